@@ -1,0 +1,41 @@
+#pragma once
+// One saved case as the case file holds it: 100 bytes, no header around it.
+//
+//   offset 0      name length (0..30)
+//   offset 1..30  name, one Windows-1252 byte per character
+//   offset 31     filler
+//   offset 32..99 seventeen little-endian int32 positions, in input order
+
+#include "model/inputs.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varelto {
+
+inline constexpr int kRecordSize = 100;
+inline constexpr int kMaxNameLength = 30;
+
+struct CaseRecord {
+    std::array<std::uint8_t, kRecordSize> bytes{};
+
+    // The significant name bytes (a length byte above 30 reads as 30).
+    std::string nameBytes() const;
+    // The name decoded from Windows-1252 to UTF-8.
+    std::string name() const;
+    BudgetInputs inputs() const;
+};
+
+// A new record: zero bytes in every insignificant place; the name is the first 30
+// characters of the UTF-8 text, each stored as one Windows-1252 byte ("?" when it has none).
+CaseRecord makeCaseRecord(std::string_view utf8Name, const BudgetInputs& inputs);
+
+// Windows-1252 <-> UTF-8. Decoding then encoding gives back every byte (the five bytes that
+// Windows-1252 leaves undefined map to the control characters of the same number).
+std::string cp1252ToUtf8(std::string_view bytes);
+// At most maxChars characters; characters outside Windows-1252 become '?'.
+std::string utf8ToCp1252(std::string_view utf8, std::size_t maxChars = kMaxNameLength);
+
+} // namespace varelto

@@ -1,0 +1,60 @@
+#pragma once
+// The budget: seventeen positions and the locale in, fifteen results with their display texts
+// out. Each step is evaluated in a fixed order of double operations; the two marked sums
+// (gross returns, break-even selling price) are taken in long double and rounded once.
+// A failing step (division by a zero weight) stops the calculation: earlier steps keep their
+// values and texts, the failure names the step and its kind.
+
+#include "model/format.h"
+#include "model/inputs.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varelto {
+
+// Calculation order.
+enum class OutputId : int {
+    noDays, FRC, FRCD, Yardage, intcalc, TVC, feedcostGain, TCGain, saleval, purchCost,
+    deathLoss, Gret, GretMV, BESell, BEpurch
+};
+inline constexpr int kOutputCount = 15;
+
+struct OutputSpec {
+    std::string_view id;
+    std::string_view valueLabelName;   // "FRCLabel"
+    std::string_view captionLabelName; // "Label22"
+    std::string_view caption;          // "Feedlot ration charge"
+    bool isDays;                       // shown with formatDays, else formatMoney
+};
+const std::array<OutputSpec, kOutputCount>& outputTable();
+const OutputSpec* findOutput(std::string_view id);
+
+enum class FailureKind { divisionByZero, invalidOperation };
+
+struct BudgetFailure {
+    int step = 0; // 1..15
+    FailureKind kind = FailureKind::divisionByZero;
+};
+
+// "Floating point division by zero" / "Invalid floating point operation" (no full stop).
+std::string_view failureMessage(FailureKind kind);
+
+struct BudgetResults {
+    std::array<double, kOutputCount> values{};
+    std::array<bool, kOutputCount> computed{};
+    std::array<std::string, kOutputCount> texts{}; // empty where not computed
+    std::optional<BudgetFailure> failure;
+
+    // Steps whose label a recalculation sets: all fifteen, or those before the failing one.
+    int stepsReached() const { return failure ? failure->step - 1 : kOutputCount; }
+    double value(OutputId id) const { return values[static_cast<int>(id)]; }
+    const std::string& text(OutputId id) const { return texts[static_cast<int>(id)]; }
+    bool isComputed(OutputId id) const { return computed[static_cast<int>(id)]; }
+};
+
+BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt);
+
+} // namespace varelto

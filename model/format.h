@@ -1,0 +1,42 @@
+#pragma once
+// Display formats: a double (or a date) and a LocaleFormat in, the text the window shows out.
+//
+//   formatMoney(-1234.5, usEnglish())  -> "($1,234.50)"
+//   formatDays(-0.4, usEnglish())      -> "  0"
+//   formatDate({2024, 3, 5}, usEnglish()) -> "5 Mar 2024"
+//
+// Numbers are first rounded to 18 significant digits (to nearest), then half away from zero at
+// the shown decimals. Nothing here reads the process locale: the settings are passed in.
+
+#include <array>
+#include <string>
+
+namespace varelto {
+
+struct LocaleFormat {
+    std::string currencySymbol = "$";
+    int positiveCurrencyFormat = 0; // 0..3, larger acts as 3
+    int negativeCurrencyFormat = 0; // 0..15, larger acts as 15
+    std::string thousandSeparator = ","; // one character (UTF-8, maybe several bytes) or empty
+    std::string decimalSeparator = ".";  // one character (UTF-8) or empty
+    std::array<std::string, 12> monthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+};
+
+// The program's home settings: dollar sign, formats 0 and 0, "," and ".", Jan..Dec.
+LocaleFormat usEnglish();
+
+struct CalendarDate {
+    int year = 0;
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
+};
+
+// "%3.0n": whole days with thousands separators, at least three characters wide.
+std::string formatDays(double value, const LocaleFormat& fmt);
+// "%5.2m": two decimals, always grouped, currency layout by sign, at least five characters.
+std::string formatMoney(double value, const LocaleFormat& fmt);
+// "d mmm yyyy".
+std::string formatDate(const CalendarDate& date, const LocaleFormat& fmt);
+
+} // namespace varelto

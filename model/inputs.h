@@ -1,0 +1,109 @@
+#pragma once
+// The seventeen budget inputs. Each is held as an integer position (what its spinner holds and
+// what a saved case stores); the table below says how a position is shown, what the calculation
+// takes from it, which positions are allowed and how typed text becomes a position.
+//
+//   displayText(spec(InputId::ProcCharge), 525, usEnglish())  -> "5.25"
+//   checkTyped(spec(InputId::ADG), "0.35", usEnglish())        -> accepted, position 3
+//   checkTyped(spec(InputId::BeginWt), "700 ", usEnglish())    -> not a number
+
+#include "model/format.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varelto {
+
+// Input order: the order of the default case, of BudgetInputs and of a saved record.
+enum class InputId : int {
+    rationCharge, dayYard, BeginWt, EndWt, ADG, FeedCon, Shrink, Death, ProcCharge,
+    Interest, PurchPrice, SellPrice, PregCheck, Vet, Haul, HaulS, Misc
+};
+inline constexpr int kInputCount = 17;
+
+enum class InputKind { decimal, whole };
+
+struct InputSpec {
+    std::string_view id;
+    std::string_view editName;
+    std::string_view spinnerName;
+    std::string_view labelName;
+    std::string_view caption;
+    std::string_view unit;
+    InputKind kind;
+    int scale;
+    int calcDivisor;
+    std::int32_t minPos;
+    std::int32_t maxPos;
+    std::int32_t smallStep;
+    std::int32_t largeStep;
+    std::int32_t designPos;
+    std::int32_t defaultPos;
+    double lowest;
+    double highest;
+    std::int32_t emptyPos; // the emptied box gets the display text of this position
+    std::string_view invalidLine;
+    std::string_view rangeLine;
+};
+
+// The constant input table, one row per input in input order.
+const std::array<InputSpec, kInputCount>& inputTable();
+const InputSpec& spec(InputId id);
+// Looks an input up by its identifier ("ADG"); nullptr when there is none.
+const InputSpec* findInput(std::string_view id);
+
+struct BudgetInputs {
+    std::array<std::int32_t, kInputCount> positions{};
+    std::int32_t& operator[](InputId id) { return positions[static_cast<int>(id)]; }
+    std::int32_t operator[](InputId id) const { return positions[static_cast<int>(id)]; }
+    bool operator==(const BudgetInputs&) const = default;
+};
+
+struct NamedCase {
+    std::string name;
+    BudgetInputs inputs;
+};
+
+std::string displayText(const InputSpec& spec, std::int32_t position, const LocaleFormat& fmt);
+double shownValue(const InputSpec& spec, std::int32_t position);
+double calcValue(const InputSpec& spec, std::int32_t position);
+std::int32_t clampPosition(const InputSpec& spec, std::int32_t position);
+// The text an emptied box receives: "0", "1" for the weights, one tenth for ADG.
+std::string emptyText(const InputSpec& spec, const LocaleFormat& fmt);
+
+struct TypedCheck {
+    enum class Outcome { accepted, outOfRange, notANumber, overflow };
+    Outcome outcome = Outcome::notANumber;
+    std::int32_t position = 0; // the new position when accepted
+    std::string error;         // the conversion message, without a full stop, when not accepted
+                               // as a number: "'abc' is not a valid floating point value",
+                               // "'7.5' is not a valid integer value", "Floating point overflow"
+};
+
+// Checks a non-empty typed text against the input's accepted range.
+TypedCheck checkTyped(const InputSpec& spec, std::string_view text, const LocaleFormat& fmt);
+
+// "Retry", "", invalidLine, rangeLine.
+std::array<std::string_view, 4> rejectionLines(const InputSpec& spec);
+
+// "Default Screen" with every input's defaultPos.
+NamedCase defaultCase();
+
+// The two readers of typed text, exposed for tests and fuzzing.
+enum class ReadStatus { ok, notANumber, overflow };
+struct DecimalRead {
+    ReadStatus status = ReadStatus::notANumber;
+    double value = 0.0;
+};
+struct WholeRead {
+    ReadStatus status = ReadStatus::notANumber;
+    std::int32_t value = 0;
+};
+// [blanks][sign](digits[sep digits] | sep digits | digits sep)[(E|e)[sign][digits]][blanks]
+DecimalRead readDecimal(std::string_view text, std::string_view decimalSeparator);
+// [blanks][sign]digits, or [blanks]($|x|X|0x|0X)hexdigits; must fit in 32 bits.
+WholeRead readWhole(std::string_view text);
+
+} // namespace varelto

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing need.
+# Quiet and quick when everything is present already. Usage: deps.sh run|test
+set -eu
+run_pkgs="g++ cmake make qt6-base-dev libgl-dev libicu-dev fonts-liberation locales-all"
+test_pkgs="$run_pkgs googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+ xvfb xauth xdotool x11-utils imagemagick cups printer-driver-cups-pdf
+ appstream desktop-file-utils clang libclang-rt-14-dev util-linux file"
+case "${1:-run}" in
+    run) want=$run_pkgs ;;
+    test) want=$test_pkgs ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+missing=""
+for p in $want; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+        missing="$missing $p"
+    fi
+done
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing >/dev/null
+fi
