@@ -9,4 +9,7 @@ namespace varelto {
 
 LocaleFormat userLocaleFormat();
 
+// Today's date in the local time zone.
+CalendarDate todayLocalDate();
+
 } // namespace varelto
