@@ -1,1 +1,139 @@
-// (being written)
+#include "cases/case_record.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace varelto {
+
+namespace {
+
+constexpr int kNameOffset = 1;
+constexpr int kPositionsOffset = 32;
+
+// Code points of the bytes 0x80..0x9F; the five bytes Windows-1252 leaves undefined stand for
+// the C1 control of the same number so that every byte survives a round trip through UTF-8.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr char32_t codePointOf(std::uint8_t byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte};
+}
+
+// The Windows-1252 byte for a code point, or '?' when the set has none.
+char byteFor(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == cp) return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+struct Decoded {
+    char32_t cp;
+    std::size_t length; // bytes taken; 0 when the byte at the start begins no valid sequence
+};
+
+// One well-formed UTF-8 sequence: no overlong forms, no surrogates, nothing above U+10FFFF.
+Decoded decodeOne(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1Fu, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0Fu, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07u, lowest = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (text.size() - at < length) return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<std::uint8_t>(text[at + i]);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {cp, length};
+}
+
+} // namespace
+
+std::string CaseRecord::nameBytes() const {
+    const std::size_t length = std::min<std::size_t>(bytes[0], kMaxNameLength);
+    return std::string(reinterpret_cast<const char*>(bytes.data()) + kNameOffset, length);
+}
+
+std::string CaseRecord::name() const {
+    return cp1252ToUtf8(nameBytes());
+}
+
+BudgetInputs CaseRecord::inputs() const {
+    BudgetInputs inputs;
+    for (int i = 0; i < kInputCount; ++i) {
+        const std::size_t at = kPositionsOffset + 4 * i;
+        const std::uint32_t value = std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+                                    std::uint32_t{bytes[at + 2]} << 16 |
+                                    std::uint32_t{bytes[at + 3]} << 24;
+        inputs.positions[i] = static_cast<std::int32_t>(value);
+    }
+    return inputs;
+}
+
+CaseRecord makeCaseRecord(std::string_view utf8Name, const BudgetInputs& inputs) {
+    CaseRecord record;
+    const std::string name = utf8ToCp1252(utf8Name, kMaxNameLength);
+    record.bytes[0] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), record.bytes.begin() + kNameOffset);
+    for (int i = 0; i < kInputCount; ++i) {
+        const auto value = static_cast<std::uint32_t>(inputs.positions[i]);
+        const std::size_t at = kPositionsOffset + 4 * i;
+        for (int b = 0; b < 4; ++b) {
+            record.bytes[at + b] = static_cast<std::uint8_t>(value >> (8 * b));
+        }
+    }
+    return record;
+}
+
+std::string cp1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes)
+        appendUtf8(out, codePointOf(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
+std::string utf8ToCp1252(std::string_view utf8, std::size_t maxChars) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < utf8.size() && out.size() < maxChars) {
+        const Decoded d = decodeOne(utf8, at);
+        if (d.length == 0) {
+            out += '?';
+            ++at;
+        } else {
+            out += byteFor(d.cp);
+            at += d.length;
+        }
+    }
+    return out;
+}
+
+} // namespace varelto

@@ -16,11 +16,11 @@
 namespace varelto {
 
 class EInOutError : public std::runtime_error {
-public:
+  public:
     EInOutError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
     int code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 
@@ -28,7 +28,7 @@ private:
 EInOutError ioErrorFromErrno(int err);
 
 class CaseStore {
-public:
+  public:
     explicit CaseStore(std::string path = "varelto.dat");
     ~CaseStore();
     CaseStore(const CaseStore&) = delete;
@@ -50,10 +50,15 @@ public:
 
     std::int64_t recordPosition() const { return position_; }
 
-private:
+  private:
+    // Reads records from record 0 while the position is below the record count, handing each
+    // to `handle`; stops early when it returns false.
+    void scan(const std::function<bool(const CaseRecord&)>& handle);
     std::int64_t recordCount();
     CaseRecord readRecord();
     void writeRecord(const CaseRecord& record);
+    void truncateAtPosition();
+    void syncData();
     void requireOpen() const;
 
     std::string path_;
