@@ -1,1 +1,156 @@
-// (being written)
+#include "model/budget.h"
+
+namespace varelto {
+
+namespace {
+
+// clang-format off
+constexpr std::array<OutputSpec, kOutputCount> kOutputs = {{
+    {"noDays", "noDaysLabel", "Label4", "Calculated number of days on feed", true},
+    {"FRC", "FRCLabel", "Label22", "Feedlot ration charge", false},
+    {"FRCD", "FRCDLabel", "Label24", "Feedlot ration charge  ($ per day)", false},
+    {"Yardage", "YardageLabel", "Label26", "Yardage charge", false},
+    {"intcalc", "intcalcLabel", "Label28", "Interest charge", false},
+    {"TVC", "TVCLabel", "Label30", "Total Costs", false},
+    {"feedcostGain", "feedcostGainLabel", "Label42", "Feed costs", false},
+    {"TCGain", "TCGainLabel", "Label44", "Total costs", false},
+    {"saleval", "salevalLabel", "Label32", "Value at sale", false},
+    {"purchCost", "purchCostLabel", "Label34", "Purchase cost", false},
+    {"deathLoss", "deathLossLabel", "Label36", "Death loss", false},
+    {"Gret", "GretLabel", "Label38", "Gross returns", false},
+    {"GretMV", "GretMVLabel", "Label40", "Gross Returns Minus Costs", false},
+    {"BESell", "BESellLabel", "Label46", "Selling price", false},
+    {"BEpurch", "BEpurchLabel", "Label48", "Purchasing price", false},
+}};
+// clang-format on
+
+// Fills one result at a time, in step order, and stops at the first failing division.
+class Steps {
+  public:
+    Steps(BudgetResults& out, const LocaleFormat& fmt) : out_(out), fmt_(fmt) {}
+
+    bool failed() const { return out_.failure.has_value(); }
+
+    void set(OutputId id, double value) {
+        const auto i = static_cast<std::size_t>(id);
+        out_.values[i] = value;
+        out_.computed[i] = true;
+        out_.texts[i] = kOutputs[i].isDays ? formatDays(value, fmt_) : formatMoney(value, fmt_);
+    }
+
+    // dividend / divisor, or a failure at this step when the divisor is zero: 0/0 is an
+    // invalid operation, anything else over zero a division by zero.
+    bool divide(OutputId id, double dividend, double divisor, double& quotient) {
+        if (divisor == 0.0) {
+            const FailureKind kind =
+                dividend == 0.0 ? FailureKind::invalidOperation : FailureKind::divisionByZero;
+            out_.failure = BudgetFailure{static_cast<int>(id) + 1, kind};
+            return false;
+        }
+        quotient = dividend / divisor;
+        return true;
+    }
+
+  private:
+    BudgetResults& out_;
+    const LocaleFormat& fmt_;
+};
+
+} // namespace
+
+const std::array<OutputSpec, kOutputCount>& outputTable() {
+    return kOutputs;
+}
+
+const OutputSpec* findOutput(std::string_view id) {
+    for (const OutputSpec& row : kOutputs)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+std::string_view failureMessage(FailureKind kind) {
+    return kind == FailureKind::divisionByZero ? "Floating point division by zero"
+                                               : "Invalid floating point operation";
+}
+
+BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt) {
+    const auto in = [&](InputId id) { return calcValue(spec(id), inputs[id]); };
+    const double rationCharge = in(InputId::rationCharge);
+    const double dayYard = in(InputId::dayYard);
+    const std::int32_t beginWtPos = inputs[InputId::BeginWt];
+    const std::int32_t endWtPos = inputs[InputId::EndWt];
+    const double beginWt = beginWtPos;
+    const double endWt = endWtPos;
+    const double adg = in(InputId::ADG);
+    const double feedCon = in(InputId::FeedCon);
+    const double shrink = in(InputId::Shrink);
+    const double death = in(InputId::Death);
+    const double procCharge = in(InputId::ProcCharge);
+    const double interest = in(InputId::Interest);
+    const double purchPrice = in(InputId::PurchPrice);
+    const double sellPrice = in(InputId::SellPrice);
+    const double pregCheck = in(InputId::PregCheck);
+    const double vet = in(InputId::Vet);
+    const double haul = in(InputId::Haul);
+    const double haulS = in(InputId::HaulS);
+    const double misc = in(InputId::Misc);
+    // The gain is exact in integers; the weights stay within 32 bits, their difference not.
+    const double gain = static_cast<double>(std::int64_t{endWtPos} - beginWtPos);
+    const bool gaining = endWtPos > beginWtPos;
+
+    BudgetResults r;
+    Steps steps(r, fmt);
+
+    double noDays = 0.0;
+    if (!steps.divide(OutputId::noDays, endWt - (beginWt - beginWt * shrink), adg, noDays))
+        return r;
+    steps.set(OutputId::noDays, noDays);
+
+    const double frc = ((adg * feedCon) * noDays) * (rationCharge / 2000);
+    steps.set(OutputId::FRC, frc);
+    steps.set(OutputId::FRCD, (adg * feedCon) * (rationCharge / 2000));
+    const double yardage = noDays * dayYard;
+    steps.set(OutputId::Yardage, yardage);
+
+    const double half = (frc + procCharge + yardage + pregCheck + vet + haul + haulS + misc) / 2;
+    const double intcalc = ((half + purchPrice * beginWt) * (interest / 365)) * noDays;
+    steps.set(OutputId::intcalc, intcalc);
+    const double tvc = frc + yardage + procCharge + pregCheck + vet + haul + haulS + misc + intcalc;
+    steps.set(OutputId::TVC, tvc);
+
+    double tcGain = 0.0;
+    if (gaining) {
+        steps.set(OutputId::feedcostGain, (frc / gain) * 100);
+        tcGain = ((tvc + (sellPrice * endWt) * death) / gain) * 100;
+        steps.set(OutputId::TCGain, tcGain);
+    }
+
+    const double saleval = sellPrice * endWt;
+    steps.set(OutputId::saleval, saleval);
+    const double purchCost = purchPrice * beginWt;
+    steps.set(OutputId::purchCost, purchCost);
+    const double deathLoss = saleval * death;
+    steps.set(OutputId::deathLoss, deathLoss);
+
+    // The two sums in braces: 64-bit significand, one rounding to double at the end.
+    const auto gret =
+        static_cast<double>(static_cast<long double>(saleval) - purchCost - deathLoss);
+    steps.set(OutputId::Gret, gret);
+    steps.set(OutputId::GretMV, gret - tvc);
+
+    const auto costs = static_cast<double>(static_cast<long double>(tvc) + purchCost + deathLoss);
+    double beSell = 0.0;
+    if (!steps.divide(OutputId::BESell, costs, endWt, beSell)) return r;
+    steps.set(OutputId::BESell, beSell * 100);
+
+    // Without a gain there is no cost of gain to go through; the same break-even then comes
+    // straight from the returns: ((saleval - TVC - deathLoss) / BeginWt) * 100.
+    const double beforePurchase =
+        gaining ? saleval - (tcGain / 100) * gain : saleval - tvc - deathLoss;
+    double bePurch = 0.0;
+    if (!steps.divide(OutputId::BEpurch, beforePurchase, beginWt, bePurch)) return r;
+    steps.set(OutputId::BEpurch, bePurch * 100);
+    return r;
+}
+
+} // namespace varelto
