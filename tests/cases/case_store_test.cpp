@@ -1,0 +1,360 @@
+#include "cases/case_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace varelto {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every test runs in its own empty working directory, where the store finds "varelto.dat".
+class CaseStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home_ = fs::current_path();
+        char dirName[] = "/tmp/varelto-cases-XXXXXX";
+        ASSERT_NE(::mkdtemp(dirName), nullptr);
+        dir_ = dirName;
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(home_);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+
+    static Bytes fileBytes(const fs::path& path = "varelto.dat") {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void writeFile(const Bytes& bytes) {
+        std::ofstream out("varelto.dat", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    static void writeRecords(const std::vector<CaseRecord>& records, const Bytes& tail = {}) {
+        Bytes all;
+        for (const CaseRecord& r : records)
+            all.insert(all.end(), r.bytes.begin(), r.bytes.end());
+        all.insert(all.end(), tail.begin(), tail.end());
+        writeFile(all);
+    }
+    static Bytes concat(const std::vector<CaseRecord>& records) {
+        Bytes all;
+        for (const CaseRecord& r : records)
+            all.insert(all.end(), r.bytes.begin(), r.bytes.end());
+        return all;
+    }
+
+    // A record as files in use hold them: leftovers in the unused name bytes and the filler.
+    static CaseRecord usedRecord(std::string_view name, std::int32_t seed) {
+        BudgetInputs inputs;
+        for (int i = 0; i < kInputCount; ++i)
+            inputs.positions[i] = seed * 1000 + i;
+        CaseRecord r = makeCaseRecord(name, inputs);
+        for (std::size_t i = 1 + r.bytes[0]; i < 32; ++i)
+            r.bytes[i] = static_cast<std::uint8_t>(0xA0 + seed + i);
+        return r;
+    }
+    static CaseRecord rawNameRecord(const std::string& nameBytes, std::uint8_t lengthByte) {
+        CaseRecord r;
+        r.bytes[0] = lengthByte;
+        std::copy(nameBytes.begin(), nameBytes.end(), r.bytes.begin() + 1);
+        return r;
+    }
+
+    // Which records (by the first position's seed) forEachCaseNamed visits, in order.
+    static std::vector<std::int32_t> visited(CaseStore& store, std::string_view name) {
+        std::vector<std::int32_t> seeds;
+        store.forEachCaseNamed(
+            name, [&](const CaseRecord& r) { seeds.push_back(r.inputs().positions[0] / 1000); });
+        return seeds;
+    }
+
+    fs::path home_;
+    fs::path dir_;
+};
+
+#define EXPECT_IO_ERROR(statement, wantCode, wantMessage)                                          \
+    try {                                                                                          \
+        statement;                                                                                 \
+        ADD_FAILURE() << "no error from " #statement;                                              \
+    } catch (const EInOutError& e) {                                                               \
+        EXPECT_EQ(e.code(), wantCode);                                                             \
+        EXPECT_STREQ(e.what(), wantMessage);                                                       \
+    }
+
+TEST_F(CaseStoreTest, MissingFileIsCreatedEmpty) {
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.listCaseNames().empty());
+    EXPECT_TRUE(fs::is_regular_file("varelto.dat"));
+    EXPECT_EQ(fs::file_size("varelto.dat"), 0u);
+    store.closeCaseFile();
+    EXPECT_FALSE(store.isOpen());
+}
+
+TEST_F(CaseStoreTest, EmptyFileHoldsNothingToFindOrDelete) {
+    writeFile({});
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_TRUE(store.listCaseNames().empty());
+    EXPECT_TRUE(visited(store, "").empty());
+    store.deleteFirstCaseNamed("");
+    EXPECT_EQ(fs::file_size("varelto.dat"), 0u);
+}
+
+TEST_F(CaseStoreTest, OpeningKeepsTheFileAndReopeningRewinds) {
+    const std::vector<CaseRecord> records = {usedRecord("A", 1), usedRecord("B", 2)};
+    writeRecords(records);
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(store.recordPosition(), 2);
+    store.openCaseFile(); // still open from the last showing of the panel
+    EXPECT_EQ(store.recordPosition(), 0);
+    EXPECT_EQ(store.listCaseNames().size(), 2u);
+    EXPECT_EQ(fileBytes(), concat(records));
+}
+
+TEST_F(CaseStoreTest, BytesAfterTheLastWholeRecordAreNoRecord) {
+    const std::vector<CaseRecord> records = {usedRecord("A", 1), usedRecord("B", 2)};
+    const Bytes tail(50, 0x01); // would read as a name if it were taken for a record
+    writeRecords(records, tail);
+    const CaseRecord added = makeCaseRecord("C", BudgetInputs{});
+
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B"}));
+    store.appendCase(added);
+    EXPECT_EQ(store.recordPosition(), 3);
+    EXPECT_EQ(fileBytes(), concat({records[0], records[1], added})); // written before closing
+    store.closeCaseFile();
+
+    for (const char* name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        writeRecords(records, tail);
+        store.openCaseFile();
+        store.deleteFirstCaseNamed(name);
+        EXPECT_EQ(fileBytes(), concat({name[0] == 'A' ? records[1] : records[0]}));
+        store.closeCaseFile();
+    }
+}
+
+struct DeleteRow {
+    const char* label;
+    std::vector<std::string> names; // the file, record i carrying seed i
+    std::string deleted;
+    int removedIndex; // -1: no record matches
+};
+
+void PrintTo(const DeleteRow& row, std::ostream* os) {
+    *os << row.label;
+}
+
+class DeleteFirstCase : public CaseStoreTest, public ::testing::WithParamInterface<DeleteRow> {};
+
+TEST_P(DeleteFirstCase, RemovesOnlyTheFirstMatchAndMovesLaterRecordsByteForByte) {
+    const DeleteRow& row = GetParam();
+    std::vector<CaseRecord> records;
+    for (std::size_t i = 0; i < row.names.size(); ++i)
+        records.push_back(usedRecord(row.names[i], static_cast<std::int32_t>(i)));
+    writeRecords(records);
+    std::vector<CaseRecord> expected = records;
+    if (row.removedIndex >= 0) expected.erase(expected.begin() + row.removedIndex);
+
+    CaseStore store;
+    store.openCaseFile();
+    store.deleteFirstCaseNamed(row.deleted);
+
+    EXPECT_EQ(fileBytes(), concat(expected));
+    EXPECT_EQ(store.recordPosition(), static_cast<std::int64_t>(expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaseStore, DeleteFirstCase,
+    ::testing::Values(DeleteRow{"first", {"A", "B", "C", "D"}, "A", 0},
+                      DeleteRow{"middle", {"A", "B", "C", "D"}, "B", 1},
+                      DeleteRow{"last", {"A", "B", "C", "D"}, "D", 3},
+                      DeleteRow{"only", {"A"}, "A", 0},
+                      DeleteRow{"earlier_of_two_alike", {"X", "A", "X", "B"}, "X", 0},
+                      DeleteRow{"no_match", {"A", "B"}, "a", -1}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+TEST_F(CaseStoreTest, EveryRecordOfANameIsVisitedInFileOrder) {
+    writeRecords({usedRecord("X", 0), usedRecord("A", 1), usedRecord("X", 2)});
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_EQ(visited(store, "X"), (std::vector<std::int32_t>{0, 2}));
+    store.deleteFirstCaseNamed("X");
+    EXPECT_EQ(visited(store, "X"), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "X"}));
+}
+
+TEST_F(CaseStoreTest, NamesMatchExactlyByteForByte) {
+    const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    CaseRecord overlong = usedRecord(thirty, 6);
+    overlong.bytes[0] = 255; // never written by us: reads as the 30 name bytes, not the filler
+    overlong.bytes[31] = 0x01;
+    writeRecords({usedRecord("Steers", 0), usedRecord("steers", 1), usedRecord("Steers ", 2),
+                  usedRecord("", 3), usedRecord("Café", 4), usedRecord(thirty, 5), overlong});
+    const struct {
+        std::string text;
+        std::vector<std::int32_t> seeds;
+    } rows[] = {
+        {"Steers", {0}},  {"steers", {1}},    {"Steers ", {2}},       {"", {3}},
+        {"STEERS", {}},   {"Café", {4}},      {"Cafe", {}},           {"Caf\xE9", {}},
+        {thirty, {5, 6}}, {thirty + "X", {}}, {thirty.substr(1), {}},
+    };
+
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"Steers", "steers", "Steers ", "",
+                                                               "Café", thirty, thirty}));
+    for (const auto& row : rows) {
+        SCOPED_TRACE("'" + row.text + "'");
+        EXPECT_EQ(visited(store, row.text), row.seeds);
+    }
+}
+
+TEST_F(CaseStoreTest, EveryListedEightBitNameFindsItsRecord) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    std::vector<CaseRecord> records;
+    for (std::size_t at = 0; at < all.size(); at += kMaxNameLength) {
+        const std::string name = all.substr(at, kMaxNameLength);
+        records.push_back(rawNameRecord(name, static_cast<std::uint8_t>(name.size())));
+        records.back().bytes[32] = static_cast<std::uint8_t>(records.size());
+    }
+    writeRecords(records);
+
+    CaseStore store;
+    store.openCaseFile();
+    const std::vector<std::string> names = store.listCaseNames();
+    ASSERT_EQ(names.size(), records.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::vector<int> found;
+        store.forEachCaseNamed(names[i],
+                               [&](const CaseRecord& r) { found.push_back(r.bytes[32]); });
+        EXPECT_EQ(found, std::vector<int>{static_cast<int>(i + 1)}) << "record " << i;
+    }
+    store.deleteFirstCaseNamed(names[3]);
+    records.erase(records.begin() + 3);
+    EXPECT_EQ(fileBytes(), concat(records));
+}
+
+TEST_F(CaseStoreTest, ClosedStoreFailsEveryOperationButOpening) {
+    CaseStore store;
+    const auto check = [&] {
+        EXPECT_IO_ERROR(store.listCaseNames(), 103, "I/O error 103");
+        EXPECT_IO_ERROR(store.forEachCaseNamed("A", [](const CaseRecord&) {}), 103,
+                        "I/O error 103");
+        EXPECT_IO_ERROR(store.appendCase(makeCaseRecord("A", {})), 103, "I/O error 103");
+        EXPECT_IO_ERROR(store.deleteFirstCaseNamed("A"), 103, "I/O error 103");
+        EXPECT_IO_ERROR(store.deleteCurrentRecord(), 103, "I/O error 103");
+        EXPECT_IO_ERROR(store.closeCaseFile(), 103, "I/O error 103");
+    };
+    {
+        SCOPED_TRACE("never opened");
+        check();
+        EXPECT_FALSE(fs::exists("varelto.dat"));
+    }
+    writeRecords({usedRecord("A", 1)});
+    store.openCaseFile();
+    store.closeCaseFile();
+    {
+        SCOPED_TRACE("closed after use");
+        check();
+        EXPECT_EQ(fileBytes(), concat({usedRecord("A", 1)}));
+    }
+}
+
+TEST_F(CaseStoreTest, DeletingWithNoRecordReadRemovesNothing) {
+    const std::vector<CaseRecord> records = {usedRecord("A", 1), usedRecord("B", 2)};
+    writeRecords(records);
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_IO_ERROR(store.deleteCurrentRecord(), 100, "Read beyond end of file");
+    EXPECT_EQ(fileBytes(), concat(records));
+    EXPECT_TRUE(store.isOpen());
+}
+
+TEST_F(CaseStoreTest, OpeningFailuresRaiseTheCauseAndLeaveTheStoreClosed) {
+    fs::create_directory("varelto.dat"); // EISDIR from both the opening and the creation
+    std::ofstream("plain");
+    const struct {
+        std::string path;
+        int code;
+        const char* message;
+    } rows[] = {
+        {"varelto.dat", 21, "I/O error 21"},
+        {"missing/varelto.dat", 2, "File not found"},
+        {"plain/varelto.dat", 3, "Invalid filename"},
+        {std::string(300, 'n'), 3, "Invalid filename"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.substr(0, 20));
+        CaseStore store(row.path);
+        EXPECT_IO_ERROR(store.openCaseFile(), row.code, row.message);
+        EXPECT_FALSE(store.isOpen());
+    }
+    EXPECT_TRUE(fs::is_empty("varelto.dat"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+TEST_F(CaseStoreTest, FullDiskFailsTheAppendWithDiskFull) {
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", "varelto.dat");
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_IO_ERROR(store.appendCase(makeCaseRecord("A", {})), 101, "Disk full");
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.listCaseNames().empty());
+}
+
+// Root ignores permission bits, so the opening is tried by a helper running as "nobody".
+std::string openAsUnprivileged() {
+    std::string command = VARELTO_OPEN_PROBE;
+    if (::geteuid() == 0) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return "popen failed";
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        out += buffer;
+    ::pclose(pipe);
+    return out;
+}
+
+TEST_F(CaseStoreTest, ReadOnlyFileIsNeitherOpenedNorReplaced) {
+    if (::geteuid() == 0 && std::system("setpriv --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv is needed to drop root";
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(openAsUnprivileged(), "5 File access denied\n") << "no file, read-only folder";
+    EXPECT_FALSE(fs::exists("varelto.dat"));
+
+    const std::vector<CaseRecord> records = {usedRecord("A", 1)};
+    writeRecords(records);
+    fs::permissions("varelto.dat",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(openAsUnprivileged(), "5 File access denied\n") << "read-only file";
+    EXPECT_EQ(fileBytes(), concat(records));
+}
+
+} // namespace
+} // namespace varelto

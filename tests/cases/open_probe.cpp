@@ -1,0 +1,17 @@
+// Opens varelto.dat in the working directory and prints "opened" or "<code> <message>".
+#include "cases/case_store.h"
+
+#include <iostream>
+
+int main() {
+    varelto::CaseStore store;
+    try {
+        store.openCaseFile();
+        store.closeCaseFile();
+        std::cout << "opened\n";
+    } catch (const varelto::EInOutError& e) {
+        std::cout << e.code() << ' ' << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
