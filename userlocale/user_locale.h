@@ -5,11 +5,22 @@
 
 #include "model/format.h"
 
+#include <string_view>
+
 namespace varelto {
 
 LocaleFormat userLocaleFormat();
 
 // Today's date in the local time zone.
 CalendarDate todayLocalDate();
+
+// The two currency layout codes of LocaleFormat for an accounting currency pattern:
+//   "¤#,##0.00;(¤#,##0.00)" -> {0, 0}     "#,##0.00 ¤" -> {3, 8}
+struct CurrencyLayouts {
+    int positive = 0;
+    int negative = 0;
+    bool operator==(const CurrencyLayouts&) const = default;
+};
+CurrencyLayouts currencyLayoutsFromPattern(std::string_view pattern);
 
 } // namespace varelto
