@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -16,6 +18,7 @@ namespace {
 constexpr int kNotOpen = 103;
 constexpr int kReadBeyondEnd = 100;
 constexpr int kDiskFull = 101;
+constexpr std::int64_t kBlockRecords = 1024;
 
 EInOutError readBeyondEnd() {
     return EInOutError(kReadBeyondEnd, "Read beyond end of file");
@@ -98,7 +101,7 @@ void CaseStore::forEachCaseNamed(std::string_view utf8Name,
 void CaseStore::appendCase(const CaseRecord& record) {
     requireOpen();
     position_ = recordCount();
-    writeRecord(record);
+    writeRecords(record.bytes.data(), 1);
     syncData();
 }
 
@@ -119,11 +122,16 @@ void CaseStore::deleteCurrentRecord() {
     // shortened behind our back, cutting the file would remove a record nobody chose.
     if (p < 1 || p > n) throw readBeyondEnd();
     if (p != n) {
-        for (std::int64_t j = p; j < n; ++j) {
+        // Records p..n-1 move one place down, in order, a block at a time.
+        std::vector<std::uint8_t> block(kBlockRecords * kRecordSize);
+        for (std::int64_t j = p; j < n;) {
+            const std::int64_t wanted = std::min(n - j, kBlockRecords);
             position_ = j;
-            const CaseRecord moved = readRecord();
+            const std::int64_t got = readRecords(block.data(), wanted);
             position_ = j - 1;
-            writeRecord(moved);
+            writeRecords(block.data(), got);
+            if (got < wanted) throw readBeyondEnd();
+            j += got;
         }
         n = recordCount();
     }
@@ -143,8 +151,22 @@ void CaseStore::closeCaseFile() {
 void CaseStore::scan(const std::function<bool(const CaseRecord&)>& handle) {
     requireOpen();
     position_ = 0;
-    while (position_ < recordCount()) {
-        if (!handle(readRecord())) return;
+    // One read per block instead of per record; each record is still handed over with the
+    // position just after it, as if it had been read alone.
+    std::vector<std::uint8_t> block(kBlockRecords * kRecordSize);
+    for (;;) {
+        const std::int64_t n = recordCount();
+        if (position_ >= n) return;
+        const std::int64_t start = position_;
+        const std::int64_t wanted = std::min(n - start, kBlockRecords);
+        const std::int64_t got = readRecords(block.data(), wanted);
+        for (std::int64_t i = 0; i < got; ++i) {
+            CaseRecord record;
+            std::memcpy(record.bytes.data(), block.data() + i * kRecordSize, kRecordSize);
+            position_ = start + i + 1;
+            if (!handle(record)) return;
+        }
+        if (got < wanted) throw readBeyondEnd();
     }
 }
 
@@ -154,28 +176,30 @@ std::int64_t CaseStore::recordCount() {
     return static_cast<std::int64_t>(st.st_size) / kRecordSize;
 }
 
-CaseRecord CaseStore::readRecord() {
-    CaseRecord record;
+std::int64_t CaseStore::readRecords(std::uint8_t* into, std::int64_t count) {
+    const std::size_t size = static_cast<std::size_t>(count) * kRecordSize;
     std::size_t done = 0;
-    while (done < record.bytes.size()) {
-        const ssize_t got = ::pread(fd_, record.bytes.data() + done, record.bytes.size() - done,
-                                    offsetOf(position_) + static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t got =
+            ::pread(fd_, into + done, size - done, offsetOf(position_) + static_cast<off_t>(done));
         if (got < 0) {
             if (errno == EINTR) continue;
             throw ioErrorFromErrno(errno);
         }
-        if (got == 0) throw readBeyondEnd();
+        if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
-    ++position_;
-    return record;
+    const auto whole = static_cast<std::int64_t>(done / kRecordSize);
+    position_ += whole;
+    return whole;
 }
 
-void CaseStore::writeRecord(const CaseRecord& record) {
+void CaseStore::writeRecords(const std::uint8_t* from, std::int64_t count) {
+    const std::size_t size = static_cast<std::size_t>(count) * kRecordSize;
     std::size_t done = 0;
-    while (done < record.bytes.size()) {
-        const ssize_t put = ::pwrite(fd_, record.bytes.data() + done, record.bytes.size() - done,
-                                     offsetOf(position_) + static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t put =
+            ::pwrite(fd_, from + done, size - done, offsetOf(position_) + static_cast<off_t>(done));
         if (put < 0) {
             if (errno == EINTR) continue;
             throw ioErrorFromErrno(errno);
@@ -183,7 +207,7 @@ void CaseStore::writeRecord(const CaseRecord& record) {
         if (put == 0) throw diskFull();
         done += static_cast<std::size_t>(put);
     }
-    ++position_;
+    position_ += count;
 }
 
 void CaseStore::truncateAtPosition() {

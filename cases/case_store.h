@@ -55,8 +55,10 @@ class CaseStore {
     // to `handle`; stops early when it returns false.
     void scan(const std::function<bool(const CaseRecord&)>& handle);
     std::int64_t recordCount();
-    CaseRecord readRecord();
-    void writeRecord(const CaseRecord& record);
+    // Reads up to `count` records at the position; returns the whole records read before the
+    // end of the file and moves the position past them.
+    std::int64_t readRecords(std::uint8_t* into, std::int64_t count);
+    void writeRecords(const std::uint8_t* from, std::int64_t count);
     void truncateAtPosition();
     void syncData();
     void requireOpen() const;

@@ -204,6 +204,22 @@ TEST_F(CaseStoreTest, EveryRecordOfANameIsVisitedInFileOrder) {
     EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "X"}));
 }
 
+TEST_F(CaseStoreTest, LargeFileIsScannedAndCompactedWholly) {
+    std::vector<CaseRecord> records;
+    for (int i = 0; i < 2500; ++i)
+        records.push_back(usedRecord(i % 1000 == 999 ? "N" : "-", i));
+    writeRecords(records, Bytes(99, 0x4E));
+
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_EQ(store.listCaseNames().size(), records.size());
+    EXPECT_EQ(visited(store, "N"), (std::vector<std::int32_t>{999, 1999}));
+    store.deleteFirstCaseNamed("-");
+    records.erase(records.begin());
+    EXPECT_EQ(fileBytes(), concat(records));
+    EXPECT_EQ(store.recordPosition(), 2499);
+}
+
 TEST_F(CaseStoreTest, NamesMatchExactlyByteForByte) {
     const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
     CaseRecord overlong = usedRecord(thirty, 6);
