@@ -1,0 +1,122 @@
+#include "model/format.h"
+#include "tests/model/test_locales.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace varelto;
+
+namespace {
+
+struct Row {
+    double value;
+    const char* text;
+};
+
+TEST(Format, MoneyRoundsTwiceAndGroups) {
+    const Row rows[] = {
+        {0, "$0.00"},
+        {-0.0, "$0.00"},
+        {0.01, "$0.01"},
+        {0.125, "$0.13"},
+        {5.625, "$5.63"},
+        // Below the tie by less than half a unit of the 18th digit: rounds up; by more: down.
+        {2.675, "$2.67"},
+        {1000.005, "$1,000.01"},
+        {100.005, "$100.00"},
+        {0.005, "$0.01"},
+        {0.004999, "$0.00"},
+        {-0.004, "$0.00"},
+        {-0.005, "($0.01)"},
+        {999.995, "$1,000.00"},
+        {9999.995, "$10,000.00"},
+        {1234.5, "$1,234.50"},
+        {-1234.5, "($1,234.50)"},
+        {1234567.891, "$1,234,567.89"},
+        {123456.0, "$123,456.00"},
+        {1e20, "$100,000,000,000,000,000,000.00"},
+        {1e-300, "$0.00"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(formatMoney(row.value, usEnglish()), row.text) << row.value;
+}
+
+TEST(Format, DaysRoundAndPad) {
+    const Row rows[] = {
+        {142.333333, "142"},
+        {98.5, " 99"},
+        {2.5, "  3"},
+        {0.5, "  1"},
+        {-0.4, "  0"},
+        {-0.0, "  0"},
+        {-0.5, " -1"},
+        {-5.5, " -6"},
+        {999.5, "1,000"},
+        {15000, "15,000"},
+        {123456789, "123,456,789"},
+        {-1234.4, "-1,234"},
+        {0.49999999999999994, "  0"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(formatDays(row.value, usEnglish()), row.text) << row.value;
+}
+
+TEST(Format, EveryCurrencyLayout) {
+    LocaleFormat fmt;
+    const char* positive[] = {"$1,234.50", "1,234.50$", "$ 1,234.50", "1,234.50 $",
+                              "1,234.50 $"}; // above 3 acts as 3
+    for (int i = 0; i < 5; ++i) {
+        fmt.positiveCurrencyFormat = i;
+        EXPECT_EQ(formatMoney(1234.5, fmt), positive[i]) << i;
+    }
+    const char* negative[] = {"($1,234.50)", "-$1,234.50",  "$-1,234.50",   "$1,234.50-",
+                              "(1,234.50$)", "-1,234.50$",  "1,234.50-$",   "1,234.50$-",
+                              "-1,234.50 $", "-$ 1,234.50", "1,234.50 $-",  "$ 1,234.50-",
+                              "$ -1,234.50", "1,234.50- $", "($ 1,234.50)", "(1,234.50 $)",
+                              "(1,234.50 $)"}; // above 15 acts as 15
+    for (int i = 0; i < 17; ++i) {
+        fmt.negativeCurrencyFormat = i;
+        EXPECT_EQ(formatMoney(-1234.5, fmt), negative[i]) << i;
+    }
+}
+
+TEST(Format, LocaleSeparatorsAndSymbols) {
+    LocaleFormat euro = frenchFormat();
+    euro.thousandSeparator = ".";
+    EXPECT_EQ(formatMoney(1234.5, euro), "1.234,50 \u20ac");
+    EXPECT_EQ(formatMoney(-1234.5, euro), "-1.234,50 \u20ac");
+
+    // Several bytes per separator; the width counts characters, not bytes.
+    LocaleFormat fr = frenchFormat();
+    EXPECT_EQ(formatMoney(1234567.891, fr), "1\u202f234\u202f567,89 \u20ac");
+    EXPECT_EQ(formatDays(15000, fr), "15\u202f000");
+    fr.positiveCurrencyFormat = 0;
+    EXPECT_EQ(formatMoney(0, fr), "\u20ac0,00");
+
+    LocaleFormat plain;
+    plain.thousandSeparator = "";
+    EXPECT_EQ(formatMoney(1234.5, plain), "$1234.50");
+    EXPECT_EQ(formatDays(15000, plain), "15000");
+    plain.decimalSeparator = "";
+    EXPECT_EQ(formatMoney(1234.5, plain), "$123450");
+    plain.currencySymbol = "";
+    EXPECT_EQ(formatMoney(0, plain), "  000");
+    plain.decimalSeparator = ".";
+    EXPECT_EQ(formatMoney(0, plain), " 0.00");
+
+    LocaleFormat wide;
+    wide.currencySymbol = "US$";
+    EXPECT_EQ(formatMoney(-1234567.891, wide), "(US$1,234,567.89)");
+}
+
+TEST(Format, Date) {
+    EXPECT_EQ(formatDate({2024, 3, 5}, usEnglish()), "5 Mar 2024");
+    EXPECT_EQ(formatDate({1999, 12, 31}, usEnglish()), "31 Dec 1999");
+    EXPECT_EQ(formatDate({987, 1, 1}, usEnglish()), "1 Jan 0987");
+    LocaleFormat fr;
+    fr.monthAbbreviations[1] = "f\u00e9vr.";
+    EXPECT_EQ(formatDate({2024, 2, 29}, fr), "29 f\u00e9vr. 2024");
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+#include "model/inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace varelto;
+
+namespace {
+
+LocaleFormat withSeparator(std::string sep) {
+    LocaleFormat fmt;
+    fmt.decimalSeparator = std::move(sep);
+    return fmt;
+}
+
+using Outcome = TypedCheck::Outcome;
+
+struct TypedRow {
+    const char* name;
+    InputId input;
+    const char* text;
+    const char* separator;
+    Outcome outcome;
+    std::int32_t position; // when accepted
+};
+
+const TypedRow kTyped[] = {
+    // Range ends, and what the messages do not say.
+    {"RationTop", InputId::rationCharge, "1000", ".", Outcome::accepted, 100000},
+    {"RationAboveTop", InputId::rationCharge, "1000.001", ".", Outcome::outOfRange, 0},
+    {"RationZero", InputId::rationCharge, "0", ".", Outcome::accepted, 0},
+    {"AdgTenth", InputId::ADG, "0.1", ".", Outcome::accepted, 1},
+    {"AdgBelowTenth", InputId::ADG, "0.09", ".", Outcome::outOfRange, 0},
+    {"AdgZero", InputId::ADG, "0", ".", Outcome::outOfRange, 0},
+    {"AdgTop", InputId::ADG, "10", ".", Outcome::accepted, 100},
+    {"AdgAboveTop", InputId::ADG, "10.01", ".", Outcome::outOfRange, 0},
+    {"InterestTop", InputId::Interest, "25", ".", Outcome::accepted, 2500},
+    {"PriceTop", InputId::SellPrice, "150", ".", Outcome::accepted, 15000},
+    {"NegativeCharge", InputId::ProcCharge, "-0.001", ".", Outcome::outOfRange, 0},
+    {"NegativeZero", InputId::ProcCharge, "-0", ".", Outcome::accepted, 0},
+    // Weights: whole numbers only.
+    {"WeightZero", InputId::BeginWt, "0", ".", Outcome::accepted, 0},
+    {"WeightAboveTop", InputId::BeginWt, "1001", ".", Outcome::outOfRange, 0},
+    {"WeightNegative", InputId::BeginWt, "-1", ".", Outcome::outOfRange, 0},
+    {"WeightWithDecimals", InputId::BeginWt, "700.0", ".", Outcome::notANumber, 0},
+    {"WeightLeadingBlanks", InputId::BeginWt, "  700", ".", Outcome::accepted, 700},
+    {"WeightTrailingBlank", InputId::BeginWt, "700 ", ".", Outcome::notANumber, 0},
+    {"WeightHex", InputId::EndWt, "$5DC", ".", Outcome::accepted, 1500},
+    {"WeightHexNegative", InputId::EndWt, "$FFFFFFFF", ".", Outcome::outOfRange, 0},
+    // Forms of a typed decimal.
+    {"Blanks", InputId::ProcCharge, " 5.25 ", ".", Outcome::accepted, 525},
+    {"LoneSeparator", InputId::ProcCharge, ".", ".", Outcome::accepted, 0},
+    {"TrailingSeparator", InputId::ProcCharge, "5.", ".", Outcome::accepted, 500},
+    {"LeadingSeparator", InputId::ProcCharge, ".5", ".", Outcome::accepted, 50},
+    {"Exponent", InputId::ProcCharge, "1e1", ".", Outcome::accepted, 1000},
+    {"EmptyExponent", InputId::ProcCharge, "1E", ".", Outcome::accepted, 100},
+    {"LoneMinus", InputId::ProcCharge, "-", ".", Outcome::notANumber, 0},
+    {"CommaWherePeriod", InputId::ProcCharge, "1,5", ".", Outcome::notANumber, 0},
+    {"CommaSeparator", InputId::ProcCharge, "5,25", ",", Outcome::accepted, 525},
+    {"PeriodWhereComma", InputId::ProcCharge, "5.25", ",", Outcome::notANumber, 0},
+    {"LoneComma", InputId::ProcCharge, ",", ",", Outcome::accepted, 0},
+    {"Letters", InputId::ProcCharge, "abc", ".", Outcome::notANumber, 0},
+    {"TooLarge", InputId::ProcCharge, "1e400", ".", Outcome::overflow, 0},
+    {"TooLargeNegative", InputId::ProcCharge, "-1e400", ".", Outcome::overflow, 0},
+    {"TooSmall", InputId::ProcCharge, "1e-400", ".", Outcome::accepted, 0},
+    // The exact product rounded half to even; in double several of these would round the
+    // other way (0.35 * 10 is 3.5 in double, 1.15 * 10 is 11.5).
+    {"Adg035", InputId::ADG, "0.35", ".", Outcome::accepted, 3},
+    {"Adg025", InputId::ADG, "0.25", ".", Outcome::accepted, 2},
+    {"Adg075", InputId::ADG, "0.75", ".", Outcome::accepted, 8},
+    {"Adg115", InputId::ADG, "1.15", ".", Outcome::accepted, 11},
+    {"Adg765", InputId::ADG, "7.65", ".", Outcome::accepted, 77},
+    {"Adg765Comma", InputId::ADG, "7,65", ",", Outcome::accepted, 77},
+    {"Cents0125", InputId::ProcCharge, "0.125", ".", Outcome::accepted, 12},
+    {"Cents0135", InputId::ProcCharge, "0.135", ".", Outcome::accepted, 14},
+    {"Cents2675", InputId::ProcCharge, "2.675", ".", Outcome::accepted, 267},
+    {"Cents1005", InputId::ProcCharge, "1.005", ".", Outcome::accepted, 100},
+    {"Cents1005Comma", InputId::ProcCharge, "1,005", ",", Outcome::accepted, 100},
+};
+
+class TypedTest : public testing::TestWithParam<TypedRow> {};
+
+TEST_P(TypedTest, Check) {
+    const TypedRow& row = GetParam();
+    const TypedCheck c = checkTyped(spec(row.input), row.text, withSeparator(row.separator));
+    EXPECT_EQ(c.outcome, row.outcome);
+    if (row.outcome == Outcome::accepted) {
+        EXPECT_EQ(c.position, row.position);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TypedTest, testing::ValuesIn(kTyped),
+                         [](const testing::TestParamInfo<TypedRow>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST(Inputs, ConversionErrorsQuoteTheText) {
+    const LocaleFormat us = usEnglish();
+    EXPECT_EQ(checkTyped(spec(InputId::ProcCharge), "5,25", us).error,
+              "'5,25' is not a valid floating point value");
+    EXPECT_EQ(checkTyped(spec(InputId::EndWt), "7.5", us).error,
+              "'7.5' is not a valid integer value");
+    EXPECT_EQ(checkTyped(spec(InputId::Vet), "1e400", us).error, "Floating point overflow");
+    EXPECT_EQ(checkTyped(spec(InputId::Vet), "11", us).error, "");
+}
+
+struct DecimalRow {
+    const char* text;
+    const char* separator;
+    ReadStatus status;
+    double value;
+};
+
+TEST(Inputs, ReadDecimal) {
+    const DecimalRow rows[] = {
+        {"", ".", ReadStatus::notANumber, 0},
+        {"   ", ".", ReadStatus::notANumber, 0},
+        {"+", ".", ReadStatus::notANumber, 0},
+        {"- 5", ".", ReadStatus::notANumber, 0},
+        {"1..5", ".", ReadStatus::notANumber, 0},
+        {"1.5.", ".", ReadStatus::notANumber, 0},
+        {"1e5.5", ".", ReadStatus::notANumber, 0},
+        {"1,000.5", ".", ReadStatus::notANumber, 0},
+        {"E5", ".", ReadStatus::notANumber, 0},
+        {"0x10", ".", ReadStatus::notANumber, 0},
+        {"inf", ".", ReadStatus::notANumber, 0},
+        {"nan", ".", ReadStatus::notANumber, 0},
+        {"5\t", ".", ReadStatus::notANumber, 0},
+        {"+.", ".", ReadStatus::ok, 0},
+        {"1E+", ".", ReadStatus::ok, 1},
+        {"  -2.5e-1  ", ".", ReadStatus::ok, -0.25},
+        {"007.50", ".", ReadStatus::ok, 7.5},
+        // No separator set: digits only.
+        {"5", "", ReadStatus::ok, 5},
+        {"5.5", "", ReadStatus::notANumber, 0},
+        // A separator of several bytes, and a text that ends inside it.
+        {"2\u066b5", "\u066b", ReadStatus::ok, 2.5},
+        {"2\xd9", "\u066b", ReadStatus::notANumber, 0},
+        // Correct rounding of long digit strings: the halfway case goes to even, anything
+        // above it up.
+        {"9007199254740993", ".", ReadStatus::ok, 9007199254740992.0},
+        {"9007199254740993.000000000000000000001", ".", ReadStatus::ok, 9007199254740994.0},
+        {"0.1000000000000000055511151231257827021181583404541015625", ".", ReadStatus::ok, 0.1},
+        {"1.7976931348623157e308", ".", ReadStatus::ok, 1.7976931348623157e308},
+        {"1.8e308", ".", ReadStatus::overflow, 0},
+        {"0.00000000000000000001e328", ".", ReadStatus::ok, 1e308},
+        {"4.9e-324", ".", ReadStatus::ok, 4.9e-324},
+        // Exponents far beyond any int.
+        {"1e99999999999999999999999", ".", ReadStatus::overflow, 0},
+        {"0e99999999999999999999999", ".", ReadStatus::ok, 0},
+        {"1e-99999999999999999999999", ".", ReadStatus::ok, 0},
+        {"100000000000000000000e-99999999999999999999999", ".", ReadStatus::ok, 0},
+    };
+    for (const DecimalRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        const DecimalRead r = readDecimal(row.text, row.separator);
+        EXPECT_EQ(r.status, row.status);
+        if (row.status == ReadStatus::ok) {
+            EXPECT_EQ(r.value, row.value);
+        }
+    }
+    EXPECT_TRUE(std::signbit(readDecimal("-1e-400", ".").value));
+    EXPECT_TRUE(std::signbit(readDecimal("-.", ".").value));
+}
+
+TEST(Inputs, ReadWhole) {
+    struct Row {
+        const char* text;
+        bool ok;
+        std::int32_t value;
+    };
+    const Row rows[] = {
+        {"700", true, 700},
+        {"  +700", true, 700},
+        {"-0012", true, -12},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999999", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"-", false, 0},
+        {"7e2", false, 0},
+        {"- 7", false, 0},
+        {"$FF", true, 255},
+        {" x10", true, 16},
+        {"X10", true, 16},
+        {"0x1f", true, 31},
+        {"0XfF", true, 255},
+        {"$7FFFFFFF", true, 2147483647},
+        {"$FFFFFFFF", true, -1},
+        {"$00000000A", false, 0},
+        {"$", false, 0},
+        {"0x", false, 0},
+        {"-$5", false, 0},
+        {"$-5", false, 0},
+        {"$5 ", false, 0},
+        {"$G", false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const WholeRead r = readWhole(row.text);
+        EXPECT_EQ(r.status == ReadStatus::ok, row.ok);
+        if (row.ok) {
+            EXPECT_EQ(r.value, row.value);
+        }
+    }
+}
+
+// Every position's display text reads back as that position, whatever the separator.
+TEST(Inputs, EveryPositionRoundTrips) {
+    for (const char* sep : {".", ",", "\u066b"}) {
+        const LocaleFormat fmt = withSeparator(sep);
+        for (const InputSpec& s : inputTable()) {
+            for (std::int32_t p = s.minPos; p <= s.maxPos; ++p) {
+                const std::string text = displayText(s, p, fmt);
+                const TypedCheck c = checkTyped(s, text, fmt);
+                ASSERT_EQ(c.outcome, Outcome::accepted) << s.id << " '" << text << "' " << sep;
+                ASSERT_EQ(c.position, p) << s.id << " '" << text << "' " << sep;
+            }
+        }
+    }
+}
+
+TEST(Inputs, DisplayText) {
+    const LocaleFormat us = usEnglish();
+    const LocaleFormat comma = withSeparator(",");
+    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 525, us), "5.25");
+    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 525, comma), "5,25");
+    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 500, us), "5");
+    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 7, us), "0.07");
+    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 0, us), "0");
+    EXPECT_EQ(displayText(spec(InputId::ProcCharge), -7, us), "-0.07");
+    EXPECT_EQ(displayText(spec(InputId::rationCharge), 100000, us), "1000");
+    EXPECT_EQ(displayText(spec(InputId::FeedCon), 76, us), "7.6");
+    EXPECT_EQ(displayText(spec(InputId::EndWt), 1120, us), "1120");
+    EXPECT_EQ(displayText(spec(InputId::EndWt), -2147483647 - 1, us), "-2147483648");
+}
+
+TEST(Inputs, EmptiedBoxTexts) {
+    const LocaleFormat comma = withSeparator(",");
+    EXPECT_EQ(emptyText(spec(InputId::ADG), comma), "0,1");
+    EXPECT_EQ(emptyText(spec(InputId::BeginWt), comma), "1");
+    EXPECT_EQ(emptyText(spec(InputId::EndWt), comma), "1");
+    EXPECT_EQ(emptyText(spec(InputId::rationCharge), comma), "0");
+    // Whatever an emptied box receives is accepted.
+    for (const InputSpec& s : inputTable())
+        EXPECT_EQ(checkTyped(s, emptyText(s, comma), comma).outcome, Outcome::accepted) << s.id;
+}
+
+TEST(Inputs, DefaultCaseValues) {
+    const NamedCase c = defaultCase();
+    EXPECT_EQ(c.name, "Default Screen");
+    const std::int32_t positions[kInputCount] = {12000, 0,    700,  1120, 30,  76,  10, 5,  525,
+                                                 1200,  8200, 7500, 0,    500, 675, 0,  200};
+    const char* texts[kInputCount] = {"120", "0",  "700", "1120", "3", "7.6",  "1", "0.5", "5.25",
+                                      "12",  "82", "75",  "0",    "5", "6.75", "0", "2"};
+    for (int i = 0; i < kInputCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const InputSpec& s = inputTable()[k];
+        EXPECT_EQ(c.inputs.positions[k], positions[i]) << s.id;
+        EXPECT_EQ(displayText(s, c.inputs.positions[k], usEnglish()), texts[i]) << s.id;
+    }
+    const BudgetInputs& in = c.inputs;
+    EXPECT_EQ(calcValue(spec(InputId::Shrink), in[InputId::Shrink]), 0.01);
+    EXPECT_EQ(calcValue(spec(InputId::Death), in[InputId::Death]), 0.005);
+    EXPECT_EQ(calcValue(spec(InputId::Interest), in[InputId::Interest]), 0.12);
+    EXPECT_EQ(calcValue(spec(InputId::PurchPrice), in[InputId::PurchPrice]), 0.82);
+    EXPECT_EQ(calcValue(spec(InputId::SellPrice), in[InputId::SellPrice]), 0.75);
+    EXPECT_EQ(calcValue(spec(InputId::EndWt), in[InputId::EndWt]), 1120.0);
+    EXPECT_EQ(shownValue(spec(InputId::Interest), in[InputId::Interest]), 12.0);
+}
+
+TEST(Inputs, TableLookupsAndMessages) {
+    EXPECT_EQ(clampPosition(spec(InputId::ADG), 0), 1);
+    EXPECT_EQ(clampPosition(spec(InputId::ADG), 101), 100);
+    EXPECT_EQ(clampPosition(spec(InputId::ADG), 50), 50);
+    EXPECT_EQ(clampPosition(spec(InputId::EndWt), 2000), 1500);
+    for (int i = 0; i < kInputCount; ++i) {
+        const InputSpec& s = inputTable()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(findInput(s.id), &s);
+        EXPECT_EQ(&spec(static_cast<InputId>(i)), &s);
+        // Accepted ranges end at the shown values of the spinner's ends.
+        EXPECT_EQ(s.highest, shownValue(s, s.maxPos)) << s.id;
+    }
+    EXPECT_EQ(findInput("adg"), nullptr);
+    const auto lines = rejectionLines(spec(InputId::PurchPrice));
+    EXPECT_EQ(lines[0], "Retry");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Purchase price  is invalid");
+    EXPECT_EQ(lines[3], "use a number between $0.00 and 150.00");
+    EXPECT_EQ(spec(InputId::ProcCharge).spinnerName, "ProcChargeScrollbar");
+    EXPECT_EQ(spec(InputId::Vet).spinnerName, "VetScrollbar");
+}
+
+} // namespace
