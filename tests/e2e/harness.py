@@ -1,0 +1,526 @@
+"""Drives the real window under Xvfb with real X input events (xdotool).
+
+The program is started as a user starts it: build/varelto, in a fresh temporary working
+directory, on its own X display. Positions of controls come from the window's design layout
+(design units) times the start-up scale; the scale is first estimated from the screen height
+and then measured on a screenshot of the input boxes. Nothing inside the program knows it is
+being tested: its state is read back from the case file, the printed job and screenshots.
+"""
+
+import argparse
+import os
+import pwd
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+SCREEN_W, SCREEN_H = 1280, 1024
+DESIGN_CLIENT_H = 751  # the window's client height in design units
+
+# Design rectangles (left, top, width, height) relative to the window's client area.
+INPUT_ROWS = {  # identifier: (column, row top)
+    "rationCharge": (0, 60), "dayYard": (0, 100), "BeginWt": (0, 140), "EndWt": (0, 180),
+    "ADG": (0, 220), "FeedCon": (0, 260), "Shrink": (0, 300), "Death": (0, 340),
+    "ProcCharge": (0, 380), "Interest": (1, 60), "PurchPrice": (1, 100),
+    "SellPrice": (1, 140), "PregCheck": (1, 220), "Vet": (1, 260), "Haul": (1, 300),
+    "HaulS": (1, 340), "Misc": (1, 380),
+}
+EDIT_LEFT = (70, 560)
+SPINNER_LEFT = (130, 620)
+BUTTONS = {
+    "Button5": (360, 476, 185, 91),  # title panel OK; the panel sits at 0,0
+    "Files": (920, 446, 101, 43), "Print": (920, 512, 101, 41),
+    "Help": (920, 570, 101, 39), "Exit": (920, 626, 101, 39), "About": (920, 680, 97, 41),
+    "Yes": (282 + 64, 368 + 104, 105, 65), "No": (282 + 192, 368 + 104, 105, 65),
+}
+FILES_PANEL = (125, 455, 696, 229)
+WRONG_MEMO = (34, 426, 851, 291)
+
+INPUT_ORDER = ["rationCharge", "dayYard", "BeginWt", "EndWt", "ADG", "FeedCon", "Shrink",
+               "Death", "ProcCharge", "Interest", "PurchPrice", "SellPrice", "PregCheck",
+               "Vet", "Haul", "HaulS", "Misc"]
+DEFAULT_CASE = dict(zip(INPUT_ORDER, [12000, 0, 700, 1120, 30, 76, 10, 5, 525, 1200, 8200,
+                                      7500, 0, 500, 675, 0, 200]))
+# Limits and arrow steps of the spinners.
+SPINNER = {  # identifier: (minPos, maxPos, smallStep)
+    "rationCharge": (0, 100000, 1000), "dayYard": (0, 1000, 10), "BeginWt": (0, 1000, 10),
+    "EndWt": (0, 1500, 10), "ADG": (1, 100, 1), "FeedCon": (0, 100, 1),
+    "Shrink": (0, 100, 10), "Death": (0, 100, 10), "ProcCharge": (0, 1000, 10),
+    "Interest": (0, 2500, 100), "PurchPrice": (0, 15000, 100), "SellPrice": (0, 15000, 100),
+    "PregCheck": (0, 1000, 10), "Vet": (0, 1000, 10), "Haul": (0, 1000, 10),
+    "HaulS": (0, 1000, 10), "Misc": (0, 1000, 10),
+}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def wait_for(what, probe, timeout=20.0, interval=0.1):
+    end = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def case_record(name, positions):
+    """The 100-byte record of a saved case: length-prefixed name, filler, 17 positions."""
+    raw = name.encode("cp1252")[:30]
+    out = bytes([len(raw)]) + raw + bytes(31 - len(raw))
+    for ident in INPUT_ORDER:
+        out += int(positions[ident]).to_bytes(4, "little", signed=True)
+    assert len(out) == 100
+    return out
+
+
+def terminate(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+class Xvfb:
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        check(number.isdigit(), "Xvfb did not report a display")
+        self.display = ":" + number
+        log(f"Xvfb {self.display} pid {self.proc.pid}")
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["LC_ALL"] = env["LANG"] = "en_US.UTF-8"
+        return env
+
+    def stop(self):
+        terminate(self.proc)
+
+
+class Cups:
+    """A private cupsd on a Unix socket in a temporary directory, the job files kept."""
+
+    PPD_PACKAGE = "printer-driver-cups-pdf"
+
+    def __init__(self, root):
+        self.root = root
+        self.socket = os.path.join(root, "cups.sock")
+        for sub in ("spool/tmp", "cache", "state", "log", "ppd"):
+            os.makedirs(os.path.join(root, sub), exist_ok=True)
+        os.chmod(root, 0o755)
+        with open(os.path.join(root, "cups-files.conf"), "w") as f:
+            f.write(f"ServerRoot {root}\nRequestRoot {root}/spool\nTempDir {root}/spool/tmp\n"
+                    f"CacheDir {root}/cache\nStateDir {root}/state\n"
+                    f"AccessLog {root}/log/access_log\nErrorLog {root}/log/error_log\n"
+                    f"PageLog {root}/log/page_log\nPrintcap {root}/printcap\n"
+                    "SystemGroup root\nUser lp\nGroup lp\n")
+        with open(os.path.join(root, "cupsd.conf"), "w") as f:
+            f.write(f"Listen {self.socket}\nLogLevel info\nPreserveJobFiles Yes\n"
+                    "PreserveJobHistory Yes\nBrowsing No\nDefaultAuthType None\n"
+                    "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                    "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n")
+        self.proc = subprocess.Popen(
+            ["/usr/sbin/cupsd", "-f", "-c", os.path.join(root, "cupsd.conf"),
+             "-s", os.path.join(root, "cups-files.conf")],
+            stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+        wait_for("cupsd socket", lambda: os.path.exists(self.socket))
+        log(f"cupsd pid {self.proc.pid} on {self.socket}")
+
+    def env(self, base):
+        env = dict(base)
+        env["CUPS_SERVER"] = self.socket
+        return env
+
+    def run(self, *cmd):
+        return subprocess.run(list(cmd), env=self.env(os.environ), check=True,
+                              capture_output=True, text=True).stdout
+
+    def add_pdf_queue(self, name):
+        listing = subprocess.run(["dpkg", "-L", self.PPD_PACKAGE], capture_output=True,
+                                 text=True).stdout.split()
+        ppds = sorted(p for p in listing if p.endswith(".ppd"))
+        check(ppds, "no PPD in " + self.PPD_PACKAGE)
+        self.run("lpadmin", "-p", name, "-E", "-v", "cups-pdf:/", "-P", ppds[0])
+        self.run("lpoptions", "-d", name)
+
+    def job_files(self):
+        spool = os.path.join(self.root, "spool")
+        return sorted(os.path.join(spool, f) for f in os.listdir(spool)
+                      if re.fullmatch(r"d\d{5}-001", f))
+
+    def wait_jobs_done(self, timeout=60):
+        wait_for("the print job to complete",
+                 lambda: "VareltoPDF" not in self.run("lpstat", "-o"), timeout)
+
+    def stop(self):
+        terminate(self.proc)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def cups_pdf_out_dir():
+    """Where cups-pdf puts the files of jobs that root submits (its Out setting)."""
+    out = "${HOME}/PDF"
+    try:
+        with open("/etc/cups/cups-pdf.conf") as f:
+            for line in f:
+                m = re.match(r"\s*Out\s+(\S+)", line)
+                if m:
+                    out = m.group(1)
+    except OSError:
+        pass
+    return out.replace("${HOME}", pwd.getpwuid(os.getuid()).pw_dir)
+
+
+class Window:
+    """The running program, its main window, and clicks at design coordinates."""
+
+    def __init__(self, app, xvfb, artifacts, env=None):
+        self.xvfb = xvfb
+        self.env = env or xvfb.env()
+        self.artifacts = artifacts
+        self.shots = 0
+        self.workdir = tempfile.mkdtemp(prefix="varelto-e2e-")
+        self.proc = subprocess.Popen([app], cwd=self.workdir, env=self.env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.wid = wait_for("the Varelto window", lambda: self._first_window())
+        geo = self.geometry(self.wid)
+        log(f"window {self.wid} at {geo}")
+        self.origin = (geo[0], geo[1])
+        # Estimate: M = trunc(S / H * 100) with H the window's outer height, content scaled by
+        # M/105 after the toolkit's own conversion; with no frame, H is the client height.
+        self.kx = self.ky = SCREEN_H * 100 / (DESIGN_CLIENT_H * 105)
+
+    # -- X helpers -------------------------------------------------------------------
+    def xdo(self, *args, check_rc=True):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env,
+                                capture_output=True, text=True)
+        if check_rc and result.returncode != 0:
+            raise Failure(f"xdotool {args}: {result.stderr.strip()}")
+        return result.stdout
+
+    def windows(self):
+        out = self.xdo("search", "--onlyvisible", "--name", "^Varelto$", check_rc=False)
+        return [int(w) for w in out.split()]
+
+    def _first_window(self):
+        self.assert_running()
+        found = self.windows()
+        return found[0] if found else None
+
+    def geometry(self, wid):
+        out = self.xdo("getwindowgeometry", "--shell", wid)
+        v = dict(line.split("=", 1) for line in out.split())
+        return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+    def assert_running(self):
+        if self.proc.poll() is not None:
+            output = self.proc.stdout.read().decode(errors="replace")
+            raise Failure(f"the program ended with status {self.proc.returncode}: {output}")
+
+    def settle(self, seconds=0.4):
+        time.sleep(seconds)
+        self.assert_running()
+
+    # -- coordinates -----------------------------------------------------------------
+    def at(self, x, y):
+        return (self.origin[0] + round(x * self.kx), self.origin[1] + round(y * self.ky))
+
+    def click_design(self, x, y, settle=0.4):
+        sx, sy = self.at(x, y)
+        self.xdo("mousemove", "--sync", sx, sy)
+        self.xdo("click", 1)
+        self.settle(settle)
+
+    def click_button(self, name):
+        left, top, width, height = BUTTONS[name]
+        self.click_design(left + width / 2, top + height / 2)
+
+    def arrow(self, ident, right, times=1):
+        column, top = INPUT_ROWS[ident]
+        x = SPINNER_LEFT[column] + (31 * 3 / 4 if right else 31 / 4)
+        for _ in range(times):
+            self.click_design(x, top + 15.5, settle=0.25)
+        self.settle()
+
+    def type_into(self, ident, text):
+        """Selects the box's whole text and types over it; an empty text just erases it."""
+        column, top = INPUT_ROWS[ident]
+        self.click_design(EDIT_LEFT[column] + 30, top + 15, settle=0.2)
+        self.xdo("key", "ctrl+a")
+        if text:
+            self.xdo("type", "--delay", 60, text)
+        else:
+            self.xdo("key", "BackSpace")
+        self.settle()
+
+    def key(self, *keys):
+        self.xdo("key", *keys)
+        self.settle()
+
+    # -- screenshots -----------------------------------------------------------------
+    def screenshot(self, label):
+        self.shots += 1
+        path = os.path.join(self.artifacts, f"{self.shots:02d}-{label}.png")
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        return path
+
+    def grab(self):
+        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                              env=self.env, check=True, capture_output=True)
+        return Image(shot.stdout)
+
+    def leave_title_panel(self):
+        """OK on the title panel, then the scale measured and checked against the estimate."""
+        self.click_button("Button5")
+        self.settle(1.0)
+        kx, ky, x0, y0 = self.calibrate()
+        # The content grows by M/105 on top of the toolkit's own conversion: a scale that
+        # ignored the 105 would be 5% off, one that ignored the window height far more.
+        check(abs(kx / self.kx - 1) < 0.025 and abs(ky / self.ky - 1) < 0.025,
+              f"content scaled by {kx:.3f} x {ky:.3f}, expected about {self.kx:.3f}")
+        self.kx, self.ky = kx, ky
+        self.origin = (x0 - round(70 * kx), y0 - round(60 * ky))
+
+    def calibrate(self):
+        """Measures the scale from the white input boxes of rationCharge and Misc."""
+        img = self.grab()
+        corners = []
+        for ident in ("rationCharge", "Misc"):
+            column, top = INPUT_ROWS[ident]
+            sx, sy = self.at(EDIT_LEFT[column] + 52, top + 15)
+            check(img.is_white(sx, sy), f"no white input box of {ident} at {sx},{sy}")
+            x, y = sx, sy
+            while img.is_white(x - 1, sy):
+                x -= 1
+            while img.is_white(sx, y - 1):
+                y -= 1
+            corners.append((x, y))
+        (x0, y0), (x1, y1) = corners
+        kx, ky = (x1 - x0) / (560 - 70), (y1 - y0) / (380 - 60)
+        log(f"scale estimated {self.kx:.4f}, measured {kx:.4f} x {ky:.4f}")
+        return kx, ky, x0, y0
+
+    # -- the second window: error boxes, the print dialog ------------------------------
+    def other_window(self, name_regex="^Varelto$", timeout=10):
+        def probe():
+            self.assert_running()
+            out = self.xdo("search", "--onlyvisible", "--name", name_regex, check_rc=False)
+            found = [int(w) for w in out.split() if int(w) != self.wid]
+            return found[0] if found else None
+        return wait_for(f"a window named {name_regex}", probe, timeout)
+
+    def no_other_window(self):
+        return [w for w in self.windows() if w != self.wid] == []
+
+    def dismiss(self, wid, key="Return"):
+        self.xdo("windowfocus", "--sync", wid, check_rc=False)
+        self.xdo("key", key)
+        wait_for("the window to close", lambda: wid not in self._visible_ids(), 10)
+        self.settle()
+
+    def _visible_ids(self):
+        out = self.xdo("search", "--onlyvisible", "--name", "", check_rc=False)
+        return [int(w) for w in out.split()]
+
+    # -- the Files panel -------------------------------------------------------------
+    # Tab captions and list items are found on a screenshot: dark text on a light ground.
+    def click_screen(self, x, y, settle=0.4):
+        self.xdo("mousemove", "--sync", x, y)
+        self.xdo("click", 1)
+        self.settle(settle)
+
+    def panel_rect(self):
+        left, top, width, height = FILES_PANEL
+        return (*self.at(left, top), *self.at(left + width, top + height))
+
+    def files_tab(self, index):
+        """Clicks tab `index` of the Files panel: 0 OPEN, 1 SAVE, 2 DELETE, 3 CLOSE."""
+        img = self.grab()
+        x0, y0, x1, y1 = self.panel_rect()
+        band = range(y0 + 1, min(y0 + round(40 * self.ky), y1))
+        columns = [x for x in range(x0, x1) if any(img.is_dark(x, y) for y in band)]
+        captions = clusters(columns, gap=8)
+        check(len(captions) >= 4, f"found {len(captions)} tab captions on the Files panel")
+        first, last = captions[index][0], captions[index][-1]
+        rows = [y for y in band if any(img.is_dark(x, y) for x in range(first, last + 1))]
+        self.click_screen((first + last) // 2, (rows[0] + rows[-1]) // 2)
+
+    def white_run_below(self, img, x, y_from, y_to):
+        y = y_from
+        while y < y_to and not img.is_white(x, y):
+            y += 1
+        check(y < y_to, f"no white area below {x},{y_from}")
+        top = y
+        while y < y_to and img.is_white(x, y):
+            y += 1
+        return top, y
+
+    def list_items(self):
+        """Screen centres of the items of the list on the shown tab, top to bottom."""
+        img = self.grab()
+        x0, y0, x1, y1 = self.panel_rect()
+        top, bottom = self.white_run_below(img, self.at(125 + 420, 0)[0], y0 + 5, y1)
+        xs = range(self.at(125 + 20, 0)[0], self.at(125 + 400, 0)[0])
+        rows = [y for y in range(top, bottom) if any(img.is_dark(x, y) for x in xs)]
+        return [(xs[0] + 40, (r[0] + r[-1]) // 2) for r in clusters(rows, gap=3)]
+
+    def save_case(self, name):
+        self.click_button("Files")
+        self.files_tab(1)
+        img = self.grab()
+        x0, y0, x1, y1 = self.panel_rect()
+        x = self.at(125 + 420, 0)[0]
+        top, bottom = self.white_run_below(img, x, y0 + 5, y1)
+        check(bottom - top < 60 * self.ky, "the SAVE tab shows no name box")
+        self.click_screen(x, (top + bottom) // 2, settle=0.2)
+        self.xdo("key", "ctrl+a")
+        self.xdo("type", "--delay", 40, name)
+        sheet_top = top - 16 * self.ky
+        self.click_screen(self.at(125 + 14 + 50, 0)[0], round(sheet_top + 145 * self.ky))
+
+    def open_item(self, index, expect_items):
+        self.click_button("Files")
+        self.files_tab(0)
+        items = self.list_items()
+        check(len(items) == expect_items,
+              f"the OPEN list shows {len(items)} items, not {expect_items}")
+        self.click_screen(*items[index])
+
+    def delete_item(self, index, expect_items):
+        self.click_button("Files")
+        self.files_tab(2)
+        items = self.list_items()
+        check(len(items) == expect_items,
+              f"the DELETE list shows {len(items)} items, not {expect_items}")
+        self.click_screen(*items[index])
+
+    # -- the end ---------------------------------------------------------------------
+    def exit_via_yes(self):
+        self.click_button("Exit")
+        self.screenshot("exit-box")
+        self.click_button("Yes")
+        try:
+            status = self.proc.wait(20)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after Exit, Yes")
+        check(status == 0, f"the program ended with status {status}")
+
+    def case_file(self):
+        path = os.path.join(self.workdir, "varelto.dat")
+        with open(path, "rb") as f:
+            return f.read()
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+def clusters(values, gap):
+    """Splits ascending integers where two neighbours lie more than `gap` apart."""
+    groups = []
+    for v in values:
+        if groups and v - groups[-1][-1] <= gap:
+            groups[-1].append(v)
+        else:
+            groups.append([v])
+    return groups
+
+
+class Image:
+    """A P6 PPM screenshot."""
+
+    def __init__(self, data):
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        check(fields[0] == b"P6" and fields[3] == b"255", "unexpected screenshot format")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[pos + 1:]
+
+    def rgb(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return (0, 0, 0)
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def is_white(self, x, y):
+        return min(self.rgb(x, y)) >= 250
+
+    def is_dark(self, x, y):
+        return max(self.rgb(x, y)) < 110
+
+    def region_differs(self, other, rect):
+        x0, y0, x1, y1 = rect
+        step = 3
+        return any(self.rgb(x, y) != other.rgb(x, y)
+                   for y in range(y0, y1, step) for x in range(x0, x1, step))
+
+
+def main(scenario, skip_reason=None):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+    if skip_reason:
+        log("SKIP: " + skip_reason)
+        sys.exit(SKIP)
+    for tool in ("Xvfb", "xdotool", "import"):
+        if shutil.which(tool) is None:
+            log(f"SKIP: {tool} is not installed")
+            sys.exit(SKIP)
+    shutil.rmtree(args.artifacts, ignore_errors=True)
+    os.makedirs(args.artifacts)
+    xvfb = Xvfb()
+    cleanups = [xvfb.stop]
+    try:
+        scenario(args, xvfb, cleanups)
+    except Failure as e:
+        log(f"FAIL: {e}\nscreenshots in {args.artifacts}")
+        sys.exit(1)
+    finally:
+        for cleanup in reversed(cleanups):
+            cleanup()
+    log("PASS")
