@@ -10,7 +10,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j2 --target varelto >/dev/null
 mkdir -p docs
-python3 - "$build/varelto" docs/varelto.png <<'PY'
+PYTHONDONTWRITEBYTECODE=1 python3 - "$build/varelto" docs/varelto.png <<'PY'
 import os, shutil, subprocess, sys, tempfile
 sys.path.insert(0, os.path.join("tests", "e2e"))
 import harness as h
