@@ -35,6 +35,22 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+// Repeats a pread or pwrite until `size` bytes are done; returns early when a call makes no
+// progress (the end of the file, a full disk). EINTR is retried; other errors are thrown.
+template <typename Call> std::size_t repeatIo(std::size_t size, Call call) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = call(done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw ioErrorFromErrno(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 off_t offsetOf(std::int64_t record) {
     return static_cast<off_t>(record) * kRecordSize;
 }
@@ -178,17 +194,10 @@ std::int64_t CaseStore::recordCount() {
 
 std::int64_t CaseStore::readRecords(std::uint8_t* into, std::int64_t count) {
     const std::size_t size = static_cast<std::size_t>(count) * kRecordSize;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got =
-            ::pread(fd_, into + done, size - done, offsetOf(position_) + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw ioErrorFromErrno(errno);
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
+    const off_t at = offsetOf(position_);
+    const std::size_t done = repeatIo(size, [&](std::size_t d) {
+        return ::pread(fd_, into + d, size - d, at + static_cast<off_t>(d));
+    });
     const auto whole = static_cast<std::int64_t>(done / kRecordSize);
     position_ += whole;
     return whole;
@@ -196,17 +205,11 @@ std::int64_t CaseStore::readRecords(std::uint8_t* into, std::int64_t count) {
 
 void CaseStore::writeRecords(const std::uint8_t* from, std::int64_t count) {
     const std::size_t size = static_cast<std::size_t>(count) * kRecordSize;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put =
-            ::pwrite(fd_, from + done, size - done, offsetOf(position_) + static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            throw ioErrorFromErrno(errno);
-        }
-        if (put == 0) throw diskFull();
-        done += static_cast<std::size_t>(put);
-    }
+    const off_t at = offsetOf(position_);
+    const std::size_t done = repeatIo(size, [&](std::size_t d) {
+        return ::pwrite(fd_, from + d, size - d, at + static_cast<off_t>(d));
+    });
+    if (done < size) throw diskFull();
     position_ += count;
 }
 

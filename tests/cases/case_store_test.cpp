@@ -357,8 +357,9 @@ std::string openAsUnprivileged() {
 }
 
 TEST_F(CaseStoreTest, ReadOnlyFileIsNeitherOpenedNorReplaced) {
-    if (::geteuid() == 0 && std::system("setpriv --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "setpriv is needed to drop root";
+    if (::geteuid() == 0 &&
+        std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
+        GTEST_SKIP() << "cannot drop root here (setpriv missing or not permitted)";
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     EXPECT_EQ(openAsUnprivileged(), "5 File access denied\n") << "no file, read-only folder";
