@@ -1,8 +1,39 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window (offscreen), command line.
+# Then the same unit and window tests under AddressSanitizer + UBSan, and a minute of fuzzing
+# for each fuzz target. VARELTO_QUICK=1 stops after the first stage.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+[ "${VARELTO_QUICK:-0}" = 1 ] && exit 0
+
+# Sanitizers: end-to-end and packaging tests are left out (they drive the installed program).
+echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"
+jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan
+
+# Fuzzing: a short run of each target from its seeds; any crash fails the script and leaves
+# its reproducer in build-fuzz/crashes/.
+echo "== fuzzing, 60 s per target (build-fuzz)"
+cmake --preset fuzz >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzz_typed fuzz_casefile
+mkdir -p build-fuzz/crashes
+for target in typed casefile; do
+    corpus=build-fuzz/corpus-$target
+    mkdir -p "$corpus"
+    case $target in
+        typed) max_len=128 ;;
+        casefile) max_len=512 ;;
+    esac
+    ASAN_OPTIONS=quarantine_size_mb=16 ./build-fuzz/fuzz/fuzz_$target -max_total_time=60 \
+        -max_len=$max_len -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$target- \
+        "$corpus" fuzz/corpus/$target 2>build-fuzz/fuzz_$target.log ||
+        { tail -n 40 build-fuzz/fuzz_$target.log; echo "fuzz_$target found a crash" >&2; exit 1; }
+    grep -E '^stat::number_of_executed_units' build-fuzz/fuzz_$target.log | sed "s/^/fuzz_$target /"
+done
+echo "all stages passed"
