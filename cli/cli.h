@@ -1,0 +1,47 @@
+#pragma once
+// varelto-cli: the arguments in, text on two streams and an exit status out. Everything the
+// window would show is built from the same model, store and report as the window's.
+//
+//   varelto-cli report --set ADG=3.5 --date 2024-03-05   -> the 51 report lines, status 0
+//   varelto-cli report --set ADG=11                      -> "Retry" ... on stderr, status 2
+//   varelto-cli export --format json                     -> every saved case with its results
+
+#include "model/format.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varelto::cli {
+
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitStoreFailure = 1, // the case file failed, or a name was not found in it
+    kExitUsage = 2,        // an unknown option, a bad value, or a typed value refused
+    kExitRecalcFailure = 3,
+};
+
+// What the program reads from its surroundings once at start.
+struct Environment {
+    LocaleFormat fmt;
+    CalendarDate today;
+};
+
+// args excludes the program name.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Environment& env);
+
+// An error message as the error box shows it: a full stop added when the last character sorts
+// after "." ("File access denied" -> "File access denied.").
+std::string withFullStop(std::string message);
+
+// One CSV field (RFC 4180): quoted when it holds a comma, a quote, CR or LF; quotes doubled.
+std::string csvField(std::string_view text);
+// A JSON string literal, quotes included.
+std::string jsonString(std::string_view text);
+
+// The usage text printed by --help.
+std::string_view usageText();
+
+} // namespace varelto::cli
