@@ -1,75 +1,145 @@
 #include "model/format.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace varelto {
 
 namespace {
 
+__extension__ typedef unsigned __int128 UInt128;
+
 // A value cut at D decimals: 1234.5 at D = 2 -> digits "12345", exponent 4.
 struct Decimal {
     bool negative = false;
-    std::string digits; // no leading or trailing zeros; empty for zero
-    int exponent = 0;   // digits before the decimal point
+    char digits[20] = {}; // no leading or trailing zeros; none for zero
+    int count = 0;
+    int exponent = 0; // digits before the decimal point
 };
+
+constexpr std::array<UInt128, 23> kPow10 = [] {
+    std::array<UInt128, 23> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+constexpr std::uint64_t k1e17 = 100'000'000'000'000'000;
+constexpr std::uint64_t k1e18 = 1'000'000'000'000'000'000;
+
+// 18 significant digits of v > 0, rounded to nearest with ties to even, as an integer in
+// 1e17..1e18-1 and the decimal exponent of its first digit. Exact integer arithmetic for the
+// amounts a budget shows; false outside 1e-5 <= v < 1e15, where to_chars takes over.
+bool eighteenDigits(double v, std::uint64_t& digits, int& leadExponent) {
+    if (!(v >= 1e-5 && v < 1e15)) return false;
+    // A normal double: v = mantissa / 2^shift, 3 <= shift <= 69 in this range.
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t mantissa =
+        (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int binExp = static_cast<int>(bits >> 52) - 1022; // v = 0.1xxx (binary) * 2^binExp
+    const int shift = 53 - binExp;
+    // floor(log10 v) is this estimate or one more.
+    int k = ((binExp - 1) * 78913) >> 18;
+    UInt128 scaled = 0;
+    for (;;) {
+        scaled = mantissa * kPow10[static_cast<std::size_t>(17 - k)];
+        if ((scaled >> shift) < k1e18) break;
+        ++k;
+    }
+    auto n = static_cast<std::uint64_t>(scaled >> shift);
+    const UInt128 rest = scaled & ((UInt128{1} << shift) - 1);
+    const UInt128 half = UInt128{1} << (shift - 1);
+    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    if (n == k1e18) {
+        n = k1e17;
+        ++k;
+    }
+    digits = n;
+    leadExponent = k;
+    return true;
+}
 
 Decimal toDecimal(double value, int decimals) {
     Decimal d;
     if (value == 0.0) return d;
 
     // First stage: 18 significant digits, to nearest, from the exact binary value.
-    char buf[40];
+    std::uint64_t n = 0;
+    int exponent = 0;
+    if (eighteenDigits(std::fabs(value), n, exponent)) {
+        // Second stage in integers: n counts units of 10^(exponent - 17); keep whole units of
+        // 10^-decimals, rounding half away from zero. 3.14159... at D = 2 -> 314.
+        const int drop = 17 - exponent - decimals; // 1..22 here
+        if (drop > 18) return d;
+        const std::uint64_t unit =
+            static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(drop)]);
+        std::uint64_t units = n / unit;
+        if (n % unit >= unit / 2) ++units;
+        if (units == 0) return d;
+        const auto res = std::to_chars(d.digits, d.digits + sizeof d.digits, units);
+        d.count = static_cast<int>(res.ptr - d.digits);
+        d.exponent = d.count - decimals;
+        while (d.digits[d.count - 1] == '0')
+            --d.count;
+        d.negative = value < 0;
+        return d;
+    }
+    char digits[20];
+    char buf[40]; // "d.ddddddddddddddddde+ddd"
     const auto res =
         std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
-    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    const std::size_t e = sci.find('e');
-    std::string digits;
-    digits.reserve(18);
-    for (char c : sci.substr(0, e))
-        if (c != '.') digits += c;
-    int exponent = 0; // "e+02", "e-05"
-    const char* expText = sci.data() + e + 2;
-    std::from_chars(expText, sci.data() + sci.size(), exponent);
-    exponent = (sci[e + 1] == '-' ? -exponent : exponent) + 1;
+    digits[0] = buf[0];
+    std::copy(buf + 2, buf + 19, digits + 1);
+    std::from_chars(buf + 21, res.ptr, exponent);
+    if (buf[20] == '-') exponent = -exponent;
+    ++exponent;
 
     // Second stage: half away from zero at the last shown decimal.
     const int keep = exponent + decimals;
     if (keep < 0) return d;
-    if (keep < static_cast<int>(digits.size())) {
-        const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
-        digits.resize(static_cast<std::size_t>(keep));
+    int count = 18;
+    if (keep < count) {
+        const bool up = digits[keep] >= '5';
+        count = keep;
         if (up) {
             int i = keep - 1;
-            while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
-                digits[static_cast<std::size_t>(i--)] = '0';
+            while (i >= 0 && digits[i] == '9')
+                --i;
             if (i >= 0) {
-                ++digits[static_cast<std::size_t>(i)];
+                ++digits[i];
+                count = i + 1;
             } else {
-                digits = "1";
+                digits[0] = '1';
+                count = 1;
                 ++exponent;
             }
         }
     }
-    const std::size_t last = digits.find_last_not_of('0');
-    if (last == std::string::npos) return d;
-    digits.resize(last + 1);
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+    if (count == 0) return d;
     d.negative = value < 0;
-    d.digits = std::move(digits);
+    std::copy(digits, digits + count, d.digits);
+    d.count = count;
     d.exponent = exponent;
     return d;
 }
 
 char digitAt(const Decimal& d, int index) {
-    if (index < 0 || index >= static_cast<int>(d.digits.size())) return '0';
-    return d.digits[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= d.count) return '0';
+    return d.digits[index];
 }
 
 std::string numberText(const Decimal& d, int decimals, const LocaleFormat& fmt) {
     std::string text;
     if (d.exponent <= 0) {
-        text = "0";
+        text += '0';
     } else {
         for (int i = 0; i < d.exponent; ++i) {
             if (i > 0 && (d.exponent - i) % 3 == 0) text += fmt.thousandSeparator;
@@ -127,17 +197,24 @@ LocaleFormat usEnglish() {
 std::string formatDays(double value, const LocaleFormat& fmt) {
     if (!std::isfinite(value)) return padLeft(nonFinite(value), 3);
     const Decimal d = toDecimal(value, 0);
-    std::string text = d.negative ? "-" : "";
-    text += numberText(d, 0, fmt);
-    return padLeft(std::move(text), 3);
+    const std::string number = numberText(d, 0, fmt);
+    const std::size_t width = codePoints(number) + (d.negative ? 1 : 0);
+    std::string text(width < 3 ? 3 - width : 0, ' ');
+    if (d.negative) text += '-';
+    return text += number;
 }
 
 std::string formatMoney(double value, const LocaleFormat& fmt) {
     if (!std::isfinite(value)) return padLeft(nonFinite(value), 5);
     const Decimal d = toDecimal(value, 2);
     const std::string number = numberText(d, 2, fmt);
-    std::string text;
-    for (char c : layout(d, fmt)) {
+    const std::string_view pattern = layout(d, fmt);
+    // Pad first so that the text is built in one pass.
+    std::size_t width = 0;
+    for (char c : pattern)
+        width += c == '$' ? codePoints(fmt.currencySymbol) : c == '1' ? codePoints(number) : 1;
+    std::string text(width < 5 ? 5 - width : 0, ' ');
+    for (char c : pattern) {
         if (c == '$')
             text += fmt.currencySymbol;
         else if (c == '1')
@@ -145,7 +222,7 @@ std::string formatMoney(double value, const LocaleFormat& fmt) {
         else
             text += c;
     }
-    return padLeft(std::move(text), 5);
+    return text;
 }
 
 std::string formatDate(const CalendarDate& date, const LocaleFormat& fmt) {

@@ -110,6 +110,9 @@ std::size_t skipDigits(std::string_view text, std::size_t i) {
     return i;
 }
 
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Value of the typed exponent, saturated far beyond any double's range so that a long digit
 // string cannot overflow.
 std::int64_t exponentValue(std::string_view digits) {
@@ -210,13 +213,27 @@ DecimalRead readDecimal(std::string_view text, std::string_view decimalSeparator
     }
     if (skipBlanks(text, i) != text.size()) return notANumber;
 
+    const double zero = negative ? -0.0 : 0.0;
+    const std::int64_t fracExponent = exponent - static_cast<std::int64_t>(fracDigits.size());
+    // Few digits and a small power of ten: both exact in a double, so one multiplication or
+    // division rounds correctly. "5.25" -> 525 / 100.
+    if (intDigits.size() + fracDigits.size() <= 15 && fracExponent >= -22 && fracExponent <= 22) {
+        std::int64_t m = 0;
+        for (char c : intDigits)
+            m = m * 10 + (c - '0');
+        for (char c : fracDigits)
+            m = m * 10 + (c - '0');
+        const double magnitude = fracExponent < 0 ? static_cast<double>(m) / kPow10[-fracExponent]
+                                                  : static_cast<double>(m) * kPow10[fracExponent];
+        return {ReadStatus::ok, negative ? -magnitude : magnitude};
+    }
+
     // Significant digits and the exponent of their last digit: "0012.500e1" -> "125", 0.
     std::string digits;
     digits.reserve(intDigits.size() + fracDigits.size());
     digits.append(intDigits).append(fracDigits);
-    std::int64_t lastExponent = exponent - static_cast<std::int64_t>(fracDigits.size());
+    std::int64_t lastExponent = fracExponent;
     const std::size_t firstNonZero = digits.find_first_not_of('0');
-    const double zero = negative ? -0.0 : 0.0;
     if (firstNonZero == std::string::npos) return {ReadStatus::ok, zero};
     const std::size_t lastNonZero = digits.find_last_not_of('0');
     lastExponent += static_cast<std::int64_t>(digits.size() - 1 - lastNonZero);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
 
 using namespace varelto;
@@ -117,6 +121,71 @@ TEST(Format, Date) {
     LocaleFormat fr;
     fr.monthAbbreviations[1] = "f\u00e9vr.";
     EXPECT_EQ(formatDate({2024, 2, 29}, fr), "29 f\u00e9vr. 2024");
+}
+
+} // namespace
+
+namespace {
+
+// Reference: the 18 digits to_chars gives for the exact binary value, then rounding half away
+// from zero at the shown decimals on the digit string, the way one does it by hand.
+std::string referenceNumber(double value, int decimals) {
+    char buf[64];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+    std::string digits = std::string(1, buf[0]) + std::string(buf + 2, buf + 19);
+    int exponent = std::stoi(std::string(buf + 20, res.ptr)) + 1;
+    // Pad with zeros in front so that the integer part has at least one digit.
+    if (exponent < 1) {
+        digits.insert(0, static_cast<std::size_t>(1 - exponent), '0');
+        exponent = 1;
+    }
+    digits.append(static_cast<std::size_t>(std::max(0, exponent + decimals - 18)) + 1, '0');
+    const auto keep = static_cast<std::size_t>(exponent + decimals);
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+        std::size_t i = keep;
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(0, "1");
+            ++exponent;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    std::string text;
+    const auto intLen = static_cast<std::size_t>(exponent);
+    for (std::size_t i = 0; i < intLen; ++i) {
+        if (i > 0 && (intLen - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    const std::size_t first = text.find_first_not_of("0,");
+    text = first == std::string::npos ? "0" : text.substr(first);
+    if (decimals > 0) text += "." + digits.substr(intLen);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return (value < 0 && !zero ? "-" : "") + text;
+}
+
+TEST(Format, RandomValuesMatchDigitByDigitRounding) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> magnitude(-8, 17);
+    for (int n = 0; n < 300000; ++n) {
+        double v = unit(rng) * std::pow(10.0, magnitude(rng));
+        // Every third value near a tie at the cent or at the unit.
+        if (n % 3 == 0) v = (std::round(v * 100) + 0.5) / 100;
+        if (n % 3 == 1) v = std::round(v) + 0.5;
+        const std::string money = referenceNumber(v, 2);
+        const std::string days = referenceNumber(v, 0);
+        std::string wantMoney = money[0] == '-' ? "($" + money.substr(1) + ")" : "$" + money;
+        if (wantMoney.size() < 5) wantMoney.insert(0, 5 - wantMoney.size(), ' ');
+        std::string wantDays = days;
+        if (wantDays.size() < 3) wantDays.insert(0, 3 - wantDays.size(), ' ');
+        ASSERT_EQ(formatMoney(v, usEnglish()), wantMoney) << std::hexfloat << v;
+        ASSERT_EQ(formatDays(v, usEnglish()), wantDays) << std::hexfloat << v;
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 
 using namespace varelto;
@@ -163,6 +166,31 @@ TEST(Inputs, ReadDecimal) {
     }
     EXPECT_TRUE(std::signbit(readDecimal("-1e-400", ".").value));
     EXPECT_TRUE(std::signbit(readDecimal("-.", ".").value));
+}
+
+// Random decimal texts read like the standard library's correctly rounding reader.
+TEST(Inputs, ReadDecimalRoundsCorrectly) {
+    std::mt19937_64 rng(11);
+    const auto digits = [&](std::size_t count) {
+        std::string d;
+        for (std::size_t i = 0; i < count; ++i)
+            d += static_cast<char>('0' + rng() % 10);
+        return d;
+    };
+    for (int n = 0; n < 200000; ++n) {
+        std::string text = rng() % 2 ? "-" : "";
+        text += digits(rng() % 12) + "." + digits(rng() % 14);
+        if (text.back() == '.' && text.size() <= 2) text += '0';
+        if (rng() % 2) text += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        double want = 0;
+        std::from_chars(text.data(), text.data() + text.size(), want);
+        const DecimalRead got = readDecimal(text, ".");
+        ASSERT_EQ(got.status, ReadStatus::ok) << text;
+        ASSERT_EQ(got.value, want) << text;
+        ASSERT_EQ(std::signbit(got.value), std::signbit(want)) << text;
+        std::replace(text.begin(), text.end(), '.', ',');
+        ASSERT_EQ(readDecimal(text, ",").value, want) << text;
+    }
 }
 
 TEST(Inputs, ReadWhole) {
