@@ -136,29 +136,47 @@ char digitAt(const Decimal& d, int index) {
     return d.digits[index];
 }
 
-std::string numberText(const Decimal& d, int decimals, const LocaleFormat& fmt) {
-    std::string text;
-    if (d.exponent <= 0) {
-        text += '0';
-    } else {
-        for (int i = 0; i < d.exponent; ++i) {
-            if (i > 0 && (d.exponent - i) % 3 == 0) text += fmt.thousandSeparator;
-            text += digitAt(d, i);
-        }
-    }
-    if (decimals > 0) {
-        text += fmt.decimalSeparator;
-        for (int i = 0; i < decimals; ++i)
-            text += digitAt(d, d.exponent + i);
-    }
-    return text;
-}
-
 std::size_t codePoints(std::string_view text) {
     std::size_t n = 0;
     for (char c : text)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
+}
+
+// Short pieces go in one byte at a time: cheaper than a copy for a one-byte separator.
+void appendPiece(std::string& out, std::string_view piece) {
+    if (piece.size() == 1)
+        out += piece[0];
+    else
+        out += piece;
+}
+
+// Characters of the number text: "1,234.50" is 8.
+std::size_t numberWidth(const Decimal& d, int decimals, const LocaleFormat& fmt) {
+    std::size_t width = 1;
+    if (d.exponent > 0) {
+        const auto intDigits = static_cast<std::size_t>(d.exponent);
+        width = intDigits + (intDigits - 1) / 3 * codePoints(fmt.thousandSeparator);
+    }
+    if (decimals > 0)
+        width += codePoints(fmt.decimalSeparator) + static_cast<std::size_t>(decimals);
+    return width;
+}
+
+void appendNumber(std::string& text, const Decimal& d, int decimals, const LocaleFormat& fmt) {
+    if (d.exponent <= 0) {
+        text += '0';
+    } else {
+        for (int i = 0; i < d.exponent; ++i) {
+            if (i > 0 && (d.exponent - i) % 3 == 0) appendPiece(text, fmt.thousandSeparator);
+            text += digitAt(d, i);
+        }
+    }
+    if (decimals > 0) {
+        appendPiece(text, fmt.decimalSeparator);
+        for (int i = 0; i < decimals; ++i)
+            text += digitAt(d, d.exponent + i);
+    }
 }
 
 std::string padLeft(std::string text, std::size_t width) {
@@ -197,28 +215,28 @@ LocaleFormat usEnglish() {
 std::string formatDays(double value, const LocaleFormat& fmt) {
     if (!std::isfinite(value)) return padLeft(nonFinite(value), 3);
     const Decimal d = toDecimal(value, 0);
-    const std::string number = numberText(d, 0, fmt);
-    const std::size_t width = codePoints(number) + (d.negative ? 1 : 0);
+    const std::size_t width = numberWidth(d, 0, fmt) + (d.negative ? 1 : 0);
     std::string text(width < 3 ? 3 - width : 0, ' ');
     if (d.negative) text += '-';
-    return text += number;
+    appendNumber(text, d, 0, fmt);
+    return text;
 }
 
 std::string formatMoney(double value, const LocaleFormat& fmt) {
     if (!std::isfinite(value)) return padLeft(nonFinite(value), 5);
     const Decimal d = toDecimal(value, 2);
-    const std::string number = numberText(d, 2, fmt);
     const std::string_view pattern = layout(d, fmt);
     // Pad first so that the text is built in one pass.
     std::size_t width = 0;
-    for (char c : pattern)
-        width += c == '$' ? codePoints(fmt.currencySymbol) : c == '1' ? codePoints(number) : 1;
+    for (char c : pattern) {
+        width += c == '$' ? codePoints(fmt.currencySymbol) : c == '1' ? numberWidth(d, 2, fmt) : 1;
+    }
     std::string text(width < 5 ? 5 - width : 0, ' ');
     for (char c : pattern) {
         if (c == '$')
-            text += fmt.currencySymbol;
+            appendPiece(text, fmt.currencySymbol);
         else if (c == '1')
-            text += number;
+            appendNumber(text, d, 2, fmt);
         else
             text += c;
     }
