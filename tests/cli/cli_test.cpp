@@ -1,0 +1,365 @@
+// The commands called in-process: what lands on each stream and the status.
+
+#include "cli/cli.h"
+#include "cli_test_support.h"
+
+#include "cases/case_store.h"
+#include "model/budget.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varelto {
+namespace {
+
+using testing::Outcome;
+
+Outcome call(const std::vector<std::string>& args, const LocaleFormat& fmt = usEnglish()) {
+    return testing::callCli(args, fmt);
+}
+
+std::vector<std::string> lines(const std::string& text, const std::string& end = "\n") {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find(end, start);
+        if (stop == std::string::npos) stop = text.size();
+        result.push_back(text.substr(start, stop - start));
+        start = stop + end.size();
+    }
+    return result;
+}
+
+// One report line by index, from a successful report.
+std::string reportLine(const std::vector<std::string>& args, std::size_t index) {
+    std::vector<std::string> full{"report"};
+    full.insert(full.end(), args.begin(), args.end());
+    const Outcome result = call(full);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> report = lines(result.out);
+    return index < report.size() ? report[index] : "<missing>";
+}
+
+TEST(CliReport, DefaultCaseOnTheGivenDate) {
+    const Outcome result = call({"report", "--date", "2024-02-29"});
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> report = lines(result.out);
+    ASSERT_EQ(report.size(), 51u);
+    EXPECT_EQ(report[0], "VARELTO - DATA AND RESULTS");
+    EXPECT_EQ(report[1], "Default Screen");
+    EXPECT_EQ(report[2], "29 Feb 2024");
+    EXPECT_EQ(report[10], "Expected conversion, lb. feed per  lb. gain, = 7.6");
+    EXPECT_EQ(report[46], "Gross returns minus variable costs, = $16.23");
+    EXPECT_EQ(lines(call({"report"}).out)[2], "5 Mar 2024"); // today, as the program saw it
+}
+
+TEST(CliReport, InputsShowTheDisplayTextOfTheirFinalPosition) {
+    struct Row {
+        std::vector<std::string> args;
+        std::size_t line;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {{"--set", "ADG= 3.50 "}, 9, "Expected daily weight gain, lbs., = 3.5"},
+        {{"--set", "ADG=0.35"}, 9, "Expected daily weight gain, lbs., = 0.3"}, // ties to even
+        {{"--set", "ADG="}, 9, "Expected daily weight gain, lbs., = 0.1"},     // emptied box
+        {{"--set", "BeginWt="}, 7, "Beginning (purchase) weight, lbs., = 1"},
+        {{"--set", "ProcCharge=.5e1"}, 13, "Processing charge, $ per head, = 5"},
+        {{"--pos", "ADG=0"}, 9, "Expected daily weight gain, lbs., = 0.1"}, // clamped
+        {{"--pos", "EndWt=2147483647"}, 8, "Ending (sell) weight, lbs., = 1500"},
+        {{"--pos", "ADG=-2147483648"}, 9, "Expected daily weight gain, lbs., = 0.1"},
+        {{"--pos", "ProcCharge=+7"}, 13, "Processing charge, $ per head, = 0.07"},
+        // left to right: the later option wins
+        {{"--pos", "ADG=40", "--set", "ADG=3.2"}, 9, "Expected daily weight gain, lbs., = 3.2"},
+        {{"--set", "ADG=3.2", "--pos", "ADG=40"}, 9, "Expected daily weight gain, lbs., = 4"},
+        // an uncomputed cost of gain is an empty label
+        {{"--pos", "EndWt=700"}, 39, "Total costs = "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[1]);
+        EXPECT_EQ(reportLine(row.args, row.line), row.expected);
+    }
+}
+
+TEST(CliReport, RefusedValuesAndFailedRecalculations) {
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"--set", "ADG=0.09"},
+         2,
+         "Retry\n\n" + std::string(spec(InputId::ADG).invalidLine) +
+             "\nuse a number between 0 and 10\n"},
+        {{"--set", "PurchPrice=150.01"},
+         2,
+         "Retry\n\nPurchase price  is invalid\nuse a number between $0.00 and 150.00\n"},
+        {{"--set", "BeginWt=700.0"}, 2, "'700.0' is not a valid integer value.\n"},
+        {{"--set", "BeginWt=700 "}, 2, "'700 ' is not a valid integer value.\n"},
+        {{"--set", "FeedCon=1,5"}, 2, "'1,5' is not a valid floating point value.\n"},
+        {{"--set", "FeedCon=1e400"}, 2, "Floating point overflow.\n"},
+        {{"--pos", "EndWt=0"}, 3, "Floating point division by zero.\n"},
+        {{"--pos", "BeginWt=0", "--pos", "EndWt=1500", "--pos", "ADG=1"},
+         3,
+         "Floating point division by zero.\n"},
+        {{"--pos", "BeginWt=0", "--pos", "EndWt=0", "--pos", "rationCharge=0", "--pos",
+          "ProcCharge=0", "--pos", "Vet=0", "--pos", "Haul=0", "--pos", "Misc=0"},
+         3,
+         "Invalid floating point operation.\n"},
+        // the first refusal stops: later options are not looked at
+        {{"--set", "ADG=11", "--set", "Nope=1"},
+         2,
+         "Retry\n\n" + std::string(spec(InputId::ADG).invalidLine) +
+             "\nuse a number between 0 and 10\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[1]);
+        std::vector<std::string> args{"report"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome result = call(args);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CliUsage, BadCommandLinesAreUsageErrors) {
+    const std::vector<std::vector<std::string>> rows = {
+        {},
+        {"print"},
+        {"report", "--frobnicate", "1"},
+        {"report", "--pos"},
+        {"report", "--pos", "ADG"},
+        {"report", "--pos", "Adg=3"},
+        {"report", "--pos", "ADG=1.5"},
+        {"report", "--pos", "ADG=2147483648"},
+        {"report", "--pos", "ADG="},
+        {"report", "--pos", "ADG=+-1"},
+        {"report", "--pos", "ADG= 1"},
+        {"report", "--set", "Foo=1"},
+        {"report", "--date", "2023-02-29"},
+        {"report", "--date", "2024-13-01"},
+        {"report", "--date", "2024-3-5"},
+        {"report", "--date", "today"},
+        {"report", "extra"},
+        {"list", "--pos", "ADG=3"},
+        {"save"},
+        {"save", "a", "b"},
+        {"delete"},
+        {"export", "--format", "xml"},
+        {"grid", "--rows", "SellPrice=60:90:5"},
+        {"grid", "--rows", "SellPrice=60:90:0", "--cols", "ADG=1:2:1"},
+        {"grid", "--rows", "SellPrice=90:60:5", "--cols", "ADG=1:2:1"},
+        {"grid", "--rows", "BeginWt=600:700:50.5", "--cols", "ADG=1:2:1"},
+        {"grid", "--rows", "ADG=1:2:1", "--cols", "ADG=1:3:1"},
+    };
+    for (const auto& args : rows) {
+        std::string shown;
+        for (const auto& arg : args)
+            shown += arg + " ";
+        SCOPED_TRACE(shown);
+        const Outcome result = call(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("Usage: varelto-cli"), std::string::npos);
+    }
+}
+
+TEST(CliUsage, HelpGoesToStdout) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"report", "--help"}, {"export", "--format", "csv", "--help"}}) {
+        const Outcome result = call(args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, cli::usageText());
+    }
+}
+
+using CliCases = testing::ScratchDir;
+
+TEST_F(CliCases, SaveListReportDeleteRoundTrip) {
+    const std::string file = path("cases.dat");
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--file", file});
+        return call(args);
+    };
+    EXPECT_EQ(run({"save", "Steers"}).status, 0);
+    EXPECT_EQ(run({"save", "Heifers", "--set", "SellPrice=80"}).status, 0);
+    EXPECT_EQ(run({"save", "Steers", "--pos", "ADG=40"}).status, 0);
+    EXPECT_EQ(run({"save", "A name of thirty-one characters"}).status, 0);
+    EXPECT_EQ(run({"list"}).out, "Steers\nHeifers\nSteers\nA name of thirty-one character\n");
+
+    // The last record of the name decides; the label is the name.
+    const Outcome steers = run({"report", "--case", "Steers"});
+    EXPECT_EQ(lines(steers.out)[1], "Steers");
+    EXPECT_EQ(lines(steers.out)[9], "Expected daily weight gain, lbs., = 4");
+    // --case replaces what came before it; what comes after applies on top.
+    const Outcome mixed =
+        run({"report", "--pos", "SellPrice=9000", "--case", "Heifers", "--pos", "ADG=20"});
+    EXPECT_EQ(lines(mixed.out)[18], "Selling price, $ per CWT , = 80");
+    EXPECT_EQ(lines(mixed.out)[9], "Expected daily weight gain, lbs., = 2");
+
+    EXPECT_EQ(run({"delete", "Steers"}).status, 0);
+    EXPECT_EQ(run({"list"}).out, "Heifers\nSteers\nA name of thirty-one character\n");
+    EXPECT_EQ(lines(run({"report", "--case", "Steers"}).out)[9],
+              "Expected daily weight gain, lbs., = 4");
+}
+
+TEST_F(CliCases, RefusalsLeaveTheFileAsItWas) {
+    const std::string file = path("cases.dat");
+    ASSERT_EQ(call({"save", "Steers", "--file", file}).status, 0);
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    ASSERT_EQ(before.size(), 100u);
+
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"save", ""}, 2, "Please enter a name\n"},
+        {{"save", "Broken", "--pos", "EndWt=0"}, 3, "Floating point division by zero.\n"},
+        {{"save", "Refused", "--set", "ADG=11"}, 2, ""},
+        {{"delete", "steers"}, 1, "No case named 'steers' in " + file + "\n"},
+        {{"delete", "Steers "}, 1, "No case named 'Steers ' in " + file + "\n"},
+        {{"report", "--case", "Heifers"}, 1, "No case named 'Heifers' in " + file + "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args[1]);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--file", file});
+        const Outcome result = call(args);
+        EXPECT_EQ(result.status, row.status);
+        if (!row.err.empty()) {
+            EXPECT_EQ(result.err, row.err);
+        }
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(bytes(), before);
+    }
+}
+
+TEST_F(CliCases, StoreErrorsStopWithTheirMessage) {
+    const std::string missingDir = path("no-such-dir/cases.dat");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"save", "x"}, {"delete", "x"}, {"export"}, {"report", "--case", "x"}}) {
+        std::vector<std::string> full = args;
+        full.insert(full.end(), {"--file", missingDir});
+        const Outcome result = call(full);
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.err, "File not found.\n") << args[0];
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(CliCases, ExportCsvAndJson) {
+    const std::string file = path("cases.dat");
+    {
+        // Records written directly: a name that needs quoting, positions outside the ranges,
+        // a record whose recalculation fails, one without cost of gain.
+        CaseStore store(file);
+        store.openCaseFile();
+        store.appendCase(makeCaseRecord("Steers, \"big\"", defaultCase().inputs));
+        BudgetInputs wild = defaultCase().inputs;
+        wild[InputId::ADG] = 0;
+        wild[InputId::EndWt] = 99999;
+        store.appendCase(makeCaseRecord("Wild", wild));
+        BudgetInputs broken = defaultCase().inputs;
+        broken[InputId::EndWt] = 0;
+        store.appendCase(makeCaseRecord("Broken", broken));
+        BudgetInputs lighter = defaultCase().inputs;
+        lighter[InputId::EndWt] = 690;
+        store.appendCase(makeCaseRecord("Lighter", lighter));
+        store.closeCaseFile();
+    }
+    const Outcome csv = call({"export", "--file", file});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> rows = lines(csv.out, "\r\n");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0],
+              "name,rationCharge,dayYard,BeginWt,EndWt,ADG,FeedCon,Shrink,Death,ProcCharge,"
+              "Interest,PurchPrice,SellPrice,PregCheck,Vet,Haul,HaulS,Misc,noDays,FRC,FRCD,"
+              "Yardage,intcalc,TVC,feedcostGain,TCGain,saleval,purchCost,deathLoss,Gret,GretMV,"
+              "BESell,BEpurch,error");
+    EXPECT_EQ(rows[1], "\"Steers, \"\"big\"\"\",120,0,700,1120,3,7.6,1,0.5,5.25,12,82,75,0,5,"
+                       "6.75,0,2,142,194.71,1.37,0.00,31.86,245.57,46.36,59.47,840.00,574.00,"
+                       "4.20,261.80,16.23,73.55,84.32,");
+    EXPECT_TRUE(rows[2].starts_with("Wild,120,0,700,1500,0.1,")) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(",")) << rows[2];
+    EXPECT_EQ(rows[3], "Broken,120,0,700,0,3,7.6,1,0.5,5.25,12,82,75,0,5,6.75,0,2"
+                       ",,,,,,,,,,,,,,,,Floating point division by zero");
+    // Example D: negative days and amounts with a minus sign, no cost of gain.
+    EXPECT_TRUE(rows[4].starts_with("Lighter,120,0,700,690,3,7.6,1,0.5,5.25,12,82,75,0,5,6.75,"
+                                    "0,2,-1,-1.37,1.37,0.00,-0.19,17.44,,,517.50,574.00,2.59,"
+                                    "-59.09,-76.53,86.09,"))
+        << rows[4];
+
+    const Outcome json = call({"export", "--format", "json", "--file", file});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::vector<std::string> objects = lines(json.out);
+    ASSERT_EQ(objects.size(), 6u);
+    EXPECT_EQ(objects[0], "[");
+    EXPECT_EQ(objects[5], "]");
+    EXPECT_TRUE(objects[1].starts_with(R"( {"name": "Steers, \"big\"", "rationCharge": 120, )"))
+        << objects[1];
+    EXPECT_TRUE(objects[1].ends_with(R"("BEpurch": 84.32, "error": null},)")) << objects[1];
+    EXPECT_NE(objects[3].find(R"("noDays": null, )"), std::string::npos);
+    EXPECT_TRUE(objects[3].ends_with(R"("error": "Floating point division by zero"},)"));
+    EXPECT_NE(objects[4].find(R"("feedcostGain": null, "TCGain": null, )"), std::string::npos);
+
+    EXPECT_EQ(call({"export", "--format", "json", "--file", path("empty.dat")}).out, "[]\n");
+}
+
+TEST(CliFormats, CsvFieldsAndJsonStrings) {
+    EXPECT_EQ(cli::csvField("plain text"), "plain text");
+    EXPECT_EQ(cli::csvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(cli::csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(cli::csvField("two\r\nlines"), "\"two\r\nlines\"");
+    EXPECT_EQ(cli::jsonString("a\"b\\c"), R"("a\"b\\c")");
+    EXPECT_EQ(cli::jsonString(std::string("\x01\n\x1f", 3)), R"("\u0001\u000a\u001f")");
+    EXPECT_EQ(cli::jsonString("Mär €"), "\"Mär €\"");
+    EXPECT_EQ(cli::withFullStop("File access denied"), "File access denied.");
+    EXPECT_EQ(cli::withFullStop("I/O error 103"), "I/O error 103.");
+    EXPECT_EQ(cli::withFullStop("Done."), "Done.");
+    EXPECT_EQ(cli::withFullStop("Odd!"), "Odd!"); // "!" sorts before "."
+}
+
+TEST(CliLocale, GermanSettingsShapeTextsAndTyping) {
+    LocaleFormat german;
+    german.currencySymbol = "€";
+    german.positiveCurrencyFormat = 3;
+    german.negativeCurrencyFormat = 8;
+    german.thousandSeparator = ".";
+    german.decimalSeparator = ",";
+    german.monthAbbreviations[4] = "Mai";
+
+    const Outcome ok = call({"report", "--set", "ADG=3,5", "--date", "2024-05-05", "--pos",
+                             "EndWt=1500", "--set", "SellPrice=80"},
+                            german);
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    const std::vector<std::string> report = lines(ok.out);
+    EXPECT_EQ(report[2], "5 Mai 2024");
+    EXPECT_EQ(report[9], "Expected daily weight gain, lbs., = 3,5");
+    EXPECT_EQ(report[10], "Expected conversion, lb. feed per  lb. gain, = 7,6");
+    EXPECT_EQ(report[42], "Value at sale = 1.200,00 €");
+
+    const Outcome refused = call({"report", "--set", "ADG=3.5"}, german);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "'3.5' is not a valid floating point value.\n");
+    // An emptied ADG box gets one tenth in the locale's writing, which is accepted.
+    EXPECT_EQ(lines(call({"report", "--set", "ADG="}, german).out)[9],
+              "Expected daily weight gain, lbs., = 0,1");
+}
+
+} // namespace
+} // namespace varelto
