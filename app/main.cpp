@@ -1,0 +1,18 @@
+// Starts the window: locale settings read once, the window scaled to the screen and shown
+// maximized behind its title panel.
+
+#include "ui/main_window.h"
+#include "userlocale/user_locale.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Varelto");
+    QApplication::setApplicationDisplayName("Varelto");
+    QApplication::setStyle("Windows");
+    varelto::TForm1 form(varelto::userLocaleFormat());
+    form.FormCreate();
+    form.showMaximized();
+    return QApplication::exec();
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The window's controls with the semantics its handlers are written against:
+//   - assigning a spinner's position clamps it, does nothing when unchanged, and otherwise runs
+//     the change handler before returning (its exceptions leave the assignment);
+//   - assigning a box's text runs the change handler only when the text differs, and that run
+//     is a dispatch point: its exception is shown there and the assignment returns normally;
+//   - every user action (arrow, key, wheel, keystroke, paste, click) enters through the
+//     Dispatcher, which shows any exception in the error box.
+// Program-made changes of the Qt widgets happen under QSignalBlocker, so Qt's own signals only
+// ever report the user.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string_view>
+
+namespace varelto {
+
+// The model's UTF-8 texts as Qt strings.
+inline QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class Dispatcher {
+  public:
+    // Runs one event's handler and shows whatever exception leaves it.
+    virtual void dispatch(const std::function<void()>& handler) = 0;
+
+  protected:
+    ~Dispatcher() = default;
+};
+
+// The error box's text: a full stop is added when the last character sorts after ".".
+//   "File access denied" -> "File access denied."   "Done." -> "Done."
+QString errorBoxText(const QString& message);
+
+class Spinner : public QScrollBar {
+  public:
+    Spinner(Dispatcher& dispatcher, QWidget* parent);
+
+    std::function<void()> onChange;
+
+    int position() const { return value(); }
+    void setPosition(int position);
+
+  private:
+    void userAction();
+    Dispatcher& dispatcher_;
+};
+
+class EditBox : public QLineEdit {
+  public:
+    EditBox(Dispatcher& dispatcher, QWidget* parent);
+
+    std::function<void()> onChange;
+
+    void assignText(const QString& text);
+
+  private:
+    Dispatcher& dispatcher_;
+};
+
+// A caption or value label. Auto-sized labels follow their text; right-aligned ones keep their
+// right edge and grow to the left. A label with an onClick reacts to clicks, others ignore them.
+class Label : public QLabel {
+  public:
+    Label(Dispatcher& dispatcher, QWidget* parent);
+
+    std::function<void()> onClick;
+
+    void setCaption(const QString& caption);
+    void setAutoSize(bool on) { autoSize_ = on; }
+    void setRightAligned(bool on);
+    // Re-fits the label to its text after its font or place changed.
+    void fit();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    Dispatcher& dispatcher_;
+    bool autoSize_ = false;
+    bool rightAligned_ = false;
+};
+
+// A multi-line text box addressed by lines.
+class Memo : public QPlainTextEdit {
+  public:
+    explicit Memo(QWidget* parent);
+    void clearLines();
+    void addLine(const QString& line);
+    void setLines(const QStringList& lines);
+    QStringList lines() const;
+
+  private:
+    int count_ = 0;
+};
+
+} // namespace varelto

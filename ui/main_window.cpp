@@ -1,0 +1,426 @@
+// The window's layout, start-up scaling, dispatch point, message area and exit box.
+
+#include "ui/main_window.h"
+
+#include "ui/errors.h"
+#include "ui/help_texts.h"
+#include "ui/scaling.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+
+namespace varelto {
+
+namespace {
+
+QColor btnFace() {
+    return QApplication::palette().color(QPalette::Button);
+}
+QColor menuColor() {
+    return QApplication::palette().color(QPalette::Window);
+}
+
+void fillBackground(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// Where each input row stands: its top and whether it is in the right-hand column.
+struct RowPlace {
+    InputId id;
+    int top;
+    bool right;
+};
+constexpr std::array<RowPlace, kInputCount> kRows{{
+    {InputId::rationCharge, 60, false},
+    {InputId::dayYard, 100, false},
+    {InputId::BeginWt, 140, false},
+    {InputId::EndWt, 180, false},
+    {InputId::ADG, 220, false},
+    {InputId::FeedCon, 260, false},
+    {InputId::Shrink, 300, false},
+    {InputId::Death, 340, false},
+    {InputId::ProcCharge, 380, false},
+    {InputId::Interest, 60, true},
+    {InputId::PurchPrice, 100, true},
+    {InputId::SellPrice, 140, true},
+    {InputId::PregCheck, 220, true},
+    {InputId::Vet, 260, true},
+    {InputId::Haul, 300, true},
+    {InputId::HaulS, 340, true},
+    {InputId::Misc, 380, true},
+}};
+
+struct ResultPlace {
+    OutputId id;
+    int top;
+    bool right;
+};
+constexpr std::array<ResultPlace, kOutputCount> kResultRows{{
+    {OutputId::noDays, 20, true},
+    {OutputId::FRC, 80, false},
+    {OutputId::FRCD, 110, false},
+    {OutputId::Yardage, 140, false},
+    {OutputId::intcalc, 170, false},
+    {OutputId::TVC, 200, false},
+    {OutputId::feedcostGain, 260, false},
+    {OutputId::TCGain, 290, false},
+    {OutputId::saleval, 80, true},
+    {OutputId::purchCost, 110, true},
+    {OutputId::deathLoss, 140, true},
+    {OutputId::Gret, 170, true},
+    {OutputId::GretMV, 200, true},
+    {OutputId::BESell, 260, true},
+    {OutputId::BEpurch, 290, true},
+}};
+
+// Tab order; hidden controls are skipped by Qt itself.
+constexpr std::array kFocusOrder{
+    "rationChargeEdit",
+    "rationChargeScrollBar",
+    "FeedConEdit",
+    "ADGEdit",
+    "dayYardEdit",
+    "ProcChargeEdit",
+    "PregCheckEdit",
+    "VetEdit",
+    "HaulEdit",
+    "MiscEdit",
+    "FeedConScrollBar",
+    "ADGScrollBar",
+    "dayYardScrollBar",
+    "ProcChargeScrollbar",
+    "PregCheckScrollBar",
+    "VetScrollbar",
+    "HaulScrollBar",
+    "MiscScrollBar",
+    "BeginWtEdit",
+    "EndWtEdit",
+    "PurchPriceEdit",
+    "SellPriceEdit",
+    "DeathEdit",
+    "ShrinkEdit",
+    "InterestScrollBar",
+    "BeginWtScrollBar",
+    "EndWtScrollBar",
+    "PurchPriceScrollBar",
+    "SellPriceScrollBar",
+    "DeathScrollBar",
+    "ShrinkScrollBar",
+    "Button1",
+    "Button2",
+    "HelpButton3",
+    "Button4",
+    "wrongMemo",
+    "InterestEdit",
+    "HaulSScrollBar",
+    "HaulSEdit",
+    "FilesPageControl",
+    "Button3",
+    "Button5",
+    "Button6",
+    "Button7",
+    "Button9",
+};
+
+} // namespace
+
+TForm1::TForm1(const LocaleFormat& fmt, QWidget* parent) : QWidget(parent), fmt_(fmt) {
+    setObjectName("Form1");
+    setWindowTitle("Varelto");
+    QFont windowFont("Arial");
+    windowFont.setPixelSize(19);
+    setFont(windowFont);
+    fillBackground(this, btnFace());
+    resize(1021, 751);
+
+    errorReporter = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Varelto"), text, QMessageBox::Ok,
+                        this);
+        box.exec();
+    };
+
+    buildWindow();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        reportError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportError(QStringLiteral("Unknown exception"));
+    }
+}
+
+void TForm1::reportError(const QString& message) {
+    if (errorReporter) errorReporter(errorBoxText(message));
+}
+
+void TForm1::placeWidget(QWidget* widget, const char* name, int left, int top, int width,
+                         int height, const Font& font) {
+    widget->setObjectName(name);
+    widget->setGeometry(left, top, width, height);
+    if (font.family) {
+        QFont f(font.family);
+        f.setPixelSize(font.pixels);
+        f.setBold(font.bold);
+        f.setItalic(font.italic);
+        widget->setFont(f);
+    }
+    placed_.push_back(widget);
+}
+
+Label* TForm1::label(QWidget* parent, const char* name, int left, int top, const QString& text,
+                     const Font& font) {
+    auto* l = place(new Label(*this, parent), name, left, top, 0, 0, font);
+    l->setAutoSize(true);
+    l->setCaption(text);
+    return l;
+}
+
+QPushButton* TForm1::button(QWidget* parent, const char* name, int left, int top, int width,
+                            int height, const QString& text, const Font& font) {
+    auto* b = place(new QPushButton(text, parent), name, left, top, width, height, font);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void TForm1::buildWindow() {
+    const Font heading{"MS Sans Serif", 18};
+    const Font sideButton{"Arial", 19, true, true};
+    caselabel_ = label(this, "caselabel", 110, 0, "case");
+    datelabel_ = label(this, "datelabel", 700, 0, "date");
+    label(this, "Label18", 50, 30, "Feedlot Performance and Costs", heading);
+    label(this, "Label19", 540, 30, "Purchasing, Selling and Interest", heading);
+    label(this, "Label20", 540, 190, "Associated Costs", heading);
+
+    buildInputRows();
+    buildResults();
+
+    const std::array<std::pair<void (TForm1::*)(), const char*>, 5> sideHandlers{{
+        {&TForm1::Button1Click, "Files"},
+        {&TForm1::Button2Click, "Print"},
+        {&TForm1::HelpButton3Click, "Help"},
+        {&TForm1::Button4Click, "Exit"},
+        {&TForm1::Button9Click, "About"},
+    }};
+    const std::array<const char*, 5> sideNames{"Button1", "Button2", "HelpButton3", "Button4",
+                                               "Button9"};
+    const std::array<std::array<int, 4>, 5> sideBounds{{{920, 446, 101, 43},
+                                                        {920, 512, 101, 41},
+                                                        {920, 570, 101, 39},
+                                                        {920, 626, 101, 39},
+                                                        {920, 680, 97, 41}}};
+    for (std::size_t k = 0; k < sideButtons_.size(); ++k) {
+        const auto& b = sideBounds[k];
+        sideButtons_[k] =
+            button(this, sideNames[k], b[0], b[1], b[2], b[3], sideHandlers[k].second, sideButton);
+        const auto handler = sideHandlers[k].first;
+        connect(sideButtons_[k], &QPushButton::clicked, this,
+                [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
+    }
+
+    wrongMemo_ = place(new Memo(this), "wrongMemo", 34, 426, 851, 291);
+    wrongMemo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    wrongMemo_->hide();
+    Button3_ = button(this, "Button3", 728, 676, 91, 31, "OK");
+    Button3_->hide();
+    connect(Button3_, &QPushButton::clicked, this,
+            [this] { dispatch([this] { Button3Click(); }); });
+
+    buildFilesPanel();
+    buildTitlePanel();
+
+    ExitGroupBox_ = place(new QGroupBox("Exit?", this), "ExitGroupBox", 282, 368, 369, 201);
+    fillBackground(ExitGroupBox_, Qt::white);
+    label(ExitGroupBox_, "Label31", 48, 48, "Are you sure you want to Exit?", {"Arial", 19});
+    auto* yes = button(ExitGroupBox_, "Button6", 64, 104, 105, 65, "Yes");
+    auto* no = button(ExitGroupBox_, "Button7", 192, 104, 105, 65, "No");
+    connect(yes, &QPushButton::clicked, this, [this] { dispatch([this] { Button6Click(); }); });
+    connect(no, &QPushButton::clicked, this, [this] { dispatch([this] { Button7Click(); }); });
+    ExitGroupBox_->hide();
+
+    bindHelpLabels();
+    setStackingAndFocus();
+}
+
+void TForm1::buildInputRows() {
+    for (const RowPlace& row : kRows) {
+        const int i = static_cast<int>(row.id);
+        const InputSpec& s = inputTable()[i];
+        const int column = row.right ? 560 : 70;
+        const std::string editName(s.editName), spinnerName(s.spinnerName), labelName(s.labelName);
+        auto* box = place(new EditBox(*this, this), editName.c_str(), column, row.top, 61, 30);
+        auto* spin =
+            place(new Spinner(*this, this), spinnerName.c_str(), column + 60, row.top, 31, 31);
+        spin->setRange(s.minPos, s.maxPos);
+        spin->setSingleStep(s.smallStep);
+        spin->setPageStep(s.largeStep);
+        spin->setValue(s.designPos);
+        box->onChange = [this, i] { editChange(i); };
+        spin->onChange = [this, i] { spinnerChange(i); };
+        edits_[i] = box;
+        spinners_[i] = spin;
+        label(this, labelName.c_str(), column + 100, row.top + 10, qs(s.caption));
+    }
+    findChild<Label*>("Label1")->setToolTip("Feedlot ration charge is the cost of the ration ");
+}
+
+void TForm1::buildResults() {
+    GroupBox1_ = place(new QGroupBox("Cost-Return Projections", this), "GroupBox1", 50, 430, 861,
+                       321, {"Arial", 19});
+    fillBackground(GroupBox1_, menuColor());
+    const Font headingFont{"Arial", 19};
+    label(GroupBox1_, "Label51", 10, 50, "Variable Costs  ($ per head)", headingFont);
+    label(GroupBox1_, "Label52", 430, 50, "Returns  ($ per head)", headingFont);
+    label(GroupBox1_, "Label49", 10, 230, "Cost  of Gain  ($ per CWT)", headingFont);
+    label(GroupBox1_, "Label50", 430, 230, "Break-Even Prices  ($ per CWT)", headingFont);
+
+    for (const ResultPlace& row : kResultRows) {
+        const int k = static_cast<int>(row.id);
+        const OutputSpec& o = outputTable()[k];
+        const bool total = row.id == OutputId::TVC || row.id == OutputId::GretMV;
+        const Font valueFont = total ? Font{"MS Sans Serif", 18, true} : Font{"Arial", 19};
+        const std::string valueName(o.valueLabelName), captionName(o.captionLabelName);
+        auto* value = place(new Label(*this, GroupBox1_), valueName.c_str(), row.right ? 519 : 99,
+                            row.top, 0, 0, valueFont);
+        value->setAutoSize(true);
+        value->setRightAligned(true);
+        value->setCaption("_________");
+        fillBackground(value, row.id == OutputId::noDays ? menuColor() : btnFace());
+        values_[k] = value;
+        const int captionTop = row.id == OutputId::noDays ? 21 : row.top;
+        label(GroupBox1_, captionName.c_str(), row.right ? 530 : 110, captionTop, qs(o.caption),
+              {"Arial", 16, false, total});
+    }
+}
+
+void TForm1::buildTitlePanel() {
+    openPanel_ = place(new QFrame(this), "openPanel", 0, 0, 1021, 743);
+    openPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    fillBackground(openPanel_, btnFace());
+    const TitlePanelTexts& t = titlePanelTexts();
+    auto* name = label(openPanel_, "Label23", 366, 16, "Varelto", {"Arial", 51, true, true});
+    QPalette navy = name->palette();
+    navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    name->setPalette(navy);
+    label(openPanel_, "Label25", 130, 104, qs(t.subtitle), {"Arial", 26, true});
+    label(openPanel_, "Label27", 194, 208, qs(t.authors), {"Arial", 30, true});
+    label(openPanel_, "Label33", 230, 322, qs(t.institution1), {"Arial", 23});
+    label(openPanel_, "Label35", 260, 370, qs(t.institution2), {"Arial", 23});
+    label(openPanel_, "Label29", 316, 418, qs(t.institution3), {"Arial", 23});
+    auto* ok = button(openPanel_, "Button5", 360, 476, 185, 91, "OK", {"Times New Roman", 51});
+    connect(ok, &QPushButton::clicked, this, [this] { dispatch([this] { Button5Click(); }); });
+    label(openPanel_, "Label39", 392, 584, qs(t.publicationCode));
+    label(openPanel_, "Label37", 410, 644, qs(t.yearNotice), {"Arial", 26});
+    label(openPanel_, "Label41", 912, 0, qs(t.buildTag));
+    Memo1_ = place(new Memo(openPanel_), "Memo1", 744, 424, 145, 145);
+    Memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1_->hide();
+}
+
+void TForm1::setStackingAndFocus() {
+    for (Spinner* s : spinners_)
+        s->raise();
+    for (EditBox* e : edits_)
+        e->raise();
+    GroupBox1_->raise();
+    for (QPushButton* b : sideButtons_)
+        b->raise();
+    wrongMemo_->raise();
+    FilesPageControl_->raise();
+    Button3_->raise();
+    openPanel_->raise();
+    ExitGroupBox_->raise();
+    // Captions and headings placed on the window lie beneath every box.
+    for (QObject* child : children())
+        if (auto* l = qobject_cast<QLabel*>(child)) l->lower();
+
+    QWidget* previous = nullptr;
+    for (const char* name : kFocusOrder) {
+        auto* w = findChild<QWidget*>(name);
+        if (previous && w) setTabOrder(previous, w);
+        if (w) previous = w;
+    }
+}
+
+void TForm1::FormCreate() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    // The frame is not known before the window is shown: take the style's title bar and edges.
+    const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int frameHeight =
+        style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * edge;
+    const int frameWidth = 2 * edge;
+    const int m = scaleFactor(area.height(), height() + frameHeight);
+    ScaleBy(m, 105);
+    resize(area.width() - frameWidth, area.height() - frameHeight);
+}
+
+void TForm1::ScaleBy(int num, int den) {
+    const auto scaleFont = [num, den](QWidget* w) {
+        if (!w->testAttribute(Qt::WA_SetFont)) return;
+        QFont f = w->font();
+        if (f.pixelSize() <= 0) return;
+        f.setPixelSize(std::max(1, mulDiv(f.pixelSize(), num, den)));
+        w->setFont(f);
+    };
+    scaleFont(this);
+    for (QWidget* w : placed_) {
+        scaleFont(w);
+        const QRect g = w->geometry();
+        const DesignRect s = scaleRect({g.x(), g.y(), g.width(), g.height()}, num, den);
+        w->setGeometry(s.left, s.top, s.width, s.height);
+    }
+    for (QWidget* w : placed_)
+        if (auto* l = dynamic_cast<Label*>(w)) l->fit();
+    resize(mulDiv(width(), num, den), mulDiv(height(), num, den));
+}
+
+void TForm1::showMessage(const QStringList& lines) {
+    wrongMemo_->setLines(lines);
+    wrongMemo_->show();
+    Button3_->show();
+}
+
+void TForm1::hideMessage() {
+    wrongMemo_->hide();
+    Button3_->hide();
+}
+
+void TForm1::Button5Click() {
+    openPanel_->hide();
+    const NamedCase start = defaultCase();
+    caselabel_->setCaption(qs(start.name));
+    for (int i = 0; i < kInputCount; ++i)
+        applyPosition(static_cast<InputId>(i), start.inputs.positions[i]);
+    calcUpdate();
+}
+
+void TForm1::Button3Click() {
+    hideMessage();
+}
+void TForm1::Button4Click() {
+    ExitGroupBox_->show();
+}
+void TForm1::Button6Click() {
+    close();
+}
+void TForm1::Button7Click() {
+    ExitGroupBox_->hide();
+}
+
+} // namespace varelto

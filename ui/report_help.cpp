@@ -1,0 +1,102 @@
+// Print (the data-and-results report) and the help and About texts in the message area.
+
+#include "report/report.h"
+#include "report/report_page.h"
+#include "ui/errors.h"
+#include "ui/help_texts.h"
+#include "ui/main_window.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+namespace varelto {
+
+namespace {
+
+// Empties the report buffer however the print ends.
+class ClearOnExit {
+  public:
+    explicit ClearOnExit(Memo* memo) : memo_(memo) {}
+    ~ClearOnExit() { memo_->clearLines(); }
+    ClearOnExit(const ClearOnExit&) = delete;
+    ClearOnExit& operator=(const ClearOnExit&) = delete;
+
+  private:
+    Memo* memo_;
+};
+
+} // namespace
+
+std::vector<std::string> TForm1::reportLines() const {
+    ReportTexts texts;
+    texts.caseLabel = caselabel_->text().toStdString();
+    texts.dateLabel = datelabel_->text().toStdString();
+    for (int i = 0; i < kInputCount; ++i)
+        texts.inputs[i] = edits_[i]->text().toStdString();
+    for (int k = 0; k < kOutputCount; ++k)
+        texts.results[k] = values_[k]->text().toStdString();
+    return buildReport(texts);
+}
+
+void TForm1::Button2Click() {
+    wrongMemo_->clearLines();
+    wrongMemo_->hide();
+    QStringList lines;
+    for (const std::string& line : reportLines())
+        lines << QString::fromStdString(line);
+    Memo1_->setLines(lines);
+    const ClearOnExit discard(Memo1_);
+
+    // Checked first: without a default printer a QPrinter quietly becomes a PDF writer.
+    const bool hasPrinter = defaultPrinterAvailable ? defaultPrinterAvailable()
+                                                    : !QPrinterInfo::defaultPrinter().isNull();
+    if (!hasPrinter) throw EPrinter("There is no default printer currently selected");
+
+    QPrinter printer(QPrinter::HighResolution);
+    const auto runDialog = printDialogRunner ? printDialogRunner : [this](QPrinter& p) {
+        QPrintDialog dialog(&p, this);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    if (!runDialog(printer)) return;
+    std::vector<std::string> page;
+    for (const QString& line : Memo1_->lines())
+        page.push_back(line.toStdString());
+    printReportPage(printer, page);
+}
+
+void TForm1::bindHelpLabels() {
+    for (const HelpLabel& help : helpLabels()) {
+        auto* caption = findChild<Label*>(qs(help.labelName));
+        if (!caption) continue;
+        caption->setCursor(Qt::WhatsThisCursor);
+        const QString text = qs(help.text);
+        caption->onClick = [this, text] { helpLabelClick(text); };
+    }
+}
+
+void TForm1::helpLabelClick(const QString& text) {
+    Button3_->show();
+    wrongMemo_->show();
+    wrongMemo_->clearLines();
+    wrongMemo_->addLine(text);
+}
+
+void TForm1::HelpButton3Click() {
+    helpLabelClick(qs(generalHelpText()));
+}
+
+void TForm1::Button9Click() {
+    wrongMemo_->show();
+    Button3_->show();
+    wrongMemo_->clearLines();
+    for (std::string_view line : aboutLines())
+        wrongMemo_->addLine(qs(line));
+}
+
+} // namespace varelto
