@@ -21,6 +21,9 @@ import time
 SKIP = 77
 SCREEN_W, SCREEN_H = 1280, 1024
 DESIGN_CLIENT_H = 751  # the window's client height in design units
+FRAME_MAX = 60
+K_LOW = SCREEN_H * 100 / ((DESIGN_CLIENT_H + FRAME_MAX) * 105)
+K_HIGH = SCREEN_H * 100 / (DESIGN_CLIENT_H * 105)
 
 # Design rectangles (left, top, width, height) relative to the window's client area.
 INPUT_ROWS = {  # identifier: (column, row top)
@@ -113,6 +116,7 @@ class Xvfb:
             number = pipe.readline().strip()
         check(number.isdigit(), "Xvfb did not report a display")
         self.display = ":" + number
+        self.runtime_dir = tempfile.mkdtemp(prefix="varelto-xdg-")
         log(f"Xvfb {self.display} pid {self.proc.pid}")
 
     def env(self):
@@ -121,10 +125,12 @@ class Xvfb:
         env.pop("WAYLAND_DISPLAY", None)
         env["QT_QPA_PLATFORM"] = "xcb"
         env["LC_ALL"] = env["LANG"] = "en_US.UTF-8"
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
         return env
 
     def stop(self):
         terminate(self.proc)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
 class Cups:
@@ -216,9 +222,10 @@ class Window:
         geo = self.geometry(self.wid)
         log(f"window {self.wid} at {geo}")
         self.origin = (geo[0], geo[1])
-        # Estimate: M = trunc(S / H * 100) with H the window's outer height, content scaled by
-        # M/105 after the toolkit's own conversion; with no frame, H is the client height.
-        self.kx = self.ky = SCREEN_H * 100 / (DESIGN_CLIENT_H * 105)
+        # Estimate: M = trunc(S / H * 100) with H the window's outer height; the content grows
+        # by M/105. H is the client height and a frame of up to FRAME_MAX pixels, as the
+        # window takes it before it is shown; calibrate() measures the scale afterwards.
+        self.kx = self.ky = (K_LOW + K_HIGH) / 2
 
     # -- X helpers -------------------------------------------------------------------
     def xdo(self, *args, check_rc=True):
@@ -300,35 +307,39 @@ class Window:
         return Image(shot.stdout)
 
     def leave_title_panel(self):
-        """OK on the title panel, then the scale measured and checked against the estimate."""
+        """OK on the title panel; then the scale is measured on the input boxes."""
         self.click_button("Button5")
         self.settle(1.0)
-        kx, ky, x0, y0 = self.calibrate()
-        # The content grows by M/105 on top of the toolkit's own conversion: a scale that
-        # ignored the 105 would be 5% off, one that ignored the window height far more.
-        check(abs(kx / self.kx - 1) < 0.025 and abs(ky / self.ky - 1) < 0.025,
-              f"content scaled by {kx:.3f} x {ky:.3f}, expected about {self.kx:.3f}")
-        self.kx, self.ky = kx, ky
-        self.origin = (x0 - round(70 * kx), y0 - round(60 * ky))
+        self.calibrate()
+
+    def find_input_box(self, img, ident):
+        """Top left corner of the white inside of an input box. The search starts at the
+        box's right end, clear of its left-aligned text."""
+        column, top = INPUT_ROWS[ident]
+        left = EDIT_LEFT[column]
+        ox, oy = self.origin
+        y = oy + round((top + 15) * (K_LOW + K_HIGH) / 2)
+        x, start = ox + round((left + 61) * K_HIGH), ox + round(left * K_LOW) - 4
+        while x > start and not all(img.is_white(x - i, y) for i in range(12)):
+            x -= 1
+        check(x > start, f"no white input box of {ident} on row {y}")
+        x -= 6
+        while img.is_white(x, y - 1):
+            y -= 1
+        while img.is_white(x - 1, y + 1):
+            x -= 1
+        return x, y
 
     def calibrate(self):
-        """Measures the scale from the white input boxes of rationCharge and Misc."""
         img = self.grab()
-        corners = []
-        for ident in ("rationCharge", "Misc"):
-            column, top = INPUT_ROWS[ident]
-            sx, sy = self.at(EDIT_LEFT[column] + 52, top + 15)
-            check(img.is_white(sx, sy), f"no white input box of {ident} at {sx},{sy}")
-            x, y = sx, sy
-            while img.is_white(x - 1, sy):
-                x -= 1
-            while img.is_white(sx, y - 1):
-                y -= 1
-            corners.append((x, y))
-        (x0, y0), (x1, y1) = corners
+        (x0, y0), (x1, y1) = (self.find_input_box(img, i) for i in ("rationCharge", "Misc"))
         kx, ky = (x1 - x0) / (560 - 70), (y1 - y0) / (380 - 60)
-        log(f"scale estimated {self.kx:.4f}, measured {kx:.4f} x {ky:.4f}")
-        return kx, ky, x0, y0
+        log(f"scale measured {kx:.4f} x {ky:.4f} (M about {kx * 105:.1f})")
+        # Both axes grow alike, by M/105 with M = trunc(S / H * 100).
+        check(abs(kx / ky - 1) < 0.01, f"content scaled unevenly: {kx:.4f} x {ky:.4f}")
+        check(K_LOW - 0.01 <= kx <= K_HIGH + 0.01,
+              f"content scaled by {kx:.4f}, outside {K_LOW:.4f}..{K_HIGH:.4f}")
+        self.kx, self.ky = kx, ky
 
     # -- the second window: error boxes, the print dialog ------------------------------
     def other_window(self, name_regex="^Varelto$", timeout=10):
@@ -367,23 +378,27 @@ class Window:
         """Clicks tab `index` of the Files panel: 0 OPEN, 1 SAVE, 2 DELETE, 3 CLOSE."""
         img = self.grab()
         x0, y0, x1, y1 = self.panel_rect()
-        band = range(y0 + 1, min(y0 + round(40 * self.ky), y1))
+        band = range(y0 + 1, y0 + round(26 * self.ky))  # the tab row, above the pages
         columns = [x for x in range(x0, x1) if any(img.is_dark(x, y) for y in band)]
-        captions = clusters(columns, gap=8)
+        captions = [c for c in clusters(columns, gap=8) if c[-1] - c[0] > 4]
         check(len(captions) >= 4, f"found {len(captions)} tab captions on the Files panel")
         first, last = captions[index][0], captions[index][-1]
         rows = [y for y in band if any(img.is_dark(x, y) for x in range(first, last + 1))]
         self.click_screen((first + last) // 2, (rows[0] + rows[-1]) // 2)
 
-    def white_run_below(self, img, x, y_from, y_to):
+    def white_run_below(self, img, x, y_from, y_to, min_height=8):
+        """The first white area at least min_height high in column x: its top and bottom.
+        Thinner white lines (tab edges, bevels) are passed over."""
         y = y_from
-        while y < y_to and not img.is_white(x, y):
-            y += 1
-        check(y < y_to, f"no white area below {x},{y_from}")
-        top = y
-        while y < y_to and img.is_white(x, y):
-            y += 1
-        return top, y
+        while y < y_to:
+            while y < y_to and not img.is_white(x, y):
+                y += 1
+            top = y
+            while y < y_to and img.is_white(x, y):
+                y += 1
+            if y - top >= min_height:
+                return top, y
+        raise Failure(f"no white area below {x},{y_from}")
 
     def list_items(self):
         """Screen centres of the items of the list on the shown tab, top to bottom."""
@@ -428,7 +443,9 @@ class Window:
     def exit_via_yes(self):
         self.click_button("Exit")
         self.screenshot("exit-box")
-        self.click_button("Yes")
+        left, top, width, height = BUTTONS["Yes"]
+        self.xdo("mousemove", "--sync", *self.at(left + width / 2, top + height / 2))
+        self.xdo("click", 1)
         try:
             status = self.proc.wait(20)
         except subprocess.TimeoutExpired:

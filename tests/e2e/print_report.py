@@ -61,6 +61,7 @@ def scenario(args, xvfb, cleanups):
     jobs = cups.job_files()
     h.check(len(jobs) == 1, f"{len(jobs)} jobs in the spool, expected 1")
     printed = report_lines_of_job(jobs[0])
+    h.log(f"job {os.path.basename(jobs[0])}: {len(printed)} lines, first {printed[:1]}")
     expected = subprocess.run(
         [args.cli, "report", "--date", today, "--pos", "SellPrice=7300"], env=w.env,
         check=True, capture_output=True, text=True).stdout.split("\n")
