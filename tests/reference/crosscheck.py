@@ -1,6 +1,6 @@
 """Fixed-seed random sweep of `varelto-cli report` against the reference in budget_ref.py.
 
-    python3 crosscheck.py build/varelto-cli [--seed 7] [--count 1200] [--show 5]
+    python3 crosscheck.py build/varelto-cli [--seed 7] [--count 600] [--near-ties 300] [--show 5]
 
 Every case runs the program once under one locale (LC_ALL) and compares stdout, stderr and the
 exit status with the reference, byte for byte. Mismatches are printed with a command line that
@@ -127,7 +127,7 @@ def random_case(rng):
 
 
 def fixed_cases():
-    """Cases every run includes: the worked budgets and the failure kinds."""
+    """Cases every run includes: the worked budgets, the failure kinds and the typed ties."""
     d = (2024, 3, 5)
     zero_charges = [("pos", k, 0) for k in ("ProcCharge", "Vet", "Haul", "Misc")]
     cases = [[], [("pos", "dayYard", 35), ("pos", "PregCheck", 300), ("pos", "HaulS", 450),
@@ -136,7 +136,37 @@ def fixed_cases():
              [("pos", "EndWt", 690)], [("pos", "EndWt", 692)], [("pos", "EndWt", 700)],
              [("pos", "EndWt", 0)], [("pos", "EndWt", 0), ("pos", "BeginWt", 0)] + zero_charges,
              [("set", "ADG", "")], [("set", "BeginWt", "")], [("set", "ADG", "0.35")]]
-    return [(name, ops, d) for name in LOCALES for ops in cases]
+    # Value at sale lands on the nearest double just below a cent tie, close enough that the
+    # 18-digit stage rounds it up: 0.6745 x 1490 -> 1005.005 -> $1,005.01.
+    cases += [[("pos", "SellPrice", p), ("pos", "EndWt", w)]
+              for p, w in ((6745, 1490), (7413, 1350), (8175, 1226), (6919, 1450))]
+    result = [(name, ops, d) for name in LOCALES for ops in cases]
+    # Every decimal input typed with the same tie at once, so that the report shows them all.
+    for name, loc in LOCALES.items():
+        for tie in TIES:
+            value = float(tie)
+            ops = [("set", spec.id, tie.replace(".", loc.decimal)) for spec in ref.TABLE
+                   if not spec.whole and spec.lowest <= value <= spec.highest]
+            result.append((name, ops, d))
+    return result
+
+
+def near_tie_cases(rng, count):
+    """Random whole cases (every position set) whose results sit within a few units of the last
+    bit of a tie at their shown decimals: there one ulp off, from a changed order of operations
+    or a missed wide sum, changes the text."""
+    found = []
+    while len(found) < count:
+        pos = {spec.id: rng.randint(spec.min_pos, spec.max_pos) if rng.random() < 0.85
+               else rng.choice([spec.min_pos, spec.max_pos]) for spec in ref.TABLE}
+        budget = ref.compute_budget(pos)
+        for name, value in budget.values.items():
+            x = abs(value) * (1 if name == "noDays" else 100)
+            if abs(x - int(x) - 0.5) <= 1e-12 * max(1.0, x):
+                ops = [("pos", k, p) for k, p in pos.items()]
+                found.append((rng.choice(list(LOCALES)), ops, (2026, 12, 15)))
+                break
+    return found
 
 
 def command(binary, ops, date):
@@ -188,14 +218,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--seed", type=int, default=20240305)
-    parser.add_argument("--count", type=int, default=1200)
+    parser.add_argument("--count", type=int, default=600, help="random cases")
+    parser.add_argument("--near-ties", type=int, default=300, help="cases near a rounding tie")
     parser.add_argument("--show", type=int, default=10, help="mismatches printed in full")
     parser.add_argument("--jobs", type=int, default=2)
     options = parser.parse_args()
     options.binary = os.path.abspath(options.binary)
 
     rng = random.Random(options.seed)
-    cases = fixed_cases() + [random_case(rng) for _ in range(options.count)]
+    cases = (fixed_cases() + near_tie_cases(rng, options.near_ties)
+             + [random_case(rng) for _ in range(options.count)])
     started = time.monotonic()
     with ThreadPoolExecutor(max_workers=options.jobs) as pool:
         outcomes = list(pool.map(lambda c: run_case(options.binary, c), cases))
