@@ -49,16 +49,16 @@ void TForm1::buildFilesPanel() {
 }
 
 void TForm1::listSelected(QListWidget* list, void (TForm1::*handler)()) {
-    // Selecting an item, with the mouse or the keyboard, acts at once. The lists are rebuilt
-    // with signals blocked, so only the user's selections arrive here.
-    connect(list, &QListWidget::currentRowChanged, this, [this, handler](int row) {
-        if (row >= 0) dispatch([this, handler] { (this->*handler)(); });
+    // Selecting an item, with the mouse or the keyboard, acts at once. Lists are rebuilt with
+    // signals blocked, and focus alone makes an item current without selecting it.
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, list, handler] {
+        if (!list->selectedItems().isEmpty()) dispatch([this, handler] { (this->*handler)(); });
     });
 }
 
 std::string TForm1::selectedText(QListWidget* list) const {
-    const QListWidgetItem* item = list->currentItem();
-    return item ? item->text().toStdString() : std::string();
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? std::string() : selected.first()->text().toStdString();
 }
 
 void TForm1::Button1Click() {

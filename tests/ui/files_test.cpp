@@ -1,0 +1,238 @@
+// The Files panel over a case file in a temporary working directory.
+
+#include "window_fixture.h"
+
+#include "cases/case_record.h"
+#include "cases/case_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace varelto::testing {
+namespace {
+
+class FilesPanel : public WindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        WindowTest::SetUp();
+        start();
+    }
+    void TearDown() override {
+        form.reset(); // closes the case file before the folder goes
+        QDir::setCurrent(previous);
+    }
+
+    QListWidget* openList() const { return find<QListWidget>("OpenListBox"); }
+    QListWidget* deleteList() const { return find<QListWidget>("deleteListBox"); }
+    bool panelShown() const { return find("FilesPageControl")->isVisible(); }
+    QStringList items(QListWidget* list) const {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    }
+    qint64 fileSize() const { return QFileInfo("varelto.dat").size(); }
+
+    void chooseRow(QListWidget* list, int row) {
+        const QRect place = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    void save(const QString& name) {
+        click("Button1");
+        find<QTabWidget>("FilesPageControl")->setCurrentIndex(1);
+        find<QLineEdit>("SaveEdit")->setText(name);
+        click("SaveButton");
+    }
+    void open(int row) {
+        click("Button1");
+        chooseRow(openList(), row);
+    }
+    // Appends records straight to the file, as an earlier run would have left them.
+    static void storeCases(const std::vector<std::pair<std::string, BudgetInputs>>& cases) {
+        CaseStore store;
+        store.openCaseFile();
+        for (const auto& [name, inputs] : cases)
+            store.appendCase(makeCaseRecord(name, inputs));
+        store.closeCaseFile();
+    }
+
+    QTemporaryDir dir;
+    QString previous;
+};
+
+TEST_F(FilesPanel, EmptyFileListsOnlyTheCloseItem) {
+    click("Button1");
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(items(openList()), QStringList{"CLICK TO CLOSE"});
+    EXPECT_EQ(deleteList()->count(), 0);
+    EXPECT_TRUE(QFileInfo::exists("varelto.dat"));
+    chooseRow(openList(), 0);
+    EXPECT_FALSE(panelShown());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FilesPanel, SavedCaseOpensAgainWithItsNameAndPositions) {
+    type(InputId::Misc, "3", true);
+    save("Steers 2024");
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(fileSize(), 100);
+    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Default Screen"); // saving names nothing
+
+    type(InputId::Misc, "4", true);
+    click("Button1");
+    EXPECT_EQ(items(openList()), (QStringList{"CLICK TO CLOSE", "Steers 2024"}));
+    EXPECT_EQ(items(deleteList()), QStringList{"Steers 2024"});
+    const int before = form->recalcCount();
+    chooseRow(openList(), 1);
+    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Steers 2024");
+    EXPECT_EQ(position(InputId::Misc), 300);
+    EXPECT_EQ(boxText(InputId::Misc), "3");
+    EXPECT_EQ(form->recalcCount() - before, 3); // the changed Misc twice, then the load's own
+    EXPECT_FALSE(panelShown());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FilesPanel, DuplicateNamesOpenTheLaterAndDeleteTheEarlier) {
+    type(InputId::Misc, "3", true);
+    save("Twice");
+    type(InputId::Misc, "4", true);
+    save("Twice");
+    type(InputId::Misc, "5", true);
+
+    click("Button1");
+    EXPECT_EQ(items(deleteList()), (QStringList{"Twice", "Twice"}));
+    chooseRow(openList(), 1);
+    EXPECT_EQ(position(InputId::Misc), 400);
+
+    click("Button1");
+    chooseRow(deleteList(), 1);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(fileSize(), 100);
+    EXPECT_EQ(position(InputId::Misc), 400); // deleting leaves the window alone
+
+    type(InputId::Misc, "5", true);
+    open(1);
+    EXPECT_EQ(position(InputId::Misc), 400);
+}
+
+TEST_F(FilesPanel, EmptyNameOnlyShowsThePrompt) {
+    click("Button1");
+    const int before = form->recalcCount();
+    click("SaveButton");
+    EXPECT_FALSE(find("pleaseNameButton")->isHidden()); // on its tab
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(fileSize(), 0);
+    EXPECT_EQ(form->recalcCount(), before);
+    // The prompt outlives a save with a name; only its own click hides it.
+    find<QLineEdit>("SaveEdit")->setText("Named");
+    click("SaveButton");
+    click("Button1");
+    EXPECT_FALSE(find("pleaseNameButton")->isHidden()); // on its tab
+    click("pleaseNameButton");
+    EXPECT_TRUE(find("pleaseNameButton")->isHidden());
+}
+
+TEST_F(FilesPanel, CaseNamedLikeTheCloseItemOpensFromTheFirstRow) {
+    type(InputId::Misc, "3", true);
+    save("CLICK TO CLOSE");
+    type(InputId::Misc, "4", true);
+    open(0);
+    EXPECT_EQ(find<QLabel>("caselabel")->text(), "CLICK TO CLOSE");
+    EXPECT_EQ(position(InputId::Misc), 300);
+}
+
+TEST_F(FilesPanel, LongNamesAreCutToThirtyCharacters) {
+    save("A name of thirty-one characters");
+    click("Button1");
+    EXPECT_EQ(items(deleteList()), QStringList{"A name of thirty-one character"});
+}
+
+TEST_F(FilesPanel, LoadingClampsPositionsOutsideTheRange) {
+    BudgetInputs wild = defaultCase().inputs;
+    wild[InputId::ADG] = 500;
+    wild[InputId::Misc] = -7;
+    storeCases({{"Wild", wild}});
+    open(1);
+    EXPECT_EQ(position(InputId::ADG), 100);
+    EXPECT_EQ(position(InputId::Misc), 0);
+    EXPECT_EQ(boxText(InputId::ADG), "10");
+}
+
+TEST_F(FilesPanel, FailingRecalculationStopsTheLoad) {
+    BudgetInputs first = defaultCase().inputs;
+    first[InputId::rationCharge] = 5000;
+    first[InputId::BeginWt] = 0;
+    first[InputId::Misc] = 900;
+    BudgetInputs second = defaultCase().inputs;
+    second[InputId::rationCharge] = 9000;
+    storeCases({{"Zero", first}, {"Zero", second}});
+
+    open(1);
+    // The box's own run shows the failure, then it leaves applyPosition and the scan.
+    EXPECT_EQ(errors, (QStringList{"Floating point division by zero.",
+                                   "Floating point division by zero."}));
+    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Zero");
+    EXPECT_EQ(position(InputId::rationCharge), 5000);
+    EXPECT_EQ(position(InputId::BeginWt), 0);
+    EXPECT_EQ(position(InputId::Misc), 200); // after the failing input: not applied
+    EXPECT_FALSE(panelShown());
+    // Set aside, not broken: the next showing reopens the file.
+    errors.clear();
+    form->applyPosition(InputId::BeginWt, 700);
+    click("Button1");
+    EXPECT_EQ(deleteList()->count(), 2);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FilesPanel, FileThatCannotBeOpenedOrCreatedIsTheFailedState) {
+    ASSERT_TRUE(QDir().mkdir("varelto.dat"));
+    click("Button1");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith('.'));
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(items(openList()), QStringList{"CLICK TO CLOSE"});
+    EXPECT_EQ(deleteList()->count(), 0);
+
+    chooseRow(openList(), 0);
+    EXPECT_EQ(errors.last(), "I/O error 103.");
+    EXPECT_TRUE(panelShown());
+
+    find<QLineEdit>("SaveEdit")->setText("Lost");
+    const int before = form->recalcCount();
+    click("SaveButton");
+    EXPECT_EQ(form->recalcCount() - before, 1);
+    EXPECT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors.last(), "I/O error 103.");
+    EXPECT_FALSE(panelShown());
+}
+
+TEST_F(FilesPanel, ChangingAnInputHidesThePanel) {
+    click("Button1");
+    arrow(InputId::Misc, true);
+    EXPECT_FALSE(panelShown());
+    click("Button1");
+    EXPECT_TRUE(panelShown());
+    click("Button8");
+    EXPECT_FALSE(panelShown());
+}
+
+TEST_F(FilesPanel, KeyboardSelectionActsAtOnce) {
+    save("First");
+    save("Second");
+    click("Button1");
+    deleteList()->setFocus();
+    QTest::keyClick(deleteList(), Qt::Key_End);
+    EXPECT_FALSE(panelShown());
+    click("Button1");
+    EXPECT_EQ(items(deleteList()), QStringList{"First"});
+}
+
+} // namespace
+} // namespace varelto::testing
