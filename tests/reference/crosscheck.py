@@ -17,7 +17,8 @@ import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
 
-import budget_ref as ref
+sys.dont_write_bytecode = True  # keep the source folder clean
+import budget_ref as ref  # noqa: E402
 
 LOCALES = {"C": ref.US, "en_US.UTF-8": ref.US, "de_DE.UTF-8": ref.DE}
 

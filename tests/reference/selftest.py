@@ -1,11 +1,13 @@
 """Checks the reference itself against the worked budgets, the format examples and the typed-text
 examples, so that a fault in the reference shows here and not as a false alarm in the sweep."""
 
+import sys
 import unittest
 from fractions import Fraction
 
-import budget_ref as ref
-from budget_ref import DE, INPUTS, US
+sys.dont_write_bytecode = True  # keep the source folder clean
+import budget_ref as ref  # noqa: E402
+from budget_ref import DE, INPUTS, US  # noqa: E402
 
 
 def case(**changes):
