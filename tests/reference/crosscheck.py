@@ -20,7 +20,10 @@ from concurrent.futures import ThreadPoolExecutor
 sys.dont_write_bytecode = True  # keep the source folder clean
 import budget_ref as ref  # noqa: E402
 
-LOCALES = {"C": ref.US, "en_US.UTF-8": ref.US, "de_DE.UTF-8": ref.DE}
+# The environment's locale settings, as shell assignments, and what they mean; LC_ALL wins over
+# LANG.
+LOCALES = {"LC_ALL=C": ref.US, "LC_ALL=en_US.UTF-8": ref.US, "LC_ALL=de_DE.UTF-8": ref.DE,
+           "LANG=de_DE.UTF-8": ref.DE, "LANG=de_DE.UTF-8 LC_ALL=en_US.UTF-8": ref.US}
 
 # Texts that sit on a rounding tie, or just off one, after scaling.
 TIES = ["0.35", "0.25", "0.75", "1.15", "7.65", "0.125", "0.135", "2.675", "1.005", "0.005",
@@ -180,7 +183,7 @@ def command(binary, ops, date):
 def environment(locale_name):
     env = {k: v for k, v in os.environ.items()
            if not (k.startswith("LC_") or k in ("LANG", "LANGUAGE"))}
-    env["LC_ALL"] = locale_name
+    env.update(assignment.split("=", 1) for assignment in locale_name.split())
     return env
 
 
@@ -198,7 +201,7 @@ def run_case(binary, case):
 
 
 def describe(args, locale_name, expected, actual):
-    lines = ["MISMATCH: LC_ALL=%s %s" % (locale_name, " ".join(shlex.quote(a) for a in args))]
+    lines = ["MISMATCH: %s %s" % (locale_name, " ".join(shlex.quote(a) for a in args))]
     if expected[2] != actual[2]:
         lines.append("  exit status: expected %d, got %d" % (expected[2], actual[2]))
     for stream, want, got in (("stdout", expected[0], actual[0]),
