@@ -114,6 +114,13 @@ void CaseStore::forEachCaseNamed(std::string_view utf8Name,
     });
 }
 
+void CaseStore::forEachCase(const std::function<void(const CaseRecord&)>& action) {
+    scan([&](const CaseRecord& record) {
+        action(record);
+        return true;
+    });
+}
+
 void CaseStore::appendCase(const CaseRecord& record) {
     requireOpen();
     position_ = recordCount();

@@ -43,6 +43,8 @@ class CaseStore {
     // Visits every record whose name equals the UTF-8 text, in file order.
     void forEachCaseNamed(std::string_view utf8Name,
                           const std::function<void(const CaseRecord&)>& action);
+    // Visits every record in file order.
+    void forEachCase(const std::function<void(const CaseRecord&)>& action);
     void appendCase(const CaseRecord& record);
     void deleteFirstCaseNamed(std::string_view utf8Name);
     void deleteCurrentRecord();

@@ -3,7 +3,6 @@
 #include "cli/cli_internal.h"
 
 #include <array>
-#include <map>
 #include <optional>
 #include <ostream>
 
@@ -23,19 +22,7 @@ struct ExportRow {
 std::vector<CaseRecord> recordsInFileOrder(const std::string& path) {
     std::vector<CaseRecord> records;
     withStore(path, [&](CaseStore& store) {
-        const std::vector<std::string> names = store.listCaseNames();
-        std::map<std::string, std::vector<CaseRecord>> byName;
-        for (const std::string& name : names) {
-            if (byName.contains(name)) continue;
-            std::vector<CaseRecord>& same = byName[name];
-            store.forEachCaseNamed(name, [&](const CaseRecord& record) { same.push_back(record); });
-        }
-        std::map<std::string, std::size_t> used;
-        for (const std::string& name : names) {
-            const std::vector<CaseRecord>& same = byName[name];
-            std::size_t& next = used[name];
-            if (next < same.size()) records.push_back(same[next++]);
-        }
+        store.forEachCase([&](const CaseRecord& record) { records.push_back(record); });
     });
     return records;
 }

@@ -199,6 +199,9 @@ TEST_F(CaseStoreTest, EveryRecordOfANameIsVisitedInFileOrder) {
     CaseStore store;
     store.openCaseFile();
     EXPECT_EQ(visited(store, "X"), (std::vector<std::int32_t>{0, 2}));
+    std::vector<std::int32_t> all;
+    store.forEachCase([&](const CaseRecord& r) { all.push_back(r.inputs().positions[0] / 1000); });
+    EXPECT_EQ(all, (std::vector<std::int32_t>{0, 1, 2}));
     store.deleteFirstCaseNamed("X");
     EXPECT_EQ(visited(store, "X"), (std::vector<std::int32_t>{2}));
     EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "X"}));
