@@ -55,12 +55,6 @@ class Input:
     range_line: str
 
 
-def _row(ident, whole, scale, divisor, lo_pos, hi_pos, default, lowest, highest, empty, invalid,
-         rng):
-    return Input(ident, whole, scale, divisor, lo_pos, hi_pos, default, lowest, highest, empty,
-                 invalid, rng)
-
-
 _CENTS = "use a number between $0.00 and 10.00"
 # The third lines for ADG and FeedCon are the program's own wording (the one text that cannot
 # be derived independently); every other text is as the input table states it.
@@ -68,42 +62,41 @@ ADG_INVALID = "Daily gain is invalid"
 FEEDCON_INVALID = "Feed conversion is invalid"
 
 TABLE = [
-    _row("rationCharge", False, 100, 100, 0, 100000, 12000, 0.0, 1000.0, 0,
-         "Ration charge is invalid", "use a number between $1 and $1000.00"),
-    _row("dayYard", False, 100, 100, 0, 1000, 0, 0.0, 10.0, 0, "Yardage charge is invalid",
-         "use a number between $1 and $10.00"),
-    _row("BeginWt", True, 1, 1, 0, 1000, 700, 0.0, 1000.0, 1, "Beginning weight is invalid",
-         "use a number between 1 and 1000"),
-    _row("EndWt", True, 1, 1, 0, 1500, 1120, 0.0, 1500.0, 1, "Ending weight is invalid",
-         "use a number between 1 and 1500"),
-    _row("ADG", False, 10, 10, 1, 100, 30, 0.1, 10.0, 1, ADG_INVALID,
-         "use a number between 0 and 10"),
-    _row("FeedCon", False, 10, 10, 0, 100, 76, 0.0, 10.0, 0, FEEDCON_INVALID,
-         "use a number between 0 and 10"),
-    _row("Shrink", False, 10, 1000, 0, 100, 10, 0.0, 10.0, 0, "Shrink is invalid",
-         "use a number between 0.0 and 10.0"),
-    _row("Death", False, 10, 1000, 0, 100, 5, 0.0, 10.0, 0, "Expected death loss % is invalid",
-         "use a number between 0.0 and 10.0"),
-    _row("ProcCharge", False, 100, 100, 0, 1000, 525, 0.0, 10.0, 0,
-         "Processing charge is invalid", _CENTS),
-    _row("Interest", False, 100, 10000, 0, 2500, 1200, 0.0, 25.0, 0,
-         "Interest rate % is invalid", "use a number between 0.00 and 25.00"),
-    _row("PurchPrice", False, 100, 10000, 0, 15000, 8200, 0.0, 150.0, 0,
-         "Purchase price  is invalid", "use a number between $0.00 and 150.00"),
-    _row("SellPrice", False, 100, 10000, 0, 15000, 7500, 0.0, 150.0, 0, "Sell price is invalid",
-         "use a number between $0.00 and 150.00"),
-    _row("PregCheck", False, 100, 100, 0, 1000, 0, 0.0, 10.0, 0,
-         "Preg check charge is invalid", _CENTS),
-    _row("Vet", False, 100, 100, 0, 1000, 500, 0.0, 10.0, 0,
-         "Veterinary check charge is invalid", _CENTS),
-    _row("Haul", False, 100, 100, 0, 1000, 675, 0.0, 10.0, 0, "Hauling charge is invalid",
-         _CENTS),
-    _row("HaulS", False, 100, 100, 0, 1000, 0, 0.0, 10.0, 0, "Hauling charge is invalid",
-         _CENTS),
-    _row("Misc", False, 100, 100, 0, 1000, 200, 0.0, 10.0, 0,
-         "Miscellaneous charge is invalid", _CENTS),
+    Input("rationCharge", False, 100, 100, 0, 100000, 12000, 0.0, 1000.0, 0,
+          "Ration charge is invalid", "use a number between $1 and $1000.00"),
+    Input("dayYard", False, 100, 100, 0, 1000, 0, 0.0, 10.0, 0, "Yardage charge is invalid",
+          "use a number between $1 and $10.00"),
+    Input("BeginWt", True, 1, 1, 0, 1000, 700, 0.0, 1000.0, 1, "Beginning weight is invalid",
+          "use a number between 1 and 1000"),
+    Input("EndWt", True, 1, 1, 0, 1500, 1120, 0.0, 1500.0, 1, "Ending weight is invalid",
+          "use a number between 1 and 1500"),
+    Input("ADG", False, 10, 10, 1, 100, 30, 0.1, 10.0, 1, ADG_INVALID,
+          "use a number between 0 and 10"),
+    Input("FeedCon", False, 10, 10, 0, 100, 76, 0.0, 10.0, 0, FEEDCON_INVALID,
+          "use a number between 0 and 10"),
+    Input("Shrink", False, 10, 1000, 0, 100, 10, 0.0, 10.0, 0, "Shrink is invalid",
+          "use a number between 0.0 and 10.0"),
+    Input("Death", False, 10, 1000, 0, 100, 5, 0.0, 10.0, 0, "Expected death loss % is invalid",
+          "use a number between 0.0 and 10.0"),
+    Input("ProcCharge", False, 100, 100, 0, 1000, 525, 0.0, 10.0, 0,
+          "Processing charge is invalid", _CENTS),
+    Input("Interest", False, 100, 10000, 0, 2500, 1200, 0.0, 25.0, 0,
+          "Interest rate % is invalid", "use a number between 0.00 and 25.00"),
+    Input("PurchPrice", False, 100, 10000, 0, 15000, 8200, 0.0, 150.0, 0,
+          "Purchase price  is invalid", "use a number between $0.00 and 150.00"),
+    Input("SellPrice", False, 100, 10000, 0, 15000, 7500, 0.0, 150.0, 0, "Sell price is invalid",
+          "use a number between $0.00 and 150.00"),
+    Input("PregCheck", False, 100, 100, 0, 1000, 0, 0.0, 10.0, 0,
+          "Preg check charge is invalid", _CENTS),
+    Input("Vet", False, 100, 100, 0, 1000, 500, 0.0, 10.0, 0,
+          "Veterinary check charge is invalid", _CENTS),
+    Input("Haul", False, 100, 100, 0, 1000, 675, 0.0, 10.0, 0, "Hauling charge is invalid",
+          _CENTS),
+    Input("HaulS", False, 100, 100, 0, 1000, 0, 0.0, 10.0, 0, "Hauling charge is invalid",
+          _CENTS),
+    Input("Misc", False, 100, 100, 0, 1000, 200, 0.0, 10.0, 0,
+          "Miscellaneous charge is invalid", _CENTS),
 ]
-TABLE[4] = Input(**{**TABLE[4].__dict__, "lowest": 0.1})
 INPUTS = {row.id: row for row in TABLE}
 ORDER = [row.id for row in TABLE]
 
@@ -310,7 +303,8 @@ def compute_budget(pos, exact_braces=False):
     v = {k: calc_value(INPUTS[k], p) for k, p in pos.items()}
     out = Budget()
     r = out.values
-    rationCharge, dayYard, BeginWt, EndWt = v["rationCharge"], v["dayYard"], v["BeginWt"], v["EndWt"]
+    rationCharge, dayYard = v["rationCharge"], v["dayYard"]
+    BeginWt, EndWt = v["BeginWt"], v["EndWt"]
     ADG, FeedCon, Shrink, Death = v["ADG"], v["FeedCon"], v["Shrink"], v["Death"]
     ProcCharge, Interest, PurchPrice, SellPrice = (v["ProcCharge"], v["Interest"],
                                                    v["PurchPrice"], v["SellPrice"])
