@@ -18,9 +18,7 @@ def scenario(args, xvfb, cleanups):
     w.arrow("EndWt", False, 2)
     c = dict(b, EndWt=b["EndWt"] - 20)
     w.save_case("Alpha")  # a second record of the same name
-    h.check(w.case_file() == b"".join(h.case_record(n, p) for n, p in
-                                      (("Alpha", a), ("Beta", b), ("Alpha", c))),
-            "three saves did not append three records")
+    w.expect_case_file([("Alpha", a), ("Beta", b), ("Alpha", c)])
 
     # OPEN lists "CLICK TO CLOSE" and the names in file order; Beta is item 2.
     w.open_item(2, expect_items=4)
@@ -30,10 +28,7 @@ def scenario(args, xvfb, cleanups):
     # DELETE lists the names only; the first Alpha goes, the later records move down.
     w.delete_item(0, expect_items=4)
     w.screenshot("deleted-alpha")
-    got = w.case_file()
-    want = b"".join(h.case_record(n, p) for n, p in (("Beta", b), ("Alpha", c),
-                                                      ("Gamma", b)))
-    h.check(got == want, f"case file\n {got.hex()}\nexpected\n {want.hex()}")
+    w.expect_case_file([("Beta", b), ("Alpha", c), ("Gamma", b)])
 
     w.exit_via_yes()
 

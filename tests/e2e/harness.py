@@ -84,6 +84,22 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
+def until(what, probe, timeout=15.0):
+    """Retries probe until it returns a true value; a Failure it raises means not yet."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+            last = Failure("timed out waiting for " + what)
+        except Failure as e:
+            last = e
+        if time.monotonic() > end:
+            raise last
+        time.sleep(0.25)
+
+
 def case_record(name, positions):
     """The 100-byte record of a saved case: length-prefixed name, filler, 17 positions."""
     raw = name.encode("cp1252")[:30]
@@ -309,8 +325,7 @@ class Window:
     def leave_title_panel(self):
         """OK on the title panel; then the scale is measured on the input boxes."""
         self.click_button("Button5")
-        self.settle(1.0)
-        self.calibrate()
+        until("the input boxes", self.calibrate)
 
     def find_input_box(self, img, ident):
         """Top left corner of the white inside of an input box. The search starts at the
@@ -340,6 +355,7 @@ class Window:
         check(K_LOW - 0.01 <= kx <= K_HIGH + 0.01,
               f"content scaled by {kx:.4f}, outside {K_LOW:.4f}..{K_HIGH:.4f}")
         self.kx, self.ky = kx, ky
+        return True
 
     # -- the second window: error boxes, the print dialog ------------------------------
     def other_window(self, name_regex="^Varelto$", timeout=10):
@@ -376,15 +392,17 @@ class Window:
 
     def files_tab(self, index):
         """Clicks tab `index` of the Files panel: 0 OPEN, 1 SAVE, 2 DELETE, 3 CLOSE."""
-        img = self.grab()
-        x0, y0, x1, y1 = self.panel_rect()
-        band = range(y0 + 1, y0 + round(26 * self.ky))  # the tab row, above the pages
-        columns = [x for x in range(x0, x1) if any(img.is_dark(x, y) for y in band)]
-        captions = [c for c in clusters(columns, gap=8) if c[-1] - c[0] > 4]
-        check(len(captions) >= 4, f"found {len(captions)} tab captions on the Files panel")
-        first, last = captions[index][0], captions[index][-1]
-        rows = [y for y in band if any(img.is_dark(x, y) for x in range(first, last + 1))]
-        self.click_screen((first + last) // 2, (rows[0] + rows[-1]) // 2)
+        def caption():
+            img = self.grab()
+            x0, y0, x1, y1 = self.panel_rect()
+            band = range(y0 + 1, y0 + round(26 * self.ky))  # the tab row, above the pages
+            columns = [x for x in range(x0, x1) if any(img.is_dark(x, y) for y in band)]
+            captions = [c for c in clusters(columns, gap=8) if c[-1] - c[0] > 4]
+            check(len(captions) >= 4, f"found {len(captions)} tab captions on the Files panel")
+            first, last = captions[index][0], captions[index][-1]
+            rows = [y for y in band if any(img.is_dark(x, y) for x in range(first, last + 1))]
+            return (first + last) // 2, (rows[0] + rows[-1]) // 2
+        self.click_screen(*until("the Files panel", caption))
 
     def white_run_below(self, img, x, y_from, y_to, min_height=8):
         """The first white area at least min_height high in column x: its top and bottom.
@@ -400,23 +418,30 @@ class Window:
                 return top, y
         raise Failure(f"no white area below {x},{y_from}")
 
-    def list_items(self):
-        """Screen centres of the items of the list on the shown tab, top to bottom."""
-        img = self.grab()
-        x0, y0, x1, y1 = self.panel_rect()
-        top, bottom = self.white_run_below(img, self.at(125 + 420, 0)[0], y0 + 5, y1)
-        xs = range(self.at(125 + 20, 0)[0], self.at(125 + 400, 0)[0])
-        rows = [y for y in range(top, bottom) if any(img.is_dark(x, y) for x in xs)]
-        return [(xs[0] + 40, (r[0] + r[-1]) // 2) for r in clusters(rows, gap=3)]
+    def list_items(self, expect):
+        """Screen centres of the `expect` items of the list on the shown tab."""
+        def items():
+            img = self.grab()
+            x0, y0, x1, y1 = self.panel_rect()
+            top, bottom = self.white_run_below(img, self.at(125 + 420, 0)[0], y0 + 5, y1)
+            xs = range(self.at(125 + 20, 0)[0], self.at(125 + 400, 0)[0])
+            rows = [y for y in range(top, bottom) if any(img.is_dark(x, y) for x in xs)]
+            found = [(xs[0] + 40, (r[0] + r[-1]) // 2) for r in clusters(rows, gap=3)]
+            check(len(found) == expect, f"the list shows {len(found)} items, not {expect}")
+            return found
+        return until("the list", items)
 
     def save_case(self, name):
         self.click_button("Files")
         self.files_tab(1)
-        img = self.grab()
-        x0, y0, x1, y1 = self.panel_rect()
-        x = self.at(125 + 420, 0)[0]
-        top, bottom = self.white_run_below(img, x, y0 + 5, y1)
-        check(bottom - top < 60 * self.ky, "the SAVE tab shows no name box")
+
+        def name_box():
+            x0, y0, x1, y1 = self.panel_rect()
+            x = self.at(125 + 420, 0)[0]
+            top, bottom = self.white_run_below(self.grab(), x, y0 + 5, y1)
+            check(bottom - top < 60 * self.ky, "the SAVE tab shows no name box")
+            return x, top, bottom
+        x, top, bottom = until("the SAVE tab", name_box)
         self.click_screen(x, (top + bottom) // 2, settle=0.2)
         self.xdo("key", "ctrl+a")
         self.xdo("type", "--delay", 40, name)
@@ -426,18 +451,12 @@ class Window:
     def open_item(self, index, expect_items):
         self.click_button("Files")
         self.files_tab(0)
-        items = self.list_items()
-        check(len(items) == expect_items,
-              f"the OPEN list shows {len(items)} items, not {expect_items}")
-        self.click_screen(*items[index])
+        self.click_screen(*self.list_items(expect_items)[index])
 
     def delete_item(self, index, expect_items):
         self.click_button("Files")
         self.files_tab(2)
-        items = self.list_items()
-        check(len(items) == expect_items,
-              f"the DELETE list shows {len(items)} items, not {expect_items}")
-        self.click_screen(*items[index])
+        self.click_screen(*self.list_items(expect_items)[index])
 
     # -- the end ---------------------------------------------------------------------
     def exit_via_yes(self):
@@ -452,10 +471,17 @@ class Window:
             raise Failure("the program did not end after Exit, Yes")
         check(status == 0, f"the program ended with status {status}")
 
-    def case_file(self):
+    def expect_case_file(self, records):
+        """Waits for the case file to hold exactly these (name, positions) records."""
+        want = b"".join(case_record(name, positions) for name, positions in records)
         path = os.path.join(self.workdir, "varelto.dat")
-        with open(path, "rb") as f:
-            return f.read()
+
+        def matches():
+            with open(path, "rb") as f:
+                got = f.read()
+            check(got == want, f"case file\n {got.hex()}\nexpected\n {want.hex()}")
+            return True
+        until("the case file", matches, timeout=10)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -507,12 +533,6 @@ class Image:
 
     def is_dark(self, x, y):
         return max(self.rgb(x, y)) < 110
-
-    def region_differs(self, other, rect):
-        x0, y0, x1, y1 = rect
-        step = 3
-        return any(self.rgb(x, y) != other.rgb(x, y)
-                   for y in range(y0, y1, step) for x in range(x0, x1, step))
 
 
 def main(scenario, skip_reason=None):

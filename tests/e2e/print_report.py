@@ -48,7 +48,8 @@ def scenario(args, xvfb, cleanups):
 
     cups.add_pdf_queue("VareltoPDF")
     out_dir = h.cups_pdf_out_dir()
-    before = set(os.listdir(out_dir)) if os.path.isdir(out_dir) else set()
+    existed = os.path.isdir(out_dir)
+    before = set(os.listdir(out_dir)) if existed else set()
 
     w.arrow("SellPrice", False, 2)  # 73 $/CWT on screen
     today = datetime.date.today().isoformat()
@@ -79,6 +80,8 @@ def scenario(args, xvfb, cleanups):
     h.check(pdfs, f"cups-pdf wrote nothing into {out_dir}")
     for f in made:
         os.remove(os.path.join(out_dir, f))
+    if not existed and not os.listdir(out_dir):
+        os.rmdir(out_dir)
 
     w.exit_via_yes()
 

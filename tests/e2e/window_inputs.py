@@ -39,16 +39,15 @@ def scenario(args, xvfb, cleanups):
     before = memo_white_fraction(w.grab(), w)
     w.type_into("ADG", "0")
     w.screenshot("refused-adg")
-    shown = memo_white_fraction(w.grab(), w)
-    h.check(shown > 0.9 and shown > before + 0.1,
-            f"no message area after a refused value ({before:.2f} -> {shown:.2f} white)")
+    h.until("the message area after a refused value",
+            lambda: memo_white_fraction(w.grab(), w) > max(0.9, before + 0.1))
 
     # A valid value hides it and moves the position: 0.8 % death loss is position 8.
     w.type_into("Death", "0.8")
     pos["Death"] = 8
     w.screenshot("valid-death")
-    h.check(memo_white_fraction(w.grab(), w) < shown - 0.1,
-            "the message area stayed after a valid value")
+    h.until("the message area to close after a valid value",
+            lambda: memo_white_fraction(w.grab(), w) < before + 0.05)
 
     # Not a number: the error box, dismissed with its OK; nothing changes.
     w.type_into("Misc", "x")
@@ -66,9 +65,7 @@ def scenario(args, xvfb, cleanups):
 
     w.save_case("Inputs")
     w.screenshot("saved")
-    got = w.case_file()
-    want = h.case_record("Inputs", pos)
-    h.check(got == want, f"case file\n {got.hex()}\nexpected\n {want.hex()}")
+    w.expect_case_file([("Inputs", pos)])
 
     w.exit_via_yes()
 
