@@ -13,6 +13,20 @@
 
 namespace varelto {
 
+QColor btnFace() {
+    return QApplication::palette().color(QPalette::Button);
+}
+QColor menuColor() {
+    return QApplication::palette().color(QPalette::Window);
+}
+
+void fillBackground(QWidget* widget, const QColor& colour) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
 QString errorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';
     return message;
@@ -46,6 +60,8 @@ Spinner::Spinner(Dispatcher& dispatcher, QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent), dispatcher_(dispatcher) {
     setStyle(spinnerStyle());
     setFocusPolicy(Qt::StrongFocus);
+    // Its "Scroll here" entry would move the position behind the handlers' back.
+    setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int) { userAction(); });
 }
 
@@ -159,9 +175,10 @@ void Memo::setLines(const QStringList& lines) {
 }
 
 QStringList Memo::lines() const {
-    const QString all = toPlainText();
+    // Raw text keeps no-break spaces (French thousands separators) that toPlainText() drops.
+    const QString all = document()->toRawText();
     if (all.isEmpty() && count_ == 0) return {};
-    return all.split(u'\n');
+    return all.split(QChar::ParagraphSeparator);
 }
 
 } // namespace varelto

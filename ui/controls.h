@@ -9,6 +9,7 @@
 // Program-made changes of the Qt widgets happen under QSignalBlocker, so Qt's own signals only
 // ever report the user.
 
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,12 @@ namespace varelto {
 inline QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The system colours of the layout: clBtnFace and clMenu.
+QColor btnFace();
+QColor menuColor();
+// Paints the widget's background in the colour instead of its container's.
+void fillBackground(QWidget* widget, const QColor& colour);
 
 class Dispatcher {
   public:
@@ -47,6 +54,8 @@ class Spinner : public QScrollBar {
 
     int position() const { return value(); }
     void setPosition(int position);
+    // Ends the auto-repeat of a held arrow.
+    void stopRepeat() { setRepeatAction(SliderNoAction); }
 
   private:
     void userAction();

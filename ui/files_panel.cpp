@@ -25,6 +25,7 @@ void TForm1::buildFilesPanel() {
     for (std::size_t k = 0; k < sheets.size(); ++k) {
         sheets[k] = new QWidget;
         sheets[k]->setObjectName(sheetNames[k]);
+        fillBackground(sheets[k], btnFace());
         FilesPageControl_->addTab(sheets[k], tabs[k]);
     }
 

@@ -21,20 +21,6 @@ namespace varelto {
 
 namespace {
 
-QColor btnFace() {
-    return QApplication::palette().color(QPalette::Button);
-}
-QColor menuColor() {
-    return QApplication::palette().color(QPalette::Window);
-}
-
-void fillBackground(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 // Where each input row stands: its top and whether it is in the right-hand column.
 struct RowPlace {
     InputId id;
@@ -166,6 +152,9 @@ void TForm1::dispatch(const std::function<void()>& handler) {
 }
 
 void TForm1::reportError(const QString& message) {
+    // A held arrow must not keep repeating behind the error box.
+    for (Spinner* s : spinners_)
+        if (s) s->stopRepeat();
     if (errorReporter) errorReporter(errorBoxText(message));
 }
 
@@ -368,6 +357,7 @@ void TForm1::FormCreate() {
     const int m = scaleFactor(area.height(), height() + frameHeight);
     ScaleBy(m, 105);
     resize(area.width() - frameWidth, area.height() - frameHeight);
+    move(area.topLeft()); // restored: the screen's size, centred on it
 }
 
 void TForm1::ScaleBy(int num, int den) {
