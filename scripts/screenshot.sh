@@ -24,7 +24,7 @@ try:
     w.settle(1.5)
     w.click_button("Button5")
     w.settle(1.5)
-    shutil.copyfile(w.screenshot("window"), target)
+    subprocess.run(["import", "-window", str(w.wid), target], env=w.env, check=True)
     print("wrote", target)
 finally:
     if w:

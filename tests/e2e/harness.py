@@ -232,7 +232,7 @@ class Window:
         self.artifacts = artifacts
         self.shots = 0
         self.workdir = tempfile.mkdtemp(prefix="varelto-e2e-")
-        self.proc = subprocess.Popen([app], cwd=self.workdir, env=self.env,
+        self.proc = subprocess.Popen([os.path.abspath(app)], cwd=self.workdir, env=self.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.wid = wait_for("the Varelto window", lambda: self._first_window())
         geo = self.geometry(self.wid)
