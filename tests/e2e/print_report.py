@@ -4,9 +4,9 @@ queue; the job that CUPS keeps in its spool must hold the report of the case on 
 import datetime
 import fcntl
 import os
-import re
 import subprocess
 import tempfile
+import time
 
 import harness as h
 
@@ -49,7 +49,8 @@ def scenario(args, xvfb, cleanups):
     cups.add_pdf_queue("VareltoPDF")
     out_dir = h.cups_pdf_out_dir()
     existed = os.path.isdir(out_dir)
-    before = set(os.listdir(out_dir)) if existed else set()
+    # cups-pdf names its file after the job's title, so an earlier run's file may be replaced.
+    started = time.time() - 1
 
     w.arrow("SellPrice", False, 2)  # 73 $/CWT on screen
     today = datetime.date.today().isoformat()
@@ -75,8 +76,9 @@ def scenario(args, xvfb, cleanups):
                 f"{i:2} {'==' if p == e else '!='} {p!r} / {e!r}"
                 for i, (p, e) in enumerate(zip(printed + [""] * 51, expected))))
 
-    made = set(os.listdir(out_dir)) - before if os.path.isdir(out_dir) else set()
-    pdfs = [f for f in made if re.search(r"\.pdf$", f)]
+    made = [f for f in (os.listdir(out_dir) if os.path.isdir(out_dir) else [])
+            if os.path.getmtime(os.path.join(out_dir, f)) >= started]
+    pdfs = [f for f in made if f.endswith(".pdf")]
     h.check(pdfs, f"cups-pdf wrote nothing into {out_dir}")
     for f in made:
         os.remove(os.path.join(out_dir, f))
