@@ -4,6 +4,7 @@ queue; the job that CUPS keeps in its spool must hold the report of the case on 
 import datetime
 import fcntl
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -23,6 +24,17 @@ def report_lines_of_job(path):
     while lines and not lines[0]:
         lines.pop(0)
     return lines
+
+
+def printing_missing():
+    if os.geteuid() != 0:
+        return "a private cupsd with the cups-pdf backend needs root"
+    for tool in ("/usr/sbin/cupsd", "lpadmin", "lpoptions", "lpstat", "pdftotext"):
+        if shutil.which(tool) is None:
+            return f"{tool} is not installed"
+    if not os.path.exists("/usr/lib/cups/backend/cups-pdf"):
+        return "the cups-pdf backend is not installed"
+    return None
 
 
 def scenario(args, xvfb, cleanups):
@@ -89,4 +101,4 @@ def scenario(args, xvfb, cleanups):
 
 
 if __name__ == "__main__":
-    h.main(scenario)
+    h.main(scenario, skip_reason=printing_missing())
