@@ -12,7 +12,6 @@ import os
 import pwd
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -304,10 +303,6 @@ class Window:
             self.xdo("type", "--delay", 60, text)
         else:
             self.xdo("key", "BackSpace")
-        self.settle()
-
-    def key(self, *keys):
-        self.xdo("key", *keys)
         self.settle()
 
     # -- screenshots -----------------------------------------------------------------
