@@ -53,7 +53,13 @@ void TForm1::listSelected(QListWidget* list, void (TForm1::*handler)()) {
     // Selecting an item, with the mouse or the keyboard, acts at once. Lists are rebuilt with
     // signals blocked, and focus alone makes an item current without selecting it.
     connect(list, &QListWidget::itemSelectionChanged, this, [this, list, handler] {
-        if (!list->selectedItems().isEmpty()) dispatch([this, handler] { (this->*handler)(); });
+        if (list->selectedItems().isEmpty()) return;
+        dispatch([this, handler] { (this->*handler)(); });
+        // Still shown after a failure: choosing the same item again must act again.
+        if (list->isVisible()) {
+            const QSignalBlocker block(list);
+            list->clearSelection();
+        }
     });
 }
 

@@ -203,12 +203,14 @@ TEST_F(FilesPanel, FileThatCannotBeOpenedOrCreatedIsTheFailedState) {
     chooseRow(openList(), 0);
     EXPECT_EQ(errors.last(), "I/O error 103.");
     EXPECT_TRUE(panelShown());
+    chooseRow(openList(), 0); // the same item again fails again
+    EXPECT_EQ(errors.size(), 3);
 
     find<QLineEdit>("SaveEdit")->setText("Lost");
     const int before = form->recalcCount();
     click("SaveButton");
     EXPECT_EQ(form->recalcCount() - before, 1);
-    EXPECT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors.size(), 4);
     EXPECT_EQ(errors.last(), "I/O error 103.");
     EXPECT_FALSE(panelShown());
 }
