@@ -50,10 +50,15 @@ app=$build/varelto
 if [ -x "$app" ]; then
     # A small X client: starts the program, finds its mapped window by _NET_WM_PID, grabs it
     # every millisecond until it holds more than one colour, then reads /proc/<pid>/status.
+    # The time printed is when that grab ended: at most one grab (a few ms) late.
     cat >"$out/startwatch.cpp" <<'EOF'
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <cstdint>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -96,19 +101,56 @@ static Window findWindow(Display* d, Window w, long pid) {
     return found;
 }
 
-static bool painted(Display* d, Window w) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a) || a.width < 2 || a.height < 2) return false;
-    XImage* img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!img) return false;
-    const unsigned long first = XGetPixel(img, 0, 0);
-    bool varied = false;
-    for (int y = 0; y < a.height && !varied; y += 2)
-        for (int x = 0; x < a.width; ++x)
-            if (XGetPixel(img, x, y) != first) { varied = true; break; }
-    XDestroyImage(img);
-    return varied;
-}
+// Grabs through shared memory (a few ms for a full-screen window, where XGetImage over the
+// socket takes tens) and reports whether the window holds more than one colour.
+struct Grabber {
+    Display* d;
+    Window w;
+    XImage* img = nullptr;
+    XShmSegmentInfo shm{};
+    int width = 0, height = 0;
+
+    bool painted() {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a) || a.width < 2 || a.height < 2) return false;
+        if (!img || a.width != width || a.height != height) {
+            release();
+            width = a.width, height = a.height;
+            img = XShmCreateImage(d, a.visual, a.depth, ZPixmap, nullptr, &shm, width, height);
+            if (!img) return false;
+            shm.shmid = shmget(IPC_PRIVATE, img->bytes_per_line * img->height, IPC_CREAT | 0600);
+            shm.shmaddr = img->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+            shm.readOnly = False;
+            XShmAttach(d, &shm);
+            XSync(d, False);
+            shmctl(shm.shmid, IPC_RMID, nullptr);
+        }
+        if (!XShmGetImage(d, w, img, 0, 0, AllPlanes)) return false;
+        const unsigned long mask = (a.depth >= 32) ? ~0ul : ((1ul << a.depth) - 1);
+        if (img->bits_per_pixel == 32) {
+            const auto first = *reinterpret_cast<const std::uint32_t*>(img->data) & mask;
+            for (int y = 0; y < height; ++y) {
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(img->data + y * img->bytes_per_line);
+                for (int x = 0; x < width; ++x)
+                    if ((row[x] & mask) != first) return true;
+            }
+            return false;
+        }
+        const unsigned long first = XGetPixel(img, 0, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (XGetPixel(img, x, y) != first) return true;
+        return false;
+    }
+    void release() {
+        if (!img) return;
+        XShmDetach(d, &shm);
+        XDestroyImage(img);
+        shmdt(shm.shmaddr);
+        img = nullptr;
+    }
+};
 
 static long statusKb(pid_t pid, const char* key) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -128,13 +170,14 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double shown = -1;
-    Window w = 0;
+    Grabber grab{d, 0};
     while (now() - start < 20000) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return 3;
-        if (!w) w = findWindow(d, DefaultRootWindow(d), pid);
-        if (w && painted(d, w)) { shown = now() - start; break; }
+        if (!grab.w) grab.w = findWindow(d, DefaultRootWindow(d), pid);
+        if (grab.w && grab.painted()) { shown = now() - start; break; }
         usleep(1000);
     }
+    grab.release();
     if (shown < 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); return 4; }
     usleep(1000000); // let it settle before reading memory
     const long rss = statusKb(pid, "VmRSS:"), hwm = statusKb(pid, "VmHWM:");
@@ -145,7 +188,7 @@ int main(int argc, char** argv) {
     return 0;
 }
 EOF
-    g++ -O2 -std=c++17 -o "$out/startwatch" "$out/startwatch.cpp" -lX11
+    g++ -O2 -std=c++17 -o "$out/startwatch" "$out/startwatch.cpp" -lXext -lX11
 
     display=""
     n=90
