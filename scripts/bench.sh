@@ -39,9 +39,10 @@ import json, sys
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") != "median":
         continue
-    unit = b.get("time_unit", "ns")
-    t = b["real_time"]
-    print(f"{b['run_name']}\t{t:.4g} {unit} (real, median of 5)\t-")
+    ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+    t, unit = next((ns / f, u) for f, u in ((1e9, "s"), (1e6, "ms"), (1e3, "us"), (1, "ns"))
+                   if ns >= f or u == "ns")
+    print(f"{b['run_name']}\t{t:.3g} {unit} (real, median of 5)\t-")
 EOF
 done
 
