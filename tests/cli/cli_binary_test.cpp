@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "cli_test_support.h"
+#include "tests/support/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +35,7 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string commandOutput(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
+using testing_support::commandOutput;
 
 class CliBinary : public testing::ScratchDir {
   protected:

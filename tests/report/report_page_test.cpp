@@ -1,4 +1,5 @@
 #include "report/report_page.h"
+#include "tests/support/command_output.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -18,17 +19,7 @@
 namespace varelto {
 namespace {
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
+using testing_support::commandOutput;
 
 class ReportPdf : public ::testing::Test {
   protected:
