@@ -35,9 +35,10 @@ constexpr std::uint64_t k1e18 = 1'000'000'000'000'000'000;
 
 // 18 significant digits of v > 0, rounded to nearest with ties to even, as an integer in
 // 1e17..1e18-1 and the decimal exponent of its first digit. Exact integer arithmetic for the
-// amounts a budget shows; false outside 1e-5 <= v < 1e15, where to_chars takes over.
+// amounts a budget shows; false outside 1e-4 <= v < 1e15, where to_chars takes over. The lower
+// bound keeps the power of ten within the table and mantissa * 10^(17 - k) within 128 bits.
 bool eighteenDigits(double v, std::uint64_t& digits, int& leadExponent) {
-    if (!(v >= 1e-5 && v < 1e15)) return false;
+    if (!(v >= 1e-4 && v < 1e15)) return false;
     // A normal double: v = mantissa / 2^shift, 3 <= shift <= 69 in this range.
     const auto bits = std::bit_cast<std::uint64_t>(v);
     const std::uint64_t mantissa =
@@ -75,7 +76,7 @@ Decimal toDecimal(double value, int decimals) {
     if (eighteenDigits(std::fabs(value), n, exponent)) {
         // Second stage in integers: n counts units of 10^(exponent - 17); keep whole units of
         // 10^-decimals, rounding half away from zero. 3.14159... at D = 2 -> 314.
-        const int drop = 17 - exponent - decimals; // 1..22 here
+        const int drop = 17 - exponent - decimals; // 3..21 here
         if (drop > 18) return d;
         const std::uint64_t unit =
             static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(drop)]);
