@@ -49,23 +49,27 @@ done
 # --- whole program: start-up to first painted frame, resident memory ----------------------------
 app=$build/varelto
 if [ -x "$app" ]; then
-    # A small X client: starts the program, finds its mapped window by _NET_WM_PID, grabs it
-    # every millisecond until it holds more than one colour, then reads /proc/<pid>/status.
-    # The time printed is when that grab ended: at most one grab (a few ms) late.
+    # A small X client: starts the program, finds its windows by _NET_WM_PID as soon as they
+    # exist (before they are mapped) and puts an X DAMAGE object on each. The time printed is
+    # when the first damage event over a 64x64 probe around the "Varelto" heading of a mapped
+    # window arrives, once one small grab of that probe shows more than one colour. Then it
+    # reads /proc/<pid>/status. It never grabs the whole window, so it does not compete with
+    # the program for the CPU; without DAMAGE it falls back to grabbing the probe every ms.
     cat >"$out/startwatch.cpp" <<'EOF'
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <cstdint>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <X11/extensions/Xdamage.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <poll.h>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,69 +93,48 @@ static long pidOf(Display* d, Window w) {
     return pid;
 }
 
-static Window findWindow(Display* d, Window w, long pid) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && pidOf(d, w) == pid)
-        return w;
+// Every window of the program, mapped or not: the Damage object must exist before the first
+// frame is drawn, and the toolkit creates more than one window.
+static void findWindows(Display* d, Window w, long pid, std::vector<Window>& out) {
+    if (pidOf(d, w) == pid) out.push_back(w);
     Window root, parent, *kids = nullptr;
     unsigned n = 0;
-    Window found = 0;
     if (XQueryTree(d, w, &root, &parent, &kids, &n))
-        for (unsigned i = 0; i < n && !found; ++i) found = findWindow(d, kids[i], pid);
+        for (unsigned i = 0; i < n; ++i) findWindows(d, kids[i], pid, out);
     if (kids) XFree(kids);
-    return found;
 }
 
-// Grabs through shared memory (a few ms for a full-screen window, where XGetImage over the
-// socket takes tens) and reports whether the window holds more than one colour.
-struct Grabber {
-    Display* d;
-    Window w;
-    XImage* img = nullptr;
-    XShmSegmentInfo shm{};
-    int width = 0, height = 0;
+static bool viewable(Display* d, Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
 
-    bool painted() {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, w, &a) || a.width < 2 || a.height < 2) return false;
-        if (!img || a.width != width || a.height != height) {
-            release();
-            width = a.width, height = a.height;
-            img = XShmCreateImage(d, a.visual, a.depth, ZPixmap, nullptr, &shm, width, height);
-            if (!img) return false;
-            shm.shmid = shmget(IPC_PRIVATE, img->bytes_per_line * img->height, IPC_CREAT | 0600);
-            shm.shmaddr = img->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
-            shm.readOnly = False;
-            XShmAttach(d, &shm);
-            XSync(d, False);
-            shmctl(shm.shmid, IPC_RMID, nullptr);
-        }
-        if (!XShmGetImage(d, w, img, 0, 0, AllPlanes)) return false;
-        const unsigned long mask = (a.depth >= 32) ? ~0ul : ((1ul << a.depth) - 1);
-        if (img->bits_per_pixel == 32) {
-            const auto first = *reinterpret_cast<const std::uint32_t*>(img->data) & mask;
-            for (int y = 0; y < height; ++y) {
-                const auto* row =
-                    reinterpret_cast<const std::uint32_t*>(img->data + y * img->bytes_per_line);
-                for (int x = 0; x < width; ++x)
-                    if ((row[x] & mask) != first) return true;
-            }
-            return false;
-        }
-        const unsigned long first = XGetPixel(img, 0, 0);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (XGetPixel(img, x, y) != first) return true;
-        return false;
-    }
-    void release() {
-        if (!img) return;
-        XShmDetach(d, &shm);
-        XDestroyImage(img);
-        shmdt(shm.shmaddr);
-        img = nullptr;
-    }
-};
+// The probe: 64x64 pixels (16 KB) over the title panel's "Varelto" heading near the top of the
+// window, which the first frame paints in two colours; before that frame it holds one. Placed
+// from a screenshot of the 1912x1054 window on this 1920x1080 Xvfb screen: move it if the
+// screen size or the title panel's layout changes, or every run will time out.
+constexpr int probeX = 563, probeY = 26, probeSize = 64;
+
+static bool probePainted(Display* d, Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return false;
+    const int width = std::min(probeSize, a.width - probeX);
+    const int height = std::min(probeSize, a.height - probeY);
+    if (width < 1 || height < 1) return false;
+    XImage* img = XGetImage(d, w, probeX, probeY, width, height, AllPlanes, ZPixmap);
+    if (!img) return false;
+    const unsigned long first = XGetPixel(img, 0, 0);
+    bool two = false;
+    for (int y = 0; y < height && !two; ++y)
+        for (int x = 0; x < width && !two; ++x) two = XGetPixel(img, x, y) != first;
+    XDestroyImage(img);
+    return two;
+}
+
+static bool overProbe(const XRectangle& r) {
+    return r.x < probeX + probeSize && r.x + r.width > probeX && r.y < probeY + probeSize &&
+           r.y + r.height > probeY;
+}
 
 static long statusKb(pid_t pid, const char* key) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -164,6 +147,8 @@ int main(int argc, char** argv) {
     Display* d = XOpenDisplay(nullptr);
     if (!d || argc < 2) return 2;
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); // windows come and go
+    int damageEvent = 0, damageError = 0;
+    const bool haveDamage = XDamageQueryExtension(d, &damageEvent, &damageError);
     const double start = now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -171,14 +156,58 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double shown = -1;
-    Grabber grab{d, 0};
-    while (now() - start < 20000) {
+    std::vector<Window> seen;          // the program's windows found so far
+    std::vector<Damage> damages;
+    while (shown < 0 && now() - start < 20000) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return 3;
-        if (!grab.w) grab.w = findWindow(d, DefaultRootWindow(d), pid);
-        if (grab.w && grab.painted()) { shown = now() - start; break; }
-        usleep(1000);
+        std::vector<Window> found;
+        findWindows(d, DefaultRootWindow(d), pid, found);
+        for (Window w : found) {
+            if (std::find(seen.begin(), seen.end(), w) != seen.end()) continue;
+            seen.push_back(w);
+            XSelectInput(d, w, StructureNotifyMask); // MapNotify: look once when it shows
+            if (haveDamage) {
+                damages.push_back(XDamageCreate(d, w, XDamageReportRawRectangles));
+                XSync(d, False);
+            }
+            // A frame drawn before the Damage object existed sends no event: look once.
+            if (viewable(d, w) && probePainted(d, w)) { shown = now() - start; break; }
+        }
+        if (shown >= 0) break;
+        if (!haveDamage) { // fallback: poll the probe of every mapped window each millisecond
+            for (Window w : seen)
+                if (viewable(d, w) && probePainted(d, w)) { shown = now() - start; break; }
+            usleep(1000);
+            continue;
+        }
+        // Time a damage event over the probe (or a map) as it arrives; confirm by one probe grab.
+        std::vector<std::pair<Window, double>> hits;
+        while (XPending(d)) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            Window w;
+            if (ev.type == MapNotify) {
+                w = ev.xmap.window;
+            } else if (ev.type == damageEvent + XDamageNotify) {
+                const auto& dn = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+                if (!overProbe(dn.area)) continue;
+                w = dn.drawable;
+            } else {
+                continue;
+            }
+            const double t = now() - start;
+            auto it = std::find_if(hits.begin(), hits.end(),
+                                   [&](const auto& h) { return h.first == w; });
+            if (it == hits.end()) hits.emplace_back(w, t);
+            else it->second = t; // the latest drawing over the probe in this batch
+        }
+        for (const auto& [w, t] : hits)
+            if (viewable(d, w) && probePainted(d, w)) { shown = t; break; }
+        if (shown >= 0) break;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 1); // also wakes each millisecond to look for new windows
     }
-    grab.release();
+    for (Damage damage : damages) XDamageDestroy(d, damage);
     if (shown < 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); return 4; }
     usleep(1000000); // let it settle before reading memory
     const long rss = statusKb(pid, "VmRSS:"), hwm = statusKb(pid, "VmHWM:");
@@ -189,7 +218,7 @@ int main(int argc, char** argv) {
     return 0;
 }
 EOF
-    g++ -O2 -std=c++17 -o "$out/startwatch" "$out/startwatch.cpp" -lXext -lX11
+    g++ -O2 -std=c++17 -o "$out/startwatch" "$out/startwatch.cpp" -lXdamage -lX11
 
     display=""
     n=90
