@@ -38,4 +38,9 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // At most maxChars characters; characters outside Windows-1252 become '?'.
 std::string utf8ToCp1252(std::string_view utf8, std::size_t maxChars = kMaxNameLength);
 
+// A UTF-8 name as people see it: every control character (C0, DEL, C1) becomes U+FFFD, so a
+// name cannot break a line or send terminal sequences ("a\nb" -> "a\uFFFDb"). The stored
+// bytes never change; this is for lists, labels, printed and plain-text output only.
+std::string visibleName(std::string_view utf8);
+
 } // namespace varelto

@@ -124,5 +124,24 @@ TEST(CaseRecord, NameReadsOnlyTheSignificantBytes) {
     EXPECT_EQ(record.nameBytes(), "BCDEFGHIJKLMNOPQRSTUVWXYZABCDE");
 }
 
+TEST(CaseRecord, VisibleNameShowsEveryControlCharacterAsAStandIn) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Row {
+        const char* what;
+        std::string stored; // Windows-1252 bytes as a record holds them
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"plain", "Steers 2024", "Steers 2024"},
+        {"line feed", "a\nb", "a" + fffd + "b"},
+        {"escape sequence", "\x1b[2J", fffd + "[2J"},
+        {"delete", std::string("x\x7F"), "x" + fffd},
+        {"undefined high byte", std::string("\x81\x8D"), fffd + fffd},
+        {"accented and euro kept", std::string("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(visibleName(cp1252ToUtf8(row.stored)), row.shown) << row.what;
+}
+
 } // namespace
 } // namespace varelto
