@@ -5,22 +5,22 @@ namespace varelto {
 namespace {
 
 // clang-format off
-constexpr std::array<OutputSpec, kOutputCount> kOutputs = {{
-    {"noDays", "noDaysLabel", "Label4", "Calculated number of days on feed", true},
-    {"FRC", "FRCLabel", "Label22", "Feedlot ration charge", false},
-    {"FRCD", "FRCDLabel", "Label24", "Feedlot ration charge  ($ per day)", false},
-    {"Yardage", "YardageLabel", "Label26", "Yardage charge", false},
-    {"intcalc", "intcalcLabel", "Label28", "Interest charge", false},
-    {"TVC", "TVCLabel", "Label30", "Total Costs", false},
-    {"feedcostGain", "feedcostGainLabel", "Label42", "Feed costs", false},
-    {"TCGain", "TCGainLabel", "Label44", "Total costs", false},
-    {"saleval", "salevalLabel", "Label32", "Value at sale", false},
-    {"purchCost", "purchCostLabel", "Label34", "Purchase cost", false},
-    {"deathLoss", "deathLossLabel", "Label36", "Death loss", false},
-    {"Gret", "GretLabel", "Label38", "Gross returns", false},
-    {"GretMV", "GretMVLabel", "Label40", "Gross Returns Minus Costs", false},
-    {"BESell", "BESellLabel", "Label46", "Selling price", false},
-    {"BEpurch", "BEpurchLabel", "Label48", "Purchasing price", false},
+constexpr std::array<OutputDef, kOutputCount> kOutputs = {{
+    {"noDays", "Calculated number of days on feed", true},
+    {"FRC", "Feedlot ration charge", false},
+    {"FRCD", "Feedlot ration charge  ($ per day)", false},
+    {"Yardage", "Yardage charge", false},
+    {"intcalc", "Interest charge", false},
+    {"TVC", "Total Costs", false},
+    {"feedcostGain", "Feed costs", false},
+    {"TCGain", "Total costs", false},
+    {"saleval", "Value at sale", false},
+    {"purchCost", "Purchase cost", false},
+    {"deathLoss", "Death loss", false},
+    {"Gret", "Gross returns", false},
+    {"GretMV", "Gross Returns Minus Costs", false},
+    {"BESell", "Selling price", false},
+    {"BEpurch", "Purchasing price", false},
 }};
 // clang-format on
 
@@ -58,14 +58,8 @@ class Steps {
 
 } // namespace
 
-const std::array<OutputSpec, kOutputCount>& outputTable() {
+const std::array<OutputDef, kOutputCount>& outputTable() {
     return kOutputs;
-}
-
-const OutputSpec* findOutput(std::string_view id) {
-    for (const OutputSpec& row : kOutputs)
-        if (row.id == id) return &row;
-    return nullptr;
 }
 
 std::string_view failureMessage(FailureKind kind) {
@@ -74,7 +68,7 @@ std::string_view failureMessage(FailureKind kind) {
 }
 
 BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt) {
-    const auto in = [&](InputId id) { return calcValue(spec(id), inputs[id]); };
+    const auto in = [&](InputId id) { return calcValue(inputDef(id), inputs[id]); };
     const double rationCharge = in(InputId::rationCharge);
     const double dayYard = in(InputId::dayYard);
     const std::int32_t beginWtPos = inputs[InputId::BeginWt];

@@ -11,81 +11,168 @@ namespace varelto {
 
 namespace {
 
-constexpr InputKind D = InputKind::decimal;
-constexpr InputKind W = InputKind::whole;
-
 // clang-format off
-constexpr std::array<InputSpec, kInputCount> kInputs = {{
-    {"rationCharge", "rationChargeEdit", "rationChargeScrollBar", "Label1",
-     "Feedlot  ration charge, $ per ton", "dollars per ton of ration",
-     D, 100, 100, 0, 100000, 1000, 1, 0, 12000, 0.0, 1000.0, 0,
-     "Ration charge is invalid", "use a number between $1 and $1000.00"},
-    {"dayYard", "dayYardEdit", "dayYardScrollBar", "Label5",
-     "Daily yardage charge, $ per head per day", "dollars per head per day",
-     D, 100, 100, 0, 1000, 10, 1, 0, 0, 0.0, 10.0, 0,
-     "Yardage charge is invalid", "use a number between $1 and $10.00"},
-    {"BeginWt", "BeginWtEdit", "BeginWtScrollBar", "Label12",
-     "Beginning (purchase) weight, lbs", "pounds",
-     W, 1, 1, 0, 1000, 10, 1, 300, 700, 0.0, 1000.0, 1,
-     "Beginning weight is invalid", "use a number between 1 and 1000"},
-    {"EndWt", "EndWtEdit", "EndWtScrollBar", "Label13",
-     "Ending (sell) weight, lbs", "pounds",
-     W, 1, 1, 0, 1500, 10, 1, 301, 1120, 0.0, 1500.0, 1,
-     "Ending weight is invalid", "use a number between 1 and 1500"},
-    {"ADG", "ADGEdit", "ADGScrollBar", "Label3",
-     "Expected daily weight gain, lbs", "pounds per day",
-     D, 10, 10, 1, 100, 1, 1, 1, 30, 0.1, 10.0, 1,
-     "Daily gain is invalid", "use a number between 0 and 10"},
-    {"FeedCon", "FeedConEdit", "FeedConScrollBar", "Label2",
-     "Expected feed conversion, feed/gain, lb", "pounds of feed per pound of gain",
-     D, 10, 10, 0, 100, 1, 1, 0, 76, 0.0, 10.0, 0,
-     "Feed conversion is invalid", "use a number between 0 and 10"},
-    {"Shrink", "ShrinkEdit", "ShrinkScrollBar", "Label17",
-     "Shrink (weight loss in hauling to feedlot), %", "percent",
-     D, 10, 1000, 0, 100, 10, 1, 0, 10, 0.0, 10.0, 0,
-     "Shrink is invalid", "use a number between 0.0 and 10.0"},
-    {"Death", "DeathEdit", "DeathScrollBar", "Label16",
-     "Expected death loss, %", "percent",
-     D, 10, 1000, 0, 100, 10, 1, 0, 5, 0.0, 10.0, 0,
-     "Expected death loss % is invalid", "use a number between 0.0 and 10.0"},
-    {"ProcCharge", "ProcChargeEdit", "ProcChargeScrollbar", "Label6",
-     "Processing charge, $ per head", "dollars per head",
-     D, 100, 100, 0, 1000, 10, 1, 0, 525, 0.0, 10.0, 0,
-     "Processing charge is invalid", "use a number between $0.00 and 10.00"},
-    {"Interest", "InterestEdit", "InterestScrollBar", "Label11",
-     "Interest rate, %", "percent",
-     D, 100, 10000, 0, 2500, 100, 1, 0, 1200, 0.0, 25.0, 0,
-     "Interest rate % is invalid", "use a number between 0.00 and 25.00"},
-    {"PurchPrice", "PurchPriceEdit", "PurchPriceScrollBar", "Label14",
-     "Purchase price, $ per CWT", "dollars per hundred pounds",
-     D, 100, 10000, 0, 15000, 100, 1, 0, 8200, 0.0, 150.0, 0,
-     "Purchase price  is invalid", "use a number between $0.00 and 150.00"},
-    {"SellPrice", "SellPriceEdit", "SellPriceScrollBar", "Label15",
-     "Selling price, $ per CWT", "dollars per hundred pounds",
-     D, 100, 10000, 0, 15000, 100, 1, 0, 7500, 0.0, 150.0, 0,
-     "Sell price is invalid", "use a number between $0.00 and 150.00"},
-    {"PregCheck", "PregCheckEdit", "PregCheckScrollBar", "Label7",
-     "Preg check / abortion charge, $ per head", "dollars per head",
-     D, 100, 100, 0, 1000, 10, 1, 0, 0, 0.0, 10.0, 0,
-     "Preg check charge is invalid", "use a number between $0.00 and 10.00"},
-    {"Vet", "VetEdit", "VetScrollbar", "Label8",
-     "Veterinary / Medical costs, $ per head", "dollars per head",
-     D, 100, 100, 0, 1000, 10, 1, 0, 500, 0.0, 10.0, 0,
-     "Veterinary check charge is invalid", "use a number between $0.00 and 10.00"},
-    {"Haul", "HaulEdit", "HaulScrollBar", "Label9",
-     "Hauling cost to lot, $ per head", "dollars per head",
-     D, 100, 100, 0, 1000, 10, 1, 0, 675, 0.0, 10.0, 0,
-     "Hauling charge is invalid", "use a number between $0.00 and 10.00"},
-    {"HaulS", "HaulSEdit", "HaulSScrollBar", "Label21",
-     "Hauling cost to slaughter, $ per head", "dollars per head",
-     D, 100, 100, 0, 1000, 10, 1, 0, 0, 0.0, 10.0, 0,
-     "Hauling charge is invalid", "use a number between $0.00 and 10.00"},
-    {"Misc", "MiscEdit", "MiscScrollBar", "Label10",
-     "Miscellaneous charge, $ per head", "dollars per head",
-     D, 100, 100, 0, 1000, 10, 1, 0, 200, 0.0, 10.0, 0,
-     "Miscellaneous charge is invalid", "use a number between $0.00 and 10.00"},
+constexpr std::array<InputDef, kInputCount> kInputs = {{
+    {.id = "rationCharge",
+     .caption = "Feedlot  ration charge, $ per ton",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
+     .minPos = 0, .maxPos = 100000, .smallStep = 1000, .largeStep = 1,
+     .designPos = 0, .defaultPos = 12000,
+     .lowest = 0.0, .highest = 1000.0, .emptyPos = 0,
+     .invalidLine = "Ration charge is invalid",
+     .rangeLine = "use a number between $1 and $1000.00"},
+    {.id = "dayYard",
+     .caption = "Daily yardage charge, $ per head per day",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
+     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 0,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Yardage charge is invalid",
+     .rangeLine = "use a number between $1 and $10.00"},
+    {.id = "BeginWt",
+     .caption = "Beginning (purchase) weight, lbs",
+     .kind = InputKind::whole, .scale = 1, .calcDivisor = 1,
+     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .designPos = 300, .defaultPos = 700,
+     .lowest = 0.0, .highest = 1000.0, .emptyPos = 1,
+     .invalidLine = "Beginning weight is invalid",
+     .rangeLine = "use a number between 1 and 1000"},
+    {.id = "EndWt",
+     .caption = "Ending (sell) weight, lbs",
+     .kind = InputKind::whole, .scale = 1, .calcDivisor = 1,
+     .minPos = 0, .maxPos = 1500, .smallStep = 10, .largeStep = 1,
+     .designPos = 301, .defaultPos = 1120,
+     .lowest = 0.0, .highest = 1500.0, .emptyPos = 1,
+     .invalidLine = "Ending weight is invalid",
+     .rangeLine = "use a number between 1 and 1500"},
+    {.id = "ADG",
+     .caption = "Expected daily weight gain, lbs",
+     .kind = InputKind::decimal, .scale = 10, .calcDivisor = 10,
+     .minPos = 1, .maxPos = 100, .smallStep = 1, .largeStep = 1,
+     .designPos = 1, .defaultPos = 30,
+     .lowest = 0.1, .highest = 10.0, .emptyPos = 1,
+     .invalidLine = "Daily gain is invalid",
+     .rangeLine = "use a number between 0 and 10"},
+    {.id = "FeedCon",
+     .caption = "Expected feed conversion, feed/gain, lb",
+     .kind = InputKind::decimal, .scale = 10, .calcDivisor = 10,
+     .minPos = 0, .maxPos = 100, .smallStep = 1, .largeStep = 1,
+     .designPos = 0, .defaultPos = 76,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Feed conversion is invalid",
+     .rangeLine = "use a number between 0 and 10"},
+    {.id = "Shrink",
+     .caption = "Shrink (weight loss in hauling to feedlot), %",
+     .kind = InputKind::decimal, .scale = 10, .calcDivisor = 1000,
+     .minPos = 0, .maxPos = 100, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 10,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Shrink is invalid",
+     .rangeLine = "use a number between 0.0 and 10.0"},
+    {.id = "Death",
+     .caption = "Expected death loss, %",
+     .kind = InputKind::decimal, .scale = 10, .calcDivisor = 1000,
+     .minPos = 0, .maxPos = 100, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 5,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Expected death loss % is invalid",
+     .rangeLine = "use a number between 0.0 and 10.0"},
+    {.id = "ProcCharge",
+     .caption = "Processing charge, $ per head",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
+     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 525,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Processing charge is invalid",
+     .rangeLine = "use a number between $0.00 and 10.00"},
+    {.id = "Interest",
+     .caption = "Interest rate, %",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 10000,
+     .minPos = 0, .maxPos = 2500, .smallStep = 100, .largeStep = 1,
+     .designPos = 0, .defaultPos = 1200,
+     .lowest = 0.0, .highest = 25.0, .emptyPos = 0,
+     .invalidLine = "Interest rate % is invalid",
+     .rangeLine = "use a number between 0.00 and 25.00"},
+    {.id = "PurchPrice",
+     .caption = "Purchase price, $ per CWT",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 10000,
+     .minPos = 0, .maxPos = 15000, .smallStep = 100, .largeStep = 1,
+     .designPos = 0, .defaultPos = 8200,
+     .lowest = 0.0, .highest = 150.0, .emptyPos = 0,
+     .invalidLine = "Purchase price  is invalid",
+     .rangeLine = "use a number between $0.00 and 150.00"},
+    {.id = "SellPrice",
+     .caption = "Selling price, $ per CWT",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 10000,
+     .minPos = 0, .maxPos = 15000, .smallStep = 100, .largeStep = 1,
+     .designPos = 0, .defaultPos = 7500,
+     .lowest = 0.0, .highest = 150.0, .emptyPos = 0,
+     .invalidLine = "Sell price is invalid",
+     .rangeLine = "use a number between $0.00 and 150.00"},
+    {.id = "PregCheck",
+     .caption = "Preg check / abortion charge, $ per head",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
+     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 0,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Preg check charge is invalid",
+     .rangeLine = "use a number between $0.00 and 10.00"},
+    {.id = "Vet",
+     .caption = "Veterinary / Medical costs, $ per head",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
+     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 500,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Veterinary check charge is invalid",
+     .rangeLine = "use a number between $0.00 and 10.00"},
+    {.id = "Haul",
+     .caption = "Hauling cost to lot, $ per head",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
+     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 675,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Hauling charge is invalid",
+     .rangeLine = "use a number between $0.00 and 10.00"},
+    {.id = "HaulS",
+     .caption = "Hauling cost to slaughter, $ per head",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
+     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 0,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Hauling charge is invalid",
+     .rangeLine = "use a number between $0.00 and 10.00"},
+    {.id = "Misc",
+     .caption = "Miscellaneous charge, $ per head",
+     .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
+     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .designPos = 0, .defaultPos = 200,
+     .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
+     .invalidLine = "Miscellaneous charge is invalid",
+     .rangeLine = "use a number between $0.00 and 10.00"},
 }};
 // clang-format on
+
+constexpr bool tableHolds(bool (*rowHolds)(const InputDef&)) {
+    for (const InputDef& row : kInputs)
+        if (!rowHolds(row)) return false;
+    return true;
+}
+static_assert(tableHolds([](const InputDef& r) { return r.minPos <= r.designPos && r.designPos <= r.maxPos; }),
+              "every design position lies in its spinner's range");
+static_assert(tableHolds([](const InputDef& r) { return r.minPos <= r.defaultPos && r.defaultPos <= r.maxPos; }),
+              "every default position lies in its spinner's range");
+static_assert(tableHolds([](const InputDef& r) { return r.minPos <= r.emptyPos && r.emptyPos <= r.maxPos; }),
+              "every emptied box shows a position of its range");
+static_assert(tableHolds([](const InputDef& r) {
+                  return r.lowest * r.scale >= r.minPos && r.highest * r.scale == r.maxPos;
+              }),
+              "accepted typed values never need clamping");
+static_assert(tableHolds([](const InputDef& r) {
+                  return r.kind == InputKind::decimal || (r.scale == 1 && r.calcDivisor == 1);
+              }),
+              "whole inputs show and calculate the position itself");
+static_assert(tableHolds([](const InputDef& r) { return r.largeStep == 1 && r.smallStep > 0; }),
+              "steps as the spinners take them");
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -127,25 +214,25 @@ std::int64_t exponentValue(std::string_view digits) {
 
 } // namespace
 
-const std::array<InputSpec, kInputCount>& inputTable() {
+const std::array<InputDef, kInputCount>& inputTable() {
     return kInputs;
 }
 
-const InputSpec& spec(InputId id) {
+const InputDef& inputDef(InputId id) {
     return kInputs[static_cast<std::size_t>(id)];
 }
 
-const InputSpec* findInput(std::string_view id) {
-    for (const InputSpec& row : kInputs)
+const InputDef* findInput(std::string_view id) {
+    for (const InputDef& row : kInputs)
         if (row.id == id) return &row;
     return nullptr;
 }
 
-std::string displayText(const InputSpec& spec, std::int32_t position, const LocaleFormat& fmt) {
-    if (spec.kind == InputKind::whole || spec.scale == 1) return std::to_string(position);
+std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt) {
+    if (def.kind == InputKind::whole || def.scale == 1) return std::to_string(position);
     const std::int64_t p = position;
     const std::uint64_t magnitude = static_cast<std::uint64_t>(p < 0 ? -p : p);
-    const auto scale = static_cast<std::uint64_t>(spec.scale);
+    const auto scale = static_cast<std::uint64_t>(def.scale);
     std::string text = p < 0 ? "-" : "";
     text += std::to_string(magnitude / scale);
     std::uint64_t fraction = magnitude % scale;
@@ -161,23 +248,23 @@ std::string displayText(const InputSpec& spec, std::int32_t position, const Loca
     return text + fmt.decimalSeparator + decimals;
 }
 
-double shownValue(const InputSpec& spec, std::int32_t position) {
-    return static_cast<double>(position) / spec.scale;
+double shownValue(const InputDef& def, std::int32_t position) {
+    return static_cast<double>(position) / def.scale;
 }
 
-double calcValue(const InputSpec& spec, std::int32_t position) {
-    if (spec.kind == InputKind::whole) return static_cast<double>(position);
-    return static_cast<double>(position) / spec.calcDivisor;
+double calcValue(const InputDef& def, std::int32_t position) {
+    if (def.kind == InputKind::whole) return static_cast<double>(position);
+    return static_cast<double>(position) / def.calcDivisor;
 }
 
-std::int32_t clampPosition(const InputSpec& spec, std::int32_t position) {
-    if (position < spec.minPos) return spec.minPos;
-    if (position > spec.maxPos) return spec.maxPos;
+std::int32_t clampPosition(const InputDef& def, std::int32_t position) {
+    if (position < def.minPos) return def.minPos;
+    if (position > def.maxPos) return def.maxPos;
     return position;
 }
 
-std::string emptyText(const InputSpec& spec, const LocaleFormat& fmt) {
-    return displayText(spec, spec.emptyPos, fmt);
+std::string emptyText(const InputDef& def, const LocaleFormat& fmt) {
+    return displayText(def, def.emptyPos, fmt);
 }
 
 DecimalRead readDecimal(std::string_view text, std::string_view decimalSeparator) {
@@ -320,15 +407,15 @@ std::string quotedError(std::string_view text, std::string_view what) {
 
 } // namespace
 
-TypedCheck checkTyped(const InputSpec& spec, std::string_view text, const LocaleFormat& fmt) {
+TypedCheck checkTyped(const InputDef& def, std::string_view text, const LocaleFormat& fmt) {
     TypedCheck check;
-    if (spec.kind == InputKind::whole) {
+    if (def.kind == InputKind::whole) {
         const WholeRead read = readWhole(text);
         if (read.status != ReadStatus::ok) {
             check.error = quotedError(text, "integer value");
             return check;
         }
-        if (read.value < 0 || read.value > spec.highest) {
+        if (read.value < 0 || read.value > def.highest) {
             check.outcome = TypedCheck::Outcome::outOfRange;
             return check;
         }
@@ -347,17 +434,17 @@ TypedCheck checkTyped(const InputSpec& spec, std::string_view text, const Locale
         return check;
     }
     // The two comparisons are the whole test: -0 passes as 0.
-    if (read.value < spec.lowest || read.value > spec.highest) {
+    if (read.value < def.lowest || read.value > def.highest) {
         check.outcome = TypedCheck::Outcome::outOfRange;
         return check;
     }
     check.outcome = TypedCheck::Outcome::accepted;
-    check.position = roundedPosition(read.value, spec.scale);
+    check.position = roundedPosition(read.value, def.scale);
     return check;
 }
 
-std::array<std::string_view, 4> rejectionLines(const InputSpec& spec) {
-    return {"Retry", "", spec.invalidLine, spec.rangeLine};
+std::array<std::string_view, 4> rejectionLines(const InputDef& def) {
+    return {"Retry", "", def.invalidLine, def.rangeLine};
 }
 
 NamedCase defaultCase() {

@@ -9,13 +9,13 @@
 namespace varelto {
 
 void TForm1::spinnerChange(int input) {
-    const InputSpec& s = inputTable()[input];
+    const InputDef& s = inputTable()[input];
     edits_[input]->assignText(qs(displayText(s, spinners_[input]->position(), fmt_)));
     calcUpdate();
 }
 
 void TForm1::editChange(int input) {
-    const InputSpec& s = inputTable()[input];
+    const InputDef& s = inputTable()[input];
     EditBox* box = edits_[input];
     if (box->text().isEmpty()) box->assignText(qs(emptyText(s, fmt_)));
     // Read afresh: the inner run above may have rewritten the box.

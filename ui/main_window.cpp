@@ -21,53 +21,60 @@ namespace varelto {
 
 namespace {
 
-// Where each input row stands: its top and whether it is in the right-hand column.
+// Where each input row stands (its top, and whether it is in the right-hand column) and the
+// designer names of its box, spinner and caption label.
 struct RowPlace {
     InputId id;
     int top;
     bool right;
+    const char* editName;
+    const char* spinnerName;
+    const char* labelName;
 };
 constexpr std::array<RowPlace, kInputCount> kRows{{
-    {InputId::rationCharge, 60, false},
-    {InputId::dayYard, 100, false},
-    {InputId::BeginWt, 140, false},
-    {InputId::EndWt, 180, false},
-    {InputId::ADG, 220, false},
-    {InputId::FeedCon, 260, false},
-    {InputId::Shrink, 300, false},
-    {InputId::Death, 340, false},
-    {InputId::ProcCharge, 380, false},
-    {InputId::Interest, 60, true},
-    {InputId::PurchPrice, 100, true},
-    {InputId::SellPrice, 140, true},
-    {InputId::PregCheck, 220, true},
-    {InputId::Vet, 260, true},
-    {InputId::Haul, 300, true},
-    {InputId::HaulS, 340, true},
-    {InputId::Misc, 380, true},
+    {InputId::rationCharge, 60, false, "rationChargeEdit", "rationChargeScrollBar", "Label1"},
+    {InputId::dayYard, 100, false, "dayYardEdit", "dayYardScrollBar", "Label5"},
+    {InputId::BeginWt, 140, false, "BeginWtEdit", "BeginWtScrollBar", "Label12"},
+    {InputId::EndWt, 180, false, "EndWtEdit", "EndWtScrollBar", "Label13"},
+    {InputId::ADG, 220, false, "ADGEdit", "ADGScrollBar", "Label3"},
+    {InputId::FeedCon, 260, false, "FeedConEdit", "FeedConScrollBar", "Label2"},
+    {InputId::Shrink, 300, false, "ShrinkEdit", "ShrinkScrollBar", "Label17"},
+    {InputId::Death, 340, false, "DeathEdit", "DeathScrollBar", "Label16"},
+    {InputId::ProcCharge, 380, false, "ProcChargeEdit", "ProcChargeScrollbar", "Label6"},
+    {InputId::Interest, 60, true, "InterestEdit", "InterestScrollBar", "Label11"},
+    {InputId::PurchPrice, 100, true, "PurchPriceEdit", "PurchPriceScrollBar", "Label14"},
+    {InputId::SellPrice, 140, true, "SellPriceEdit", "SellPriceScrollBar", "Label15"},
+    {InputId::PregCheck, 220, true, "PregCheckEdit", "PregCheckScrollBar", "Label7"},
+    {InputId::Vet, 260, true, "VetEdit", "VetScrollbar", "Label8"},
+    {InputId::Haul, 300, true, "HaulEdit", "HaulScrollBar", "Label9"},
+    {InputId::HaulS, 340, true, "HaulSEdit", "HaulSScrollBar", "Label21"},
+    {InputId::Misc, 380, true, "MiscEdit", "MiscScrollBar", "Label10"},
 }};
 
+// Where each result stands and the designer names of its value and caption labels.
 struct ResultPlace {
     OutputId id;
     int top;
     bool right;
+    const char* valueName;
+    const char* captionName;
 };
 constexpr std::array<ResultPlace, kOutputCount> kResultRows{{
-    {OutputId::noDays, 20, true},
-    {OutputId::FRC, 80, false},
-    {OutputId::FRCD, 110, false},
-    {OutputId::Yardage, 140, false},
-    {OutputId::intcalc, 170, false},
-    {OutputId::TVC, 200, false},
-    {OutputId::feedcostGain, 260, false},
-    {OutputId::TCGain, 290, false},
-    {OutputId::saleval, 80, true},
-    {OutputId::purchCost, 110, true},
-    {OutputId::deathLoss, 140, true},
-    {OutputId::Gret, 170, true},
-    {OutputId::GretMV, 200, true},
-    {OutputId::BESell, 260, true},
-    {OutputId::BEpurch, 290, true},
+    {OutputId::noDays, 20, true, "noDaysLabel", "Label4"},
+    {OutputId::FRC, 80, false, "FRCLabel", "Label22"},
+    {OutputId::FRCD, 110, false, "FRCDLabel", "Label24"},
+    {OutputId::Yardage, 140, false, "YardageLabel", "Label26"},
+    {OutputId::intcalc, 170, false, "intcalcLabel", "Label28"},
+    {OutputId::TVC, 200, false, "TVCLabel", "Label30"},
+    {OutputId::feedcostGain, 260, false, "feedcostGainLabel", "Label42"},
+    {OutputId::TCGain, 290, false, "TCGainLabel", "Label44"},
+    {OutputId::saleval, 80, true, "salevalLabel", "Label32"},
+    {OutputId::purchCost, 110, true, "purchCostLabel", "Label34"},
+    {OutputId::deathLoss, 140, true, "deathLossLabel", "Label36"},
+    {OutputId::Gret, 170, true, "GretLabel", "Label38"},
+    {OutputId::GretMV, 200, true, "GretMVLabel", "Label40"},
+    {OutputId::BESell, 260, true, "BESellLabel", "Label46"},
+    {OutputId::BEpurch, 290, true, "BEpurchLabel", "Label48"},
 }};
 
 // Tab order; hidden controls are skipped by Qt itself.
@@ -249,12 +256,10 @@ void TForm1::buildWindow() {
 void TForm1::buildInputRows() {
     for (const RowPlace& row : kRows) {
         const int i = static_cast<int>(row.id);
-        const InputSpec& s = inputTable()[i];
+        const InputDef& s = inputTable()[i];
         const int column = row.right ? 560 : 70;
-        const std::string editName(s.editName), spinnerName(s.spinnerName), labelName(s.labelName);
-        auto* box = place(new EditBox(*this, this), editName.c_str(), column, row.top, 61, 30);
-        auto* spin =
-            place(new Spinner(*this, this), spinnerName.c_str(), column + 60, row.top, 31, 31);
+        auto* box = place(new EditBox(*this, this), row.editName, column, row.top, 61, 30);
+        auto* spin = place(new Spinner(*this, this), row.spinnerName, column + 60, row.top, 31, 31);
         spin->setRange(s.minPos, s.maxPos);
         spin->setSingleStep(s.smallStep);
         spin->setPageStep(s.largeStep);
@@ -263,7 +268,7 @@ void TForm1::buildInputRows() {
         spin->onChange = [this, i] { spinnerChange(i); };
         edits_[i] = box;
         spinners_[i] = spin;
-        label(this, labelName.c_str(), column + 100, row.top + 10, qs(s.caption));
+        label(this, row.labelName, column + 100, row.top + 10, qs(s.caption));
     }
     findChild<Label*>("Label1")->setToolTip("Feedlot ration charge is the cost of the ration ");
 }
@@ -280,11 +285,10 @@ void TForm1::buildResults() {
 
     for (const ResultPlace& row : kResultRows) {
         const int k = static_cast<int>(row.id);
-        const OutputSpec& o = outputTable()[k];
+        const OutputDef& o = outputTable()[k];
         const bool total = row.id == OutputId::TVC || row.id == OutputId::GretMV;
         const Font valueFont = total ? Font{"MS Sans Serif", 18, true} : Font{"Arial", 19};
-        const std::string valueName(o.valueLabelName), captionName(o.captionLabelName);
-        auto* value = place(new Label(*this, GroupBox1_), valueName.c_str(), row.right ? 519 : 99,
+        auto* value = place(new Label(*this, GroupBox1_), row.valueName, row.right ? 519 : 99,
                             row.top, 0, 0, valueFont);
         value->setAutoSize(true);
         value->setRightAligned(true);
@@ -292,7 +296,7 @@ void TForm1::buildResults() {
         fillBackground(value, row.id == OutputId::noDays ? menuColor() : btnFace());
         values_[k] = value;
         const int captionTop = row.id == OutputId::noDays ? 21 : row.top;
-        label(GroupBox1_, captionName.c_str(), row.right ? 530 : 110, captionTop, qs(o.caption),
+        label(GroupBox1_, row.captionName, row.right ? 530 : 110, captionTop, qs(o.caption),
               {"Arial", 16, false, total});
     }
 }

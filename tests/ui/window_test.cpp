@@ -26,6 +26,11 @@ TEST_F(WindowTest, BeforeOkEverythingShowsItsDesignState) {
     for (const char* hidden : {"wrongMemo", "Button3", "FilesPageControl", "ExitGroupBox"})
         EXPECT_FALSE(find(hidden)->isVisible()) << hidden;
     EXPECT_EQ(form->recalcCount(), 0);
+    // Two spinners are named with a lower-case b.
+    EXPECT_EQ(form->spinner(InputId::ProcCharge)->objectName(), "ProcChargeScrollbar");
+    EXPECT_EQ(form->spinner(InputId::Vet)->objectName(), "VetScrollbar");
+    EXPECT_EQ(form->edit(InputId::Vet)->objectName(), "VetEdit");
+    EXPECT_EQ(form->valueLabel(OutputId::BEpurch)->objectName(), "BEpurchLabel");
     EXPECT_EQ(find<QLabel>("Label1")->toolTip(),
               "Feedlot ration charge is the cost of the ration ");
 }
