@@ -1,5 +1,7 @@
 #include "cases/case_record.h"
 
+#include "model/utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -28,50 +30,6 @@ char byteFor(char32_t cp) {
         if (kHighControls[i] == cp) return static_cast<char>(0x80 + i);
     }
     return '?';
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-struct Decoded {
-    char32_t cp;
-    std::size_t length; // bytes taken; 0 when the byte at the start begins no valid sequence
-};
-
-// One well-formed UTF-8 sequence: no overlong forms, no surrogates, nothing above U+10FFFF.
-Decoded decodeOne(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1Fu, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0Fu, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07u, lowest = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (text.size() - at < length) return {0, 0};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<std::uint8_t>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return {0, 0};
-        cp = (cp << 6) | (next & 0x3Fu);
-    }
-    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
-    return {cp, length};
 }
 
 } // namespace
@@ -116,7 +74,7 @@ std::string cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (const char c : bytes)
-        appendUtf8(out, codePointOf(static_cast<std::uint8_t>(c)));
+        utf8::appendUtf8(out, codePointOf(static_cast<std::uint8_t>(c)));
     return out;
 }
 
@@ -124,7 +82,7 @@ std::string utf8ToCp1252(std::string_view utf8, std::size_t maxChars) {
     std::string out;
     std::size_t at = 0;
     while (at < utf8.size() && out.size() < maxChars) {
-        const Decoded d = decodeOne(utf8, at);
+        const utf8::Decoded d = utf8::decodeUtf8(utf8, at);
         if (d.length == 0) {
             out += '?';
             ++at;

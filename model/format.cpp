@@ -1,8 +1,9 @@
 #include "model/format.h"
 
+#include "model/utf8.h"
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +13,6 @@ namespace varelto {
 
 namespace {
 
-__extension__ typedef unsigned __int128 UInt128;
-
 // A value cut at D decimals: 1234.5 at D = 2 -> digits "12345", exponent 4.
 struct Decimal {
     bool negative = false;
@@ -22,75 +21,12 @@ struct Decimal {
     int exponent = 0; // digits before the decimal point
 };
 
-constexpr std::array<UInt128, 23> kPow10 = [] {
-    std::array<UInt128, 23> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i)
-        p[i] = p[i - 1] * 10;
-    return p;
-}();
-
-constexpr std::uint64_t k1e17 = 100'000'000'000'000'000;
-constexpr std::uint64_t k1e18 = 1'000'000'000'000'000'000;
-
-// 18 significant digits of v > 0, rounded to nearest with ties to even, as an integer in
-// 1e17..1e18-1 and the decimal exponent of its first digit. Exact integer arithmetic for the
-// amounts a budget shows; false outside 1e-4 <= v < 1e15, where to_chars takes over. The lower
-// bound keeps the power of ten within the table and mantissa * 10^(17 - k) within 128 bits.
-bool eighteenDigits(double v, std::uint64_t& digits, int& leadExponent) {
-    if (!(v >= 1e-4 && v < 1e15)) return false;
-    // A normal double: v = mantissa / 2^shift, 3 <= shift <= 69 in this range.
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    const std::uint64_t mantissa =
-        (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    const int binExp = static_cast<int>(bits >> 52) - 1022; // v = 0.1xxx (binary) * 2^binExp
-    const int shift = 53 - binExp;
-    // floor(log10 v) is this estimate or one more.
-    int k = ((binExp - 1) * 78913) >> 18;
-    UInt128 scaled = 0;
-    for (;;) {
-        scaled = mantissa * kPow10[static_cast<std::size_t>(17 - k)];
-        if ((scaled >> shift) < k1e18) break;
-        ++k;
-    }
-    auto n = static_cast<std::uint64_t>(scaled >> shift);
-    const UInt128 rest = scaled & ((UInt128{1} << shift) - 1);
-    const UInt128 half = UInt128{1} << (shift - 1);
-    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
-    if (n == k1e18) {
-        n = k1e17;
-        ++k;
-    }
-    digits = n;
-    leadExponent = k;
-    return true;
-}
-
 Decimal toDecimal(double value, int decimals) {
     Decimal d;
     if (value == 0.0) return d;
 
     // First stage: 18 significant digits, to nearest, from the exact binary value.
-    std::uint64_t n = 0;
     int exponent = 0;
-    if (eighteenDigits(std::fabs(value), n, exponent)) {
-        // Second stage in integers: n counts units of 10^(exponent - 17); keep whole units of
-        // 10^-decimals, rounding half away from zero. 3.14159... at D = 2 -> 314.
-        const int drop = 17 - exponent - decimals; // 3..21 here
-        if (drop > 18) return d;
-        const std::uint64_t unit =
-            static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(drop)]);
-        std::uint64_t units = n / unit;
-        if (n % unit >= unit / 2) ++units;
-        if (units == 0) return d;
-        const auto res = std::to_chars(d.digits, d.digits + sizeof d.digits, units);
-        d.count = static_cast<int>(res.ptr - d.digits);
-        d.exponent = d.count - decimals;
-        while (d.digits[d.count - 1] == '0')
-            --d.count;
-        d.negative = value < 0;
-        return d;
-    }
     char digits[20];
     char buf[40]; // "d.ddddddddddddddddde+ddd"
     const auto res =
@@ -137,13 +73,6 @@ char digitAt(const Decimal& d, int index) {
     return d.digits[index];
 }
 
-std::size_t codePoints(std::string_view text) {
-    std::size_t n = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // Short pieces go in one byte at a time: cheaper than a copy for a one-byte separator.
 void appendPiece(std::string& out, std::string_view piece) {
     if (piece.size() == 1)
@@ -157,10 +86,10 @@ std::size_t numberWidth(const Decimal& d, int decimals, const LocaleFormat& fmt)
     std::size_t width = 1;
     if (d.exponent > 0) {
         const auto intDigits = static_cast<std::size_t>(d.exponent);
-        width = intDigits + (intDigits - 1) / 3 * codePoints(fmt.thousandSeparator);
+        width = intDigits + (intDigits - 1) / 3 * utf8::codePointCount(fmt.thousandSeparator);
     }
     if (decimals > 0)
-        width += codePoints(fmt.decimalSeparator) + static_cast<std::size_t>(decimals);
+        width += utf8::codePointCount(fmt.decimalSeparator) + static_cast<std::size_t>(decimals);
     return width;
 }
 
@@ -181,24 +110,18 @@ void appendNumber(std::string& text, const Decimal& d, int decimals, const Local
 }
 
 std::string padLeft(std::string text, std::size_t width) {
-    const std::size_t n = codePoints(text);
+    const std::size_t n = utf8::codePointCount(text);
     if (n < width) text.insert(0, width - n, ' ');
     return text;
 }
 
-// '$' stands for the currency symbol, '1' for the number text.
-constexpr std::string_view kPositiveLayouts[] = {"$1", "1$", "$ 1", "1 $"};
-constexpr std::string_view kNegativeLayouts[] = {"($1)", "-$1",  "$-1",   "$1-",  "(1$)", "-1$",
-                                                 "1-$",  "1$-",  "-1 $",  "-$ 1", "1 $-", "$ 1-",
-                                                 "$ -1", "1- $", "($ 1)", "(1 $)"};
-
 std::string_view layout(const Decimal& d, const LocaleFormat& fmt) {
     if (d.negative) {
         const int i = fmt.negativeCurrencyFormat;
-        return kNegativeLayouts[i < 0 ? 0 : (i > 15 ? 15 : i)];
+        return kNegativeCurrencyLayouts[i < 0 ? 0 : (i > 15 ? 15 : i)];
     }
     const int i = fmt.positiveCurrencyFormat;
-    return kPositiveLayouts[i < 0 ? 0 : (i > 3 ? 3 : i)];
+    return kPositiveCurrencyLayouts[i < 0 ? 0 : (i > 3 ? 3 : i)];
 }
 
 // Never reached from in-range inputs, but a budget must not show infinity as $0.00.
@@ -230,7 +153,7 @@ std::string formatMoney(double value, const LocaleFormat& fmt) {
     // Pad first so that the text is built in one pass.
     std::size_t width = 0;
     for (char c : pattern) {
-        width += c == '$' ? codePoints(fmt.currencySymbol) : c == '1' ? numberWidth(d, 2, fmt) : 1;
+        width += c == '$' ? utf8::codePointCount(fmt.currencySymbol) : c == '1' ? numberWidth(d, 2, fmt) : 1;
     }
     std::string text(width < 5 ? 5 - width : 0, ' ');
     for (char c : pattern) {

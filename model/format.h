@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace varelto {
 
@@ -22,6 +23,14 @@ struct LocaleFormat {
     std::array<std::string, 12> monthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 };
+
+// What the currency format codes stand for: '$' is the currency symbol, '1' the amount text.
+// positiveCurrencyFormat 3 puts "1 $"; negativeCurrencyFormat 8 puts "-1 $".
+inline constexpr std::array<std::string_view, 4> kPositiveCurrencyLayouts = {"$1", "1$", "$ 1",
+                                                                             "1 $"};
+inline constexpr std::array<std::string_view, 16> kNegativeCurrencyLayouts = {
+    "($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
+    "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
 
 // The program's home settings: dollar sign, formats 0 and 0, "," and ".", Jan..Dec.
 LocaleFormat usEnglish();

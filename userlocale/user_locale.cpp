@@ -1,5 +1,7 @@
 #include "userlocale/user_locale.h"
 
+#include "model/utf8.h"
+
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
 
@@ -78,20 +80,6 @@ class CategoryLocale {
     locale_t locale_;
 };
 
-// The first UTF-8 character of a text, whole ("\u202f" is three bytes); empty stays empty.
-std::string firstCharacter(const std::string& text) {
-    if (text.empty()) return {};
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    if (lead >= 0xF0)
-        length = 4;
-    else if (lead >= 0xE0)
-        length = 3;
-    else if (lead >= 0xC0)
-        length = 2;
-    return text.substr(0, length);
-}
-
 // ICU wants "de_DE", not "de_DE.UTF-8@euro".
 std::string icuLocaleId(const std::string& name) {
     return name.substr(0, name.find_first_of(".@"));
@@ -115,12 +103,6 @@ std::string accountingPattern(const std::string& localeName) {
     return std::string(utf8.data(), static_cast<std::size_t>(utf8Length));
 }
 
-// Layouts in the notation of formatMoney: ¤ the symbol, 1 the number.
-constexpr std::array<std::string_view, 4> kPositiveLayouts = {"¤1", "1¤", "¤ 1", "1 ¤"};
-constexpr std::array<std::string_view, 16> kNegativeLayouts = {
-    "(¤1)", "-¤1",  "¤-1",  "¤1-",  "(1¤)", "-1¤",  "1-¤",   "1¤-",
-    "-1 ¤", "-¤ 1", "1 ¤-", "¤ 1-", "¤ -1", "1- ¤", "(¤ 1)", "(1 ¤)"};
-
 template <std::size_t N>
 int layoutCode(const std::array<std::string_view, N>& layouts, const std::string& tokens) {
     for (std::size_t i = 0; i < N; ++i)
@@ -128,7 +110,7 @@ int layoutCode(const std::array<std::string_view, N>& layouts, const std::string
     return 0;
 }
 
-// Reduces one subpattern to the layout notation: "#,##0.00\u00a0¤" -> "1 ¤".
+// Reduces one subpattern to the notation of the currency layouts: "#,##0.00\u00a0¤" -> "1 $".
 std::string layoutTokens(std::string_view subpattern) {
     std::string tokens;
     auto push = [&tokens](std::string_view token) {
@@ -138,7 +120,7 @@ std::string layoutTokens(std::string_view subpattern) {
     for (std::size_t i = 0; i < subpattern.size();) {
         const std::string_view rest = subpattern.substr(i);
         if (rest.starts_with("¤")) {
-            push("¤");
+            push("$");
             i += std::string_view("¤").size();
         } else if (rest.starts_with("\u00a0") || rest.starts_with("\u202f")) {
             push(" ");
@@ -160,18 +142,20 @@ std::string layoutTokens(std::string_view subpattern) {
 } // namespace
 
 // Each subpattern of the pattern ("positive;negative") is reduced to the few tokens that
-// decide a layout: the currency sign ¤ (doubled signs count once), the number 1 (any run of
-// digits, #, separators), one space for any blank, and the characters "-", "(" and ")";
-// everything else (quotes, direction marks) is dropped. The token string is then looked up in
-// the layout table of formatMoney. A pattern without a negative part shows negatives as its
-// positive layout with a minus sign in front. A token string with no row gives code 0.
+// decide a layout: the currency sign ¤, written as $ (doubled signs count once), the number 1
+// (any run of digits, #, separators), one space for any blank, and the characters "-", "("
+// and ")"; everything else (quotes, direction marks) is dropped. The token string is then
+// looked up in the currency layouts of formatMoney. A pattern without a negative part shows
+// negatives as its positive layout with a minus sign in front. A token string with no row
+// gives code 0.
 CurrencyLayouts currencyLayoutsFromPattern(std::string_view pattern) {
     const std::size_t semicolon = pattern.find(';');
     const std::string positive = layoutTokens(pattern.substr(0, semicolon));
     const std::string negative = semicolon == std::string_view::npos
                                      ? "-" + positive
                                      : layoutTokens(pattern.substr(semicolon + 1));
-    return {layoutCode(kPositiveLayouts, positive), layoutCode(kNegativeLayouts, negative)};
+    return {layoutCode(kPositiveCurrencyLayouts, positive),
+            layoutCode(kNegativeCurrencyLayouts, negative)};
 }
 
 LocaleFormat userLocaleFormat() {
@@ -193,8 +177,8 @@ LocaleFormat userLocaleFormat() {
     const std::string numericName = localeNameFor("LC_NUMERIC");
     if (CategoryLocale numeric(LC_NUMERIC_MASK, numericName);
         !isUnconfigured(numericName) && numeric.valid()) {
-        fmt.thousandSeparator = firstCharacter(numeric.item(THOUSEP));
-        fmt.decimalSeparator = firstCharacter(numeric.item(RADIXCHAR));
+        fmt.thousandSeparator = std::string(utf8::firstCharacter(numeric.item(THOUSEP)));
+        fmt.decimalSeparator = std::string(utf8::firstCharacter(numeric.item(RADIXCHAR)));
     }
 
     const std::string timeName = localeNameFor("LC_TIME");
