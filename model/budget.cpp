@@ -126,7 +126,8 @@ BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt)
     const double deathLoss = saleval * death;
     steps.set(OutputId::deathLoss, deathLoss);
 
-    // The two sums in braces: 64-bit significand, one rounding to double at the end.
+    // The two marked sums, gross returns and the costs of the break-even selling price, are
+    // taken in long double (64-bit significand) and rounded to double once, at the end.
     const auto gret =
         static_cast<double>(static_cast<long double>(saleval) - purchCost - deathLoss);
     steps.set(OutputId::Gret, gret);
