@@ -4,6 +4,7 @@
 
 #include <array>
 #include <clocale>
+#include <locale.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -37,6 +38,18 @@ class LocaleEnvironment : public ::testing::Test {
     std::array<std::optional<std::string>, kVariables.size()> saved_;
 };
 
+bool installed(const char* name) {
+    const locale_t loc = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr)) return false;
+    freelocale(loc);
+    return true;
+}
+
+// Skips the test, with the reason, on a machine without these locales (locales-all has them).
+#define REQUIRE_LOCALES(...)                                                                   \
+    for (const char* name : {__VA_ARGS__})                                                     \
+        if (!installed(name)) GTEST_SKIP() << "locale " << name << " is not installed"
+
 void expectUsEnglish(const LocaleFormat& fmt) {
     const LocaleFormat us = usEnglish();
     EXPECT_EQ(fmt.currencySymbol, us.currencySymbol);
@@ -59,6 +72,7 @@ TEST_F(LocaleEnvironment, UnconfiguredAndUsEnglishGiveTheHomeSettings) {
 }
 
 TEST_F(LocaleEnvironment, GermanSettings) {
+    REQUIRE_LOCALES("de_DE.UTF-8");
     setenv("LANG", "de_DE.UTF-8", 1);
     const LocaleFormat fmt = userLocaleFormat();
     EXPECT_EQ(fmt.currencySymbol, "€");
@@ -73,6 +87,7 @@ TEST_F(LocaleEnvironment, GermanSettings) {
 }
 
 TEST_F(LocaleEnvironment, FrenchSeparatorIsOneMultiByteCharacter) {
+    REQUIRE_LOCALES("fr_FR.UTF-8");
     setenv("LANG", "fr_FR.UTF-8", 1);
     const LocaleFormat fmt = userLocaleFormat();
     EXPECT_EQ(fmt.thousandSeparator, "\u202f");
@@ -84,6 +99,7 @@ TEST_F(LocaleEnvironment, FrenchSeparatorIsOneMultiByteCharacter) {
 }
 
 TEST_F(LocaleEnvironment, VariablesResolveAsSetlocaleDoes) {
+    REQUIRE_LOCALES("de_DE.UTF-8", "en_US.UTF-8");
     // LC_ALL beats everything; a category variable beats LANG for its own category only.
     setenv("LANG", "de_DE.UTF-8", 1);
     setenv("LC_NUMERIC", "en_US.UTF-8", 1);
@@ -97,6 +113,7 @@ TEST_F(LocaleEnvironment, VariablesResolveAsSetlocaleDoes) {
 }
 
 TEST_F(LocaleEnvironment, NonUtf8LocaleIsConvertedAndUnknownLocaleFallsBack) {
+    REQUIRE_LOCALES("de_DE.ISO-8859-1");
     setenv("LANG", "de_DE.ISO-8859-1", 1);
     const LocaleFormat latin1 = userLocaleFormat();
     EXPECT_EQ(latin1.monthAbbreviations[2], "Mär"); // ä arrives as UTF-8
