@@ -1,5 +1,6 @@
 #include "analysis/limits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -218,7 +219,11 @@ double requiredNetReturn(const Target& target, const BudgetResults& results) {
 
 Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& target) {
     Search search(inputs, input, target);
-    if (const std::optional<Limit> fast = searchMonotone(search)) return *fast;
+    // The bound above holds for the three inputs the budget is affine in; others are scanned.
+    const bool affine =
+        std::find(kLimitInputs.begin(), kLimitInputs.end(), input) != kLimitInputs.end();
+    if (affine)
+        if (const std::optional<Limit> fast = searchMonotone(search)) return *fast;
     return search.scan();
 }
 

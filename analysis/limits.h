@@ -92,7 +92,8 @@ struct Limits {
 // per-day and annual-roe) gives the refusal instead.
 Limits limitPositions(const BudgetInputs& inputs, const Target& target);
 
-// One limit, for an input of kLimitInputs and a target that checkTarget accepts.
+// One limit, for an input of kLimitInputs and a target that checkTarget accepts. (Any other
+// input is tried position by position, largest first.)
 Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& target);
 
 } // namespace varelto
