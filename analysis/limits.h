@@ -19,12 +19,14 @@
 // Paying more for the cattle also raises the interest charge, so the limit purchase price for
 // T = 0 ($84.21 per CWT above) lies below the break-even purchasing price BEpurch ($84.32).
 //
-// A budget that fails at any step (a division by a zero weight) never meets a target: such a
-// case has no result to compare, as the window shows an error instead of it.
+// A position whose budget fails at any step (a division by a zero weight) never meets a
+// target: a failed recalculation is reported as an error, not as a case to compare.
 //
 // The answers equal a scan of every position, but take some tens of recalculations: the
 // condition is searched by bisection where the return moves one way with the position, and
-// positions where rounding could blur that are checked one by one.
+// positions where rounding could blur that are checked one by one. Where that cannot be relied
+// on (a budget that fails, a target within rounding of a return that does not move) every
+// position is tried: up to 130,000 recalculations for the three limits.
 
 #include "analysis/pen.h"
 #include "model/budget.h"

@@ -94,8 +94,11 @@ const BudgetInputs kDefault = defaultCase().inputs;
 const BudgetInputs kWithoutFeed = defaultWith({{InputId::FeedCon, 0}});
 constexpr double kHuge = 1e7;
 
+double ownReturn(const BudgetInputs& inputs) {
+    return computeBudget(inputs, usEnglish()).value(OutputId::GretMV);
+}
 double justAboveOwnReturn(const BudgetInputs& inputs) {
-    return std::nextafter(computeBudget(inputs, usEnglish()).value(OutputId::GretMV), 1e9);
+    return std::nextafter(ownReturn(inputs), 1e9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A negative return on equity lowers the bar as the capital grows.
         ScanRow{"RoeNegative",
                 kDefault,
-                {.mode = TargetMode::roe, .amount = -150, .equityPercent = 100}},
+                {.mode = TargetMode::roe, .amount = -20, .equityPercent = 100}},
+        // The return at purchase price $80.00 exactly: the margin there is zero, not rounded.
+        ScanRow{"TargetMetExactlyAtOnePosition",
+                kDefault,
+                {.amount = ownReturn(defaultWith({{InputId::PurchPrice, 8000}}))}},
         ScanRow{"AnnualRoe",
                 kDefault,
                 {.mode = TargetMode::annualRoe, .amount = 12, .equityPercent = 100}},
