@@ -1,5 +1,7 @@
 #include "analysis/limits.h"
 
+#include "analysis/first_step.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -28,14 +30,6 @@ double capitalFactor(const Target& t, double noDays) {
     }
 }
 
-// One recalculation at a position of the solved input.
-struct Probe {
-    bool failed = false;    // the budget failed at some step
-    bool qualifies = false; // GretMV >= R
-    double margin = 0.0;    // GretMV - R
-    double magnitude = 0.0; // sum of the sizes of what went into the margin
-};
-
 // Walks the positions of one input from the end that would mean `always` towards the other:
 // step t = 0, 1, ... n-1 is position hi - t (largest wanted) or lo + t (smallest wanted).
 class Search {
@@ -51,10 +45,10 @@ class Search {
         return static_cast<std::int32_t>(largest_ ? spec_.maxPos - t : spec_.minPos + t);
     }
 
-    Probe probe(std::int64_t t) {
+    StepProbe probe(std::int64_t t) {
         inputs_[input_] = position(t);
         const BudgetResults r = computeBudget(inputs_, format_);
-        Probe p;
+        StepProbe p;
         if (r.failure) {
             p.failed = true;
             return p;
@@ -101,64 +95,6 @@ class Search {
     std::int64_t count_;
     LocaleFormat format_ = usEnglish(); // the texts are not used; the values do not depend on it
 };
-
-// Why the fast search is exact. With the other inputs held, every step of the budget and R
-// are affine in the solved position when computed exactly (noDays, the rate and the prices of
-// the held inputs are constants), so the exact margin m(t) is monotone in t. Each double
-// operation adds a rounding error of at most 2^-53 of its result; some thirty operations lie
-// between the position and the margin, and interest amplifies what it is charged on by at most
-// rate * days, R amplifies the capital by k. So |margin(t) - m(t)| <= eps with
-// eps = 2^-40 * magnitude (a margin of about 8000 roundings), taken at the larger end.
-// Where the margin is below -2 eps, m is below -eps and so is m on the side it falls towards;
-// only steps with |m| within a few eps are left to try one by one.
-//
-// Gives no answer (the caller then scans) when some probe fails or the bound is not finite.
-std::optional<Limit> searchMonotone(Search& s) {
-    const std::int64_t last = s.count() - 1;
-    const Probe first = s.probe(0);
-    if (first.failed) return std::nullopt;
-    if (first.qualifies) return s.found(0);
-    if (last == 0) return s.none();
-    const Probe end = s.probe(last);
-    if (end.failed) return std::nullopt;
-    const double eps = std::ldexp(std::max(first.magnitude, end.magnitude), -40);
-    if (!std::isfinite(eps) || !std::isfinite(first.margin) || !std::isfinite(end.margin))
-        return std::nullopt;
-
-    if (end.margin - first.margin > 2 * eps) {
-        // m rises with t: every step up to one whose margin is below -2 eps fails.
-        if (end.margin < -2 * eps) return s.none();
-        std::int64_t below = 0; // a step known to fail with everything before it
-        std::int64_t above = last;
-        if (first.margin < -2 * eps) {
-            while (above - below > 1) {
-                const std::int64_t mid = below + (above - below) / 2;
-                const Probe p = s.probe(mid);
-                if (p.failed) return std::nullopt;
-                (p.margin < -2 * eps ? below : above) = mid;
-            }
-        }
-        for (std::int64_t t = below + 1; t <= last; ++t) {
-            const Probe p = s.probe(t);
-            if (p.failed) return std::nullopt;
-            if (p.qualifies) return s.found(t);
-        }
-        return s.none();
-    }
-    if (first.margin - end.margin > 2 * eps) {
-        // m falls with t: once a margin is below -2 eps, nothing further on qualifies.
-        for (std::int64_t t = 1; t <= last; ++t) {
-            const Probe p = s.probe(t);
-            if (p.failed) return std::nullopt;
-            if (p.qualifies) return s.found(t);
-            if (p.margin < -2 * eps) return s.none();
-        }
-        return s.none();
-    }
-    // Nearly flat: m stays within 4 eps of m(0) over the whole range.
-    if (first.margin < -6 * eps) return s.none();
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -219,11 +155,21 @@ double requiredNetReturn(const Target& target, const BudgetResults& results) {
 
 Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& target) {
     Search search(inputs, input, target);
-    // The bound above holds for the three inputs the budget is affine in; others are scanned.
+    // With the other inputs held, every step of the budget and R are affine in the position of
+    // these three when computed exactly (noDays, the rate and the held prices are constants),
+    // so the exact margin is monotone along the range. Each double operation rounds by at most
+    // 2^-53 of its result; some thirty lie between the position and the margin, interest
+    // multiplies what it is charged on by rate * days and R the capital by k: the magnitude
+    // that probe() sums bounds them all with room to spare (2^-40 is some 8000 roundings).
+    // Any other input is tried position by position.
     const bool affine =
         std::find(kLimitInputs.begin(), kLimitInputs.end(), input) != kLimitInputs.end();
-    if (affine)
-        if (const std::optional<Limit> fast = searchMonotone(search)) return *fast;
+    if (affine) {
+        const StepResult fast =
+            searchFirstStep(search.count(), [&](std::int64_t t) { return search.probe(t); });
+        if (fast.outcome == StepSearch::found) return search.found(fast.step);
+        if (fast.outcome == StepSearch::none) return search.none();
+    }
     return search.scan();
 }
 
