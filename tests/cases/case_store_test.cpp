@@ -236,7 +236,8 @@ TEST_F(CaseStoreTest, NamesMatchExactlyByteForByte) {
     } rows[] = {
         {"Steers", {0}},  {"steers", {1}},    {"Steers ", {2}},       {"", {3}},
         {"STEERS", {}},   {"Café", {4}},      {"Cafe", {}},           {"Caf\xE9", {}},
-        {thirty, {5, 6}}, {thirty + "X", {}}, {thirty.substr(1), {}},
+        {thirty, {5, 6}}, {thirty.substr(1), {}},
+        {thirty + "X", {5, 6}}, // looked up as saving would store it: its first 30 characters
     };
 
     CaseStore store;
