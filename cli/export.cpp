@@ -10,6 +10,36 @@ namespace varelto::cli {
 
 namespace {
 
+// The C1 control U+0080..U+009F in UTF-8, at `at`.
+bool isC1At(std::string_view text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
+           static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+           static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+}
+
+bool isControlAt(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return byte < 0x20 || byte == 0x7F || isC1At(text, at);
+}
+
+// A field with any control character is quoted too, so that no reader takes a bare one for
+// part of the layout; the bytes themselves are kept (CSV has no escapes).
+void appendCsvField(std::string& line, std::string_view text) {
+    bool quote = false;
+    for (std::size_t at = 0; at < text.size() && !quote; ++at)
+        quote = text[at] == ',' || text[at] == '"' || isControlAt(text, at);
+    if (!quote) {
+        line += text;
+        return;
+    }
+    line += '"';
+    for (char c : text) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
 // One record's fields in key order: name, the inputs' shown values, the results, the error.
 // The results are absent where the recalculation stopped; the error only where it failed.
 class RowFields {
@@ -23,16 +53,16 @@ class RowFields {
             inputs_[i] = displayText(spec, inputs.positions[i], plain);
         }
         results_ = computeBudget(inputs, plain);
-        for (std::string& text : results_.texts)
-            text = withoutPadding(std::move(text));
     }
 
     const std::string& name() const { return name_; }
     const std::string& input(std::size_t i) const { return inputs_[i]; }
-    // Null where the recalculation stopped before this result, and for every result when it
-    // failed.
-    const std::string* result(std::size_t i) const {
-        return results_.failure || !results_.computed[i] ? nullptr : &results_.texts[i];
+    // Without its padding; null where the recalculation stopped before this result, and for
+    // every result when it failed.
+    std::optional<std::string_view> result(std::size_t i) const {
+        if (results_.failure || !results_.computed[i]) return std::nullopt;
+        const std::string_view text = results_.texts[i];
+        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
     }
     std::optional<std::string_view> error() const {
         if (!results_.failure) return std::nullopt;
@@ -61,24 +91,25 @@ class CsvWriter {
     explicit CsvWriter(std::ostream& out) : out_(out) {
         const std::vector<std::string> keys = headerKeys();
         for (std::size_t i = 0; i < keys.size(); ++i)
-            line_ += (i > 0 ? "," : "") + csvField(keys[i]);
+            field(keys[i], i > 0);
         finishLine();
     }
     void row(const RowFields& fields) {
-        line_ += csvField(fields.name());
+        field(fields.name(), false);
         for (std::size_t i = 0; i < kInputCount; ++i)
-            line_.append(",").append(csvField(fields.input(i)));
-        for (std::size_t i = 0; i < kOutputCount; ++i) {
-            line_ += ',';
-            if (const std::string* text = fields.result(i)) line_ += csvField(*text);
-        }
-        line_ += ',';
-        if (const auto error = fields.error()) line_ += csvField(*error);
+            field(fields.input(i));
+        for (std::size_t i = 0; i < kOutputCount; ++i)
+            field(fields.result(i).value_or(""));
+        field(fields.error().value_or(""));
         finishLine();
     }
     void finish() {}
 
   private:
+    void field(std::string_view text, bool comma = true) {
+        if (comma) line_ += ',';
+        appendCsvField(line_, text);
+    }
     void finishLine() {
         line_ += "\r\n";
         out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
@@ -110,10 +141,8 @@ class JsonWriter {
         field(jsonString(fields.name()));
         for (std::size_t i = 0; i < kInputCount; ++i)
             field(fields.input(i));
-        for (std::size_t i = 0; i < kOutputCount; ++i) {
-            const std::string* text = fields.result(i);
-            field(text != nullptr ? std::string_view(*text) : "null");
-        }
+        for (std::size_t i = 0; i < kOutputCount; ++i)
+            field(fields.result(i).value_or("null"));
         const auto error = fields.error();
         field(error ? jsonString(*error) : "null");
         line_ += '}';
@@ -148,35 +177,11 @@ template <typename Writer> void exportRows(const std::string& path, std::ostream
 
 } // namespace
 
-namespace {
 
-// The C1 control U+0080..U+009F in UTF-8, at `at`.
-bool isC1At(std::string_view text, std::size_t at) {
-    return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
-           static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
-           static_cast<unsigned char>(text[at + 1]) <= 0x9F;
-}
-
-bool isControlAt(std::string_view text, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    return byte < 0x20 || byte == 0x7F || isC1At(text, at);
-}
-
-} // namespace
-
-// A field with any control character is quoted too, so that no reader takes a bare one for
-// part of the layout; the bytes themselves are kept (CSV has no escapes).
 std::string csvField(std::string_view text) {
-    bool quote = false;
-    for (std::size_t at = 0; at < text.size() && !quote; ++at)
-        quote = text[at] == ',' || text[at] == '"' || isControlAt(text, at);
-    if (!quote) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
+    std::string field;
+    appendCsvField(field, text);
+    return field;
 }
 
 // Every control character is escaped, DEL and C1 included (JSON requires it only below
