@@ -129,5 +129,54 @@ TEST_F(FailingRead, DeletionThatFailsPartWayIsRolledBackByTheNextOperation) {
     EXPECT_FALSE(fs::exists(file_ + "-journal"));
 }
 
+// A journal whose writer was killed before it was complete (and so before the file was
+// touched) is dropped, not played back: cut short, or torn inside, as a crash may leave it.
+TEST_F(FailingRead, IncompleteJournalIsDroppedAndTheFileLeftAlone) {
+    const std::string before = bytes();
+    {
+        CaseStore store(file_);
+        store.openCaseFile();
+        readAllowance = 1024LL * kRecordSize + kRecords * kRecordSize + 37; // journal written
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        readAllowance = -1;
+    }
+    std::string journal;
+    {
+        std::ifstream in(file_ + "-journal", std::ios::binary);
+        journal.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(journal.size(), 48u + 1000u);
+    std::string torn = journal;
+    torn[48 + 1000] ^= 0x01;
+    const struct {
+        const char* label;
+        std::string journal;
+    } rows[] = {
+        {"empty", ""},
+        {"header only", journal.substr(0, 48)},
+        {"one byte short", journal.substr(0, journal.size() - 1)},
+        {"a byte changed", torn},
+    };
+    // The file as the killed deletion found it, beside the journal it left.
+    const std::string edited = "X" + before.substr(1); // differs from what the journal holds
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::ofstream(file_, std::ios::binary | std::ios::trunc) << edited;
+        std::ofstream(file_ + "-journal", std::ios::binary | std::ios::trunc) << row.journal;
+        CaseStore next(file_);
+        next.openCaseFile();
+        next.listCaseNames();
+        EXPECT_EQ(bytes(), edited);
+        EXPECT_FALSE(fs::exists(file_ + "-journal"));
+    }
+    // The whole journal is played back.
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << edited;
+    std::ofstream(file_ + "-journal", std::ios::binary | std::ios::trunc) << journal;
+    CaseStore next(file_);
+    next.openCaseFile();
+    next.listCaseNames();
+    EXPECT_EQ(bytes(), before);
+}
+
 } // namespace
 } // namespace varelto
