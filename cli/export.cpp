@@ -26,8 +26,12 @@ bool isControlAt(std::string_view text, std::size_t at) {
 // part of the layout; the bytes themselves are kept (CSV has no escapes).
 void appendCsvField(std::string& line, std::string_view text) {
     bool quote = false;
-    for (std::size_t at = 0; at < text.size() && !quote; ++at)
-        quote = text[at] == ',' || text[at] == '"' || isControlAt(text, at);
+    for (std::size_t at = 0; at < text.size() && !quote; ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        // Most fields are numbers: one comparison rules out nearly every byte.
+        if (byte > ',' && byte != 0x7F && byte != 0xC2) continue;
+        quote = byte == ',' || byte == '"' || isControlAt(text, at);
+    }
     if (!quote) {
         line += text;
         return;
