@@ -311,8 +311,12 @@ void CaseStore::moveDownJournalled(std::int64_t p, std::int64_t n) {
 }
 
 void CaseStore::writeJournal(std::int64_t from, std::int64_t size) {
-    const int journal =
-        openRetrying(journalPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Readable and writable by whoever may write the case file, so that any of them can play
+    // it back.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw ioErrorFromErrno(errno);
+    const int journal = openRetrying(journalPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                     st.st_mode & 0666);
     if (journal < 0) throw ioErrorFromErrno(errno);
     try {
         std::uint8_t header[kJournalHeader] = {};
