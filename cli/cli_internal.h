@@ -63,7 +63,7 @@ class CaseFile {
     std::optional<CaseStore::Lock> lock_;
 };
 
-const InputSpec& inputNamed(std::string_view id);
+const InputDef& inputNamed(std::string_view id);
 
 // The case on screen: the case label and the seventeen spinner positions.
 struct CurrentCase {

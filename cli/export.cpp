@@ -52,9 +52,9 @@ class RowFields {
         name_ = record.name();
         BudgetInputs inputs = record.inputs();
         for (std::size_t i = 0; i < kInputCount; ++i) {
-            const InputSpec& spec = inputTable()[i];
-            inputs.positions[i] = clampPosition(spec, inputs.positions[i]);
-            inputs_[i] = displayText(spec, inputs.positions[i], plain);
+            const InputDef& def = inputTable()[i];
+            inputs.positions[i] = clampPosition(def, inputs.positions[i]);
+            inputs_[i] = displayText(def, inputs.positions[i], plain);
         }
         results_ = computeBudget(inputs, plain);
     }
@@ -81,9 +81,9 @@ class RowFields {
 
 std::vector<std::string> headerKeys() {
     std::vector<std::string> keys{"name"};
-    for (const InputSpec& spec : inputTable())
-        keys.emplace_back(spec.id);
-    for (const OutputSpec& output : outputTable())
+    for (const InputDef& def : inputTable())
+        keys.emplace_back(def.id);
+    for (const OutputDef& output : outputTable())
         keys.emplace_back(output.id);
     keys.emplace_back("error");
     return keys;
