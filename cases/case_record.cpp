@@ -57,7 +57,7 @@ BudgetInputs CaseRecord::inputs() const {
 
 CaseRecord makeCaseRecord(std::string_view utf8Name, const BudgetInputs& inputs) {
     CaseRecord record;
-    const std::string name = utf8ToCp1252(utf8Name, kMaxNameLength);
+    const std::string name = storedName(utf8Name);
     record.bytes[0] = static_cast<std::uint8_t>(name.size());
     std::copy(name.begin(), name.end(), record.bytes.begin() + kNameOffset);
     for (int i = 0; i < kInputCount; ++i) {
@@ -68,6 +68,10 @@ CaseRecord makeCaseRecord(std::string_view utf8Name, const BudgetInputs& inputs)
         }
     }
     return record;
+}
+
+std::string storedName(std::string_view utf8Name) {
+    return utf8ToCp1252(utf8Name, kMaxNameLength);
 }
 
 std::string cp1252ToUtf8(std::string_view bytes) {

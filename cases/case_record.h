@@ -32,6 +32,10 @@ struct CaseRecord {
 // characters of the UTF-8 text, each stored as one Windows-1252 byte ("?" when it has none).
 CaseRecord makeCaseRecord(std::string_view utf8Name, const BudgetInputs& inputs);
 
+// The name bytes a record made from this text stores: its first 30 characters in Windows-1252
+// ("?" for characters outside it). Lookups compare these, so that what was saved is found.
+std::string storedName(std::string_view utf8Name);
+
 // Windows-1252 <-> UTF-8. Decoding then encoding gives back every byte (the five bytes that
 // Windows-1252 leaves undefined map to the control characters of the same number).
 std::string cp1252ToUtf8(std::string_view bytes);

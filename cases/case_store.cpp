@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -36,20 +37,132 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 }
 
 // Repeats a pread or pwrite until `size` bytes are done; returns early when a call makes no
-// progress (the end of the file, a full disk). EINTR is retried; other errors are thrown.
-template <typename Call> std::size_t repeatIo(std::size_t size, Call call) {
+// progress (the end of the file, a full disk) or fails (its errno in `error`, else 0). EINTR
+// is retried.
+template <typename Call> std::size_t repeatIo(std::size_t size, int& error, Call call) {
     std::size_t done = 0;
+    error = 0;
     while (done < size) {
         const ssize_t n = call(done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw ioErrorFromErrno(errno);
+            error = errno;
+            break;
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     return done;
 }
+
+// The whole of `size` bytes from `fd` at `at`, or an error thrown (short reads included).
+void readExactly(int fd, std::uint8_t* into, std::size_t size, off_t at) {
+    int error = 0;
+    const std::size_t done = repeatIo(size, error, [&](std::size_t d) {
+        return ::pread(fd, into + d, size - d, at + static_cast<off_t>(d));
+    });
+    if (error != 0) throw ioErrorFromErrno(error);
+    if (done < size) throw readBeyondEnd();
+}
+
+void writeExactly(int fd, const std::uint8_t* from, std::size_t size, off_t at) {
+    int error = 0;
+    const std::size_t done = repeatIo(size, error, [&](std::size_t d) {
+        return ::pwrite(fd, from + d, size - d, at + static_cast<off_t>(d));
+    });
+    if (error != 0) throw ioErrorFromErrno(error);
+    if (done < size) throw diskFull();
+}
+
+template <typename Call> void retryingEintr(Call call) {
+    int rc;
+    do {
+        rc = call();
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) throw ioErrorFromErrno(errno);
+}
+
+// fsync, except on files that cannot be synced (a device, a pipe, some folders): EINVAL there
+// means the data needed no syncing, not that it was lost.
+void syncFd(int fd, bool dataOnly) {
+    int rc;
+    do {
+        rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno != EINVAL) throw ioErrorFromErrno(errno);
+}
+
+// Makes the creation or removal of a file in the folder of `path` durable.
+void syncFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw ioErrorFromErrno(errno);
+    try {
+        syncFd(fd, false);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+}
+
+void setLock(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0; // the whole file, however long it grows
+    retryingEintr([&] { return ::fcntl(fd, F_OFD_SETLKW, &lock); });
+}
+
+// The rollback journal: a header, then the bytes of the case file from `offset` to its end
+// as they were before the deletion. Complete only when its length and checksum agree.
+//   0  magic "VARELTO-JOURNAL1"    16  file length before    24  offset    32  byte count
+//   40 checksum of bytes 0..39 and of the saved bytes        48  the saved bytes
+constexpr char kJournalMagic[16] = {'V', 'A', 'R', 'E', 'L', 'T', 'O', '-',
+                                    'J', 'O', 'U', 'R', 'N', 'A', 'L', '1'};
+constexpr std::size_t kJournalHeader = 48;
+constexpr std::size_t kCopyBlock = static_cast<std::size_t>(kBlockRecords) * kRecordSize;
+
+void putInt64(std::uint8_t* at, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+std::uint64_t getInt64(const std::uint8_t* at) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | at[i];
+    return value;
+}
+
+// A 64-bit checksum fed in pieces of any size; it only has to tell a torn journal from a
+// whole one.
+class Checksum {
+  public:
+    void add(const std::uint8_t* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            word_ |= std::uint64_t{bytes[i]} << (8 * (count_++ & 7));
+            if ((count_ & 7) == 0) mix();
+        }
+    }
+    std::uint64_t value() {
+        mix();
+        return hash_ ^ count_;
+    }
+
+  private:
+    void mix() {
+        hash_ = (hash_ ^ word_) * 0x100000001B3ull;
+        hash_ ^= hash_ >> 32;
+        word_ = 0;
+    }
+
+    std::uint64_t hash_ = 0xCBF29CE484222325ull;
+    std::uint64_t word_ = 0;
+    std::uint64_t count_ = 0;
+};
 
 off_t offsetOf(std::int64_t record) {
     return static_cast<off_t>(record) * kRecordSize;
@@ -79,7 +192,15 @@ EInOutError ioErrorFromErrno(int err) {
     }
 }
 
-CaseStore::CaseStore(std::string path) : path_(std::move(path)) {}
+CaseStore::CaseStore(std::string path)
+    : path_(std::move(path)), journalPath_(path_ + "-journal") {}
+
+CaseStore::Lock::Lock(CaseStore& store, LockMode mode)
+    : store_(store), taken_(store.acquire(mode)), opening_(store.openings_) {}
+
+CaseStore::Lock::~Lock() {
+    if (taken_ && store_.isOpen() && store_.openings_ == opening_) store_.release();
+}
 
 CaseStore::~CaseStore() {
     if (fd_ >= 0) ::close(fd_);
@@ -94,11 +215,13 @@ void CaseStore::openCaseFile() {
     if (fd < 0) throw ioErrorFromErrno(errno);
     fd_ = fd;
     position_ = 0;
+    held_ = Held::none;
+    ++openings_;
 }
 
 std::vector<std::string> CaseStore::listCaseNames() {
     std::vector<std::string> names;
-    scan([&](const CaseRecord& record) {
+    scan(LockMode::shared, [&](const CaseRecord& record) {
         names.push_back(record.name());
         return true;
     });
@@ -107,102 +230,267 @@ std::vector<std::string> CaseStore::listCaseNames() {
 
 void CaseStore::forEachCaseNamed(std::string_view utf8Name,
                                  const std::function<void(const CaseRecord&)>& action) {
-    const std::string wanted = utf8ToCp1252(utf8Name, std::string_view::npos);
-    scan([&](const CaseRecord& record) {
+    const std::string wanted = storedName(utf8Name);
+    scan(LockMode::shared, [&](const CaseRecord& record) {
         if (record.nameBytes() == wanted) action(record);
         return true;
     });
 }
 
 void CaseStore::forEachCase(const std::function<void(const CaseRecord&)>& action) {
-    scan([&](const CaseRecord& record) {
+    scan(LockMode::shared, [&](const CaseRecord& record) {
         action(record);
         return true;
     });
 }
 
 void CaseStore::appendCase(const CaseRecord& record) {
-    requireOpen();
+    const Lock lock(*this);
     position_ = recordCount();
     writeRecords(record.bytes.data(), 1);
     syncData();
 }
 
-void CaseStore::deleteFirstCaseNamed(std::string_view utf8Name) {
-    const std::string wanted = utf8ToCp1252(utf8Name, std::string_view::npos);
-    scan([&](const CaseRecord& record) {
+bool CaseStore::deleteFirstCaseNamed(std::string_view utf8Name) {
+    const std::string wanted = storedName(utf8Name);
+    bool deleted = false;
+    scan(LockMode::exclusive, [&](const CaseRecord& record) {
         if (record.nameBytes() != wanted) return true;
         deleteCurrentRecord();
+        deleted = true;
         return false;
     });
+    return deleted;
 }
 
 void CaseStore::deleteCurrentRecord() {
-    requireOpen();
+    const Lock lock(*this);
     const std::int64_t p = position_;
-    std::int64_t n = recordCount();
+    const std::int64_t n = recordCount();
     // The record read last must still be in the file: with no record read, or with the file
     // shortened behind our back, cutting the file would remove a record nobody chose.
     if (p < 1 || p > n) throw readBeyondEnd();
-    if (p != n) {
+    if (p == n) {
+        // The last record (and any bytes after it) goes with one cut: nothing to journal.
+        position_ = n - 1;
+        truncateAt(offsetOf(position_));
+        syncData();
+        return;
+    }
+    moveDownJournalled(p, n);
+}
+
+void CaseStore::moveDownJournalled(std::int64_t p, std::int64_t n) {
+    writeJournal(offsetOf(p - 1), fileSize());
+    try {
         // Records p..n-1 move one place down, in order, a block at a time.
-        std::vector<std::uint8_t> block(kBlockRecords * kRecordSize);
+        std::vector<std::uint8_t> block(kCopyBlock);
         for (std::int64_t j = p; j < n;) {
             const std::int64_t wanted = std::min(n - j, kBlockRecords);
             position_ = j;
-            const std::int64_t got = readRecords(block.data(), wanted);
+            int error = 0;
+            const std::int64_t got = readRecords(block.data(), wanted, error);
+            if (error != 0) throw ioErrorFromErrno(error);
+            if (got < wanted) throw readBeyondEnd();
             position_ = j - 1;
             writeRecords(block.data(), got);
-            if (got < wanted) throw readBeyondEnd();
             j += got;
         }
-        n = recordCount();
+        position_ = n - 1;
+        truncateAt(offsetOf(position_));
+        syncData();
+    } catch (const EInOutError&) {
+        // Put the file back as it was; should that fail too, the next operation will.
+        try {
+            rollBackJournal();
+        } catch (const EInOutError&) {
+        }
+        throw;
     }
-    position_ = n - 1;
-    truncateAtPosition();
-    syncData();
+    removeJournal();
+}
+
+void CaseStore::writeJournal(std::int64_t from, std::int64_t size) {
+    // Readable and writable by whoever may write the case file, so that any of them can play
+    // it back.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw ioErrorFromErrno(errno);
+    const int journal = openRetrying(journalPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                     st.st_mode & 0666);
+    if (journal < 0) throw ioErrorFromErrno(errno);
+    try {
+        std::uint8_t header[kJournalHeader] = {};
+        std::memcpy(header, kJournalMagic, sizeof kJournalMagic);
+        putInt64(header + 16, static_cast<std::uint64_t>(size));
+        putInt64(header + 24, static_cast<std::uint64_t>(from));
+        putInt64(header + 32, static_cast<std::uint64_t>(size - from));
+        Checksum sum;
+        sum.add(header, 40);
+        std::vector<std::uint8_t> block(kCopyBlock);
+        for (std::int64_t at = from; at < size;) {
+            const auto chunk = static_cast<std::size_t>(
+                std::min<std::int64_t>(size - at, static_cast<std::int64_t>(kCopyBlock)));
+            readExactly(fd_, block.data(), chunk, static_cast<off_t>(at));
+            sum.add(block.data(), chunk);
+            writeExactly(journal, block.data(), chunk,
+                         static_cast<off_t>(kJournalHeader + static_cast<std::size_t>(at - from)));
+            at += static_cast<std::int64_t>(chunk);
+        }
+        putInt64(header + 40, sum.value());
+        writeExactly(journal, header, kJournalHeader, 0);
+        syncFd(journal, false);
+        ::close(journal);
+        syncFolderOf(journalPath_);
+    } catch (...) {
+        ::close(journal);
+        ::unlink(journalPath_.c_str()); // the file was not touched yet: the journal is moot
+        throw;
+    }
+}
+
+// Under the exclusive lock. A journal that is not complete was being written when its writer
+// stopped, before the file was touched: it is dropped. A complete one is played back whole
+// (again, if an earlier playback was interrupted) and then removed.
+void CaseStore::rollBackJournal() {
+    const int journal = openRetrying(journalPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (journal < 0) {
+        if (errno == ENOENT) return;
+        throw ioErrorFromErrno(errno);
+    }
+    try {
+        struct stat st {};
+        if (::fstat(journal, &st) != 0) throw ioErrorFromErrno(errno);
+        const auto journalSize = static_cast<std::uint64_t>(st.st_size);
+        std::uint8_t header[kJournalHeader] = {};
+        bool complete = journalSize >= kJournalHeader;
+        if (complete) {
+            readExactly(journal, header, kJournalHeader, 0);
+            complete = std::memcmp(header, kJournalMagic, sizeof kJournalMagic) == 0 &&
+                       getInt64(header + 32) == journalSize - kJournalHeader &&
+                       getInt64(header + 24) + getInt64(header + 32) == getInt64(header + 16);
+        }
+        std::vector<std::uint8_t> block(kCopyBlock);
+        auto eachBlock = [&](const auto& handle) {
+            for (std::uint64_t at = kJournalHeader; at < journalSize;) {
+                const auto chunk =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(journalSize - at, kCopyBlock));
+                readExactly(journal, block.data(), chunk, static_cast<off_t>(at));
+                handle(at - kJournalHeader, chunk);
+                at += chunk;
+            }
+        };
+        if (complete) {
+            Checksum sum;
+            sum.add(header, 40);
+            eachBlock([&](std::uint64_t, std::size_t chunk) { sum.add(block.data(), chunk); });
+            complete = sum.value() == getInt64(header + 40);
+        }
+        if (complete) {
+            const auto from = static_cast<off_t>(getInt64(header + 24));
+            eachBlock([&](std::uint64_t at, std::size_t chunk) {
+                writeExactly(fd_, block.data(), chunk, from + static_cast<off_t>(at));
+            });
+            truncateAt(static_cast<std::int64_t>(getInt64(header + 16)));
+            syncData();
+        }
+    } catch (...) {
+        ::close(journal);
+        throw;
+    }
+    ::close(journal);
+    removeJournal();
+}
+
+void CaseStore::removeJournal() {
+    if (::unlink(journalPath_.c_str()) != 0 && errno != ENOENT) throw ioErrorFromErrno(errno);
+    syncFolderOf(journalPath_);
+}
+
+bool CaseStore::acquire(LockMode mode) {
+    requireOpen();
+    if (held_ == Held::exclusive || (held_ == Held::shared && mode == LockMode::shared))
+        return false;
+    if (held_ == Held::shared)
+        throw std::logic_error("the case file is locked for reading only");
+    setLock(fd_, mode == LockMode::shared ? F_RDLCK : F_WRLCK);
+    held_ = mode == LockMode::shared ? Held::shared : Held::exclusive;
+    if (::access(journalPath_.c_str(), F_OK) != 0) return true;
+    try {
+        if (held_ == Held::shared) {
+            // Waiting for the exclusive lock while holding the shared one could deadlock with
+            // another reader doing the same; let go first.
+            release();
+            setLock(fd_, F_WRLCK);
+            held_ = Held::exclusive;
+        }
+        rollBackJournal();
+        if (mode == LockMode::shared) {
+            setLock(fd_, F_RDLCK); // narrowing is atomic: no writer gets in between
+            held_ = Held::shared;
+        }
+    } catch (...) {
+        if (held_ != Held::none) release();
+        throw;
+    }
+    return true;
+}
+
+void CaseStore::release() {
+    held_ = Held::none;
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    ::fcntl(fd_, F_OFD_SETLK, &lock); // cannot fail on a lock we hold; closing frees it anyway
 }
 
 void CaseStore::closeCaseFile() {
     requireOpen();
     const int fd = fd_;
     fd_ = -1;
+    held_ = Held::none; // closing the file lets go of its lock
     // Linux releases the descriptor even when close reports EINTR; retrying could close another.
     if (::close(fd) != 0 && errno != EINTR) throw ioErrorFromErrno(errno);
 }
 
-void CaseStore::scan(const std::function<bool(const CaseRecord&)>& handle) {
-    requireOpen();
+void CaseStore::scan(LockMode mode, const std::function<bool(const CaseRecord&)>& handle) {
+    const Lock lock(*this, mode);
     position_ = 0;
     // One read per block instead of per record; each record is still handed over with the
     // position just after it, as if it had been read alone.
-    std::vector<std::uint8_t> block(kBlockRecords * kRecordSize);
+    std::vector<std::uint8_t> block(kCopyBlock);
     for (;;) {
         const std::int64_t n = recordCount();
         if (position_ >= n) return;
         const std::int64_t start = position_;
         const std::int64_t wanted = std::min(n - start, kBlockRecords);
-        const std::int64_t got = readRecords(block.data(), wanted);
+        int error = 0;
+        const std::int64_t got = readRecords(block.data(), wanted, error);
+        // The records read before a failure are handed over before the failure is raised.
         for (std::int64_t i = 0; i < got; ++i) {
             CaseRecord record;
             std::memcpy(record.bytes.data(), block.data() + i * kRecordSize, kRecordSize);
             position_ = start + i + 1;
             if (!handle(record)) return;
         }
+        if (error != 0) throw ioErrorFromErrno(error);
         if (got < wanted) throw readBeyondEnd();
     }
 }
 
-std::int64_t CaseStore::recordCount() {
+std::int64_t CaseStore::fileSize() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throw ioErrorFromErrno(errno);
-    return static_cast<std::int64_t>(st.st_size) / kRecordSize;
+    return static_cast<std::int64_t>(st.st_size);
 }
 
-std::int64_t CaseStore::readRecords(std::uint8_t* into, std::int64_t count) {
+std::int64_t CaseStore::recordCount() {
+    return fileSize() / kRecordSize;
+}
+
+std::int64_t CaseStore::readRecords(std::uint8_t* into, std::int64_t count, int& error) {
     const std::size_t size = static_cast<std::size_t>(count) * kRecordSize;
     const off_t at = offsetOf(position_);
-    const std::size_t done = repeatIo(size, [&](std::size_t d) {
+    const std::size_t done = repeatIo(size, error, [&](std::size_t d) {
         return ::pread(fd_, into + d, size - d, at + static_cast<off_t>(d));
     });
     const auto whole = static_cast<std::int64_t>(done / kRecordSize);
@@ -211,30 +499,16 @@ std::int64_t CaseStore::readRecords(std::uint8_t* into, std::int64_t count) {
 }
 
 void CaseStore::writeRecords(const std::uint8_t* from, std::int64_t count) {
-    const std::size_t size = static_cast<std::size_t>(count) * kRecordSize;
-    const off_t at = offsetOf(position_);
-    const std::size_t done = repeatIo(size, [&](std::size_t d) {
-        return ::pwrite(fd_, from + d, size - d, at + static_cast<off_t>(d));
-    });
-    if (done < size) throw diskFull();
+    writeExactly(fd_, from, static_cast<std::size_t>(count) * kRecordSize, offsetOf(position_));
     position_ += count;
 }
 
-void CaseStore::truncateAtPosition() {
-    int rc;
-    do {
-        rc = ::ftruncate(fd_, offsetOf(position_));
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) throw ioErrorFromErrno(errno);
+void CaseStore::truncateAt(std::int64_t size) {
+    retryingEintr([&] { return ::ftruncate(fd_, static_cast<off_t>(size)); });
 }
 
 void CaseStore::syncData() {
-    int rc;
-    do {
-        rc = ::fdatasync(fd_);
-    } while (rc != 0 && errno == EINTR);
-    // EINVAL: a file of a kind that cannot be synced (a device, a pipe); the write itself stood.
-    if (rc != 0 && errno != EINVAL) throw ioErrorFromErrno(errno);
+    syncFd(fd_, true);
 }
 
 void CaseStore::requireOpen() const {

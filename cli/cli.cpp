@@ -3,12 +3,14 @@
 #include "cases/case_store.h"
 #include "cli/cli_internal.h"
 #include "cli/pdf_output.h"
+#include "cli/text_io.h"
 #include "model/budget.h"
 #include "report/report.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,8 +48,13 @@ Every command takes --file PATH, the case file (default varelto.dat).
 Input identifiers: rationCharge dayYard BeginWt EndWt ADG FeedCon Shrink Death ProcCharge
   Interest PurchPrice SellPrice PregCheck Vet Haul HaulS Misc
 
+Names keep their first 30 characters, each in the Windows-1252 set ("?" for any other);
+save says on stderr when it stored a name other than the one given. Arguments and output
+use your locale's character set (export --format json is always UTF-8).
+
 Exit status: 0 done, 1 case file failure or case not found, 2 usage error or refused
-input value, 3 failed recalculation.
+input value, 3 failed recalculation, 4 the output could not be written (a full disk, a
+closed pipe).
 )";
 
 const std::map<std::string_view, std::vector<std::string_view>>& commandOptions() {
@@ -125,6 +132,10 @@ std::pair<const InputDef*, std::string> splitAssignment(const Option& option) {
     return {&inputNamed(option.value.substr(0, equals)), option.value.substr(equals + 1)};
 }
 
+Stop notFound(const std::string& name, const std::string& path) {
+    return Stop{{"No case named '" + visibleName(name) + "' in " + path}, kExitStoreFailure};
+}
+
 std::size_t indexOf(const InputDef& def) {
     return static_cast<std::size_t>(&def - inputTable().data());
 }
@@ -172,25 +183,23 @@ void applySet(CurrentCase& current, const Option& option, const LocaleFormat& fm
 
 // As opening a case in the window: every record of the name in file order, positions
 // brought into range, the last record deciding; the case label becomes the name.
-void applyCase(CurrentCase& current, const std::string& name, const std::string& path) {
+void applyCase(CurrentCase& current, const std::string& name, CaseFile& file) {
     bool found = false;
-    withStore(path, [&](CaseStore& store) {
-        store.forEachCaseNamed(name, [&](const CaseRecord& record) {
-            found = true;
-            current.label = record.name();
-            const BudgetInputs stored = record.inputs();
-            for (std::size_t i = 0; i < kInputCount; ++i)
-                current.inputs.positions[i] = clampPosition(inputTable()[i], stored.positions[i]);
-        });
+    file.store().forEachCaseNamed(name, [&](const CaseRecord& record) {
+        found = true;
+        current.label = record.name();
+        const BudgetInputs stored = record.inputs();
+        for (std::size_t i = 0; i < kInputCount; ++i)
+            current.inputs.positions[i] = clampPosition(inputTable()[i], stored.positions[i]);
     });
-    if (!found) throw Stop{{"No case named '" + name + "' in " + path}, kExitStoreFailure};
+    if (!found) throw notFound(name, file.path());
 }
 
 // The shown texts of a case: what its seventeen boxes and fifteen labels hold.
 ReportTexts shownTexts(const CurrentCase& current, const BudgetResults& results,
                        const CalendarDate& date, const LocaleFormat& fmt) {
     ReportTexts texts;
-    texts.caseLabel = current.label;
+    texts.caseLabel = visibleName(current.label);
     texts.dateLabel = formatDate(date, fmt);
     for (std::size_t i = 0; i < kInputCount; ++i)
         texts.inputs[i] = displayText(inputTable()[i], current.inputs.positions[i], fmt);
@@ -215,46 +224,93 @@ int reportCommand(const CommandLine& line, std::ostream& out, const Environment&
 }
 
 int listCommand(const CommandLine& line, std::ostream& out) {
-    std::vector<std::string> names;
-    withStore(casePath(line), [&](CaseStore& store) { names = store.listCaseNames(); });
-    for (const std::string& name : names)
-        out << name << '\n';
+    CaseFile file(casePath(line));
+    file.store().forEachCase([&](const CaseRecord& record) {
+        if (!(out << shownName(record) << '\n')) throw OutputFailed{};
+    });
+    file.close();
     return kExitOk;
 }
 
 // As the window's SAVE: the case is recalculated first, and only a case that recalculates is
-// appended.
-int saveCommand(const CommandLine& line, const LocaleFormat& fmt) {
+// appended. The lock is held from reading --case to the append.
+int saveCommand(const CommandLine& line, const LocaleFormat& fmt, std::ostream& err) {
     const std::string& name = line.positionals[0];
     if (name.empty()) throw Stop{{"Please enter a name"}, kExitUsage};
-    const CurrentCase current = buildCase(line, fmt);
+    CaseFile file(casePath(line), true);
+    const CurrentCase current = buildCase(line, fmt, file);
     recalculate(current.inputs, fmt);
-    withStore(casePath(line),
-              [&](CaseStore& store) { store.appendCase(makeCaseRecord(name, current.inputs)); });
+    const CaseRecord record = makeCaseRecord(name, current.inputs);
+    file.store().appendCase(record);
+    file.close();
+    if (record.name() != name)
+        err << "Saved as '" << shownName(record)
+            << "': a name keeps its first 30 characters, and characters outside Windows-1252 "
+               "are stored as '?'\n";
     return kExitOk;
 }
 
+// One pass under the lock: finding the name and removing its first record.
 int deleteCommand(const CommandLine& line) {
     const std::string& name = line.positionals[0];
-    const std::string path = casePath(line);
-    bool found = false;
-    withStore(path, [&](CaseStore& store) {
-        const std::vector<std::string> names = store.listCaseNames();
-        found = std::find(names.begin(), names.end(), name) != names.end();
-        if (found) store.deleteFirstCaseNamed(name);
-    });
-    if (!found) throw Stop{{"No case named '" + name + "' in " + path}, kExitStoreFailure};
+    CaseFile file(casePath(line));
+    const bool found = file.store().deleteFirstCaseNamed(name);
+    file.close();
+    if (!found) throw notFound(name, file.path());
     return kExitOk;
 }
 
+// `out` carries text in the user's character set, `utf8Out` the same stream unconverted.
 int runCommand(const std::string& command, const CommandLine& line, std::ostream& out,
-               const Environment& env) {
+               std::ostream& utf8Out, std::ostream& err, const Environment& env) {
     if (command == "report") return reportCommand(line, out, env);
     if (command == "list") return listCommand(line, out);
-    if (command == "save") return saveCommand(line, env.fmt);
+    if (command == "save") return saveCommand(line, env.fmt, err);
     if (command == "delete") return deleteCommand(line);
-    if (command == "export") return exportCommand(line, out);
+    if (command == "export")
+        return exportCommand(line, lastValue(line, "--format") == "json" ? utf8Out : out);
     return gridCommand(line, out, env.fmt);
+}
+
+int runParsed(const std::vector<std::string>& args, std::ostream& out, std::ostream& utf8Out,
+              std::ostream& err, const Environment& env) {
+    try {
+        if (args.empty()) throw UsageError{"no command given"};
+        const std::string& command = args[0];
+        if (command == "--help") {
+            out << kUsage;
+            return kExitOk;
+        }
+        if (!commandOptions().contains(command))
+            throw UsageError{"unknown command '" + command + "'"};
+        const CommandLine line =
+            parseCommandLine(command, std::vector<std::string>(args.begin() + 1, args.end()));
+        if (line.help) {
+            out << kUsage;
+            return kExitOk;
+        }
+        return runCommand(command, line, out, utf8Out, err, env);
+    } catch (const UsageError& error) {
+        err << kProgram << ": " << error.message << "\n\n" << kUsage;
+        return kExitUsage;
+    } catch (const Stop& stop) {
+        for (const std::string& text : stop.lines)
+            err << text << '\n';
+        return stop.status;
+    } catch (const OutputFailed&) {
+        return kExitOutputFailure;
+    } catch (const EInOutError& error) {
+        err << withFullStop(error.what()) << '\n';
+        return kExitStoreFailure;
+    }
+}
+
+// Why standard output failed, when the stream can tell.
+std::string outputFailureReason(std::ostream& out) {
+    if (const auto* fd = dynamic_cast<const FdOutputBuffer*>(out.rdbuf());
+        fd != nullptr && fd->error() != 0)
+        return std::string(": ") + std::strerror(fd->error());
+    return {};
 }
 
 } // namespace
@@ -270,11 +326,24 @@ std::string casePath(const CommandLine& line) {
     return lastValue(line, "--file").value_or(std::string(kDefaultFile));
 }
 
-void withStore(const std::string& path, const std::function<void(CaseStore&)>& action) {
-    CaseStore store(path);
-    store.openCaseFile();
-    action(store);
-    store.closeCaseFile();
+CaseFile::CaseFile(std::string path, bool lockAcross)
+    : path_(std::move(path)), lockAcross_(lockAcross), store_(path_) {}
+
+CaseStore& CaseFile::store() {
+    if (!store_.isOpen()) {
+        store_.openCaseFile();
+        if (lockAcross_) lock_.emplace(store_);
+    }
+    return store_;
+}
+
+void CaseFile::close() {
+    lock_.reset();
+    if (store_.isOpen()) store_.closeCaseFile();
+}
+
+std::string shownName(const CaseRecord& record) {
+    return visibleName(record.name());
 }
 
 const InputDef& inputNamed(std::string_view id) {
@@ -284,12 +353,18 @@ const InputDef& inputNamed(std::string_view id) {
 }
 
 CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt) {
+    CaseFile file(casePath(line));
+    const CurrentCase current = buildCase(line, fmt, file);
+    file.close();
+    return current;
+}
+
+CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile& file) {
     const NamedCase start = defaultCase();
     CurrentCase current{start.name, start.inputs};
-    const std::string path = casePath(line);
     for (const Option& option : line.options) {
         if (option.name == "--case")
-            applyCase(current, option.value, path);
+            applyCase(current, option.value, file);
         else if (option.name == "--pos")
             applyPos(current, option);
         else if (option.name == "--set")
@@ -317,33 +392,27 @@ std::string_view usageText() {
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const Environment& env) {
-    try {
-        if (args.empty()) throw UsageError{"no command given"};
-        const std::string& command = args[0];
-        if (command == "--help") {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (!commandOptions().contains(command))
-            throw UsageError{"unknown command '" + command + "'"};
-        const CommandLine line =
-            parseCommandLine(command, std::vector<std::string>(args.begin() + 1, args.end()));
-        if (line.help) {
-            out << kUsage;
-            return kExitOk;
-        }
-        return runCommand(command, line, out, env);
-    } catch (const UsageError& error) {
-        err << kProgram << ": " << error.message << "\n\n" << kUsage;
-        return kExitUsage;
-    } catch (const Stop& stop) {
-        for (const std::string& text : stop.lines)
-            err << text << '\n';
-        return stop.status;
-    } catch (const EInOutError& error) {
-        err << withFullStop(error.what()) << '\n';
-        return kExitStoreFailure;
+    // Arguments and text output are converted at this edge; inside, everything is UTF-8.
+    std::vector<std::string> utf8Args = args;
+    std::optional<CharsetOutputBuffer> outText;
+    std::optional<CharsetOutputBuffer> errText;
+    if (!env.codeset.empty()) {
+        for (std::string& arg : utf8Args)
+            arg = toUtf8From(env.codeset, arg);
+        outText.emplace(*out.rdbuf(), env.codeset);
+        errText.emplace(*err.rdbuf(), env.codeset);
     }
+    std::ostream textOut(outText ? &*outText : out.rdbuf());
+    std::ostream textErr(errText ? &*errText : err.rdbuf());
+    int status = runParsed(utf8Args, textOut, out, textErr, env);
+    textOut.flush();
+    out.flush();
+    if (!textOut || !out) {
+        textErr << kProgram << ": cannot write the output" << outputFailureReason(out) << '\n';
+        if (status == kExitOk) status = kExitOutputFailure;
+    }
+    textErr.flush();
+    return status;
 }
 
 } // namespace varelto::cli

@@ -20,15 +20,20 @@ enum ExitStatus : int {
     kExitStoreFailure = 1, // the case file failed, or a name was not found in it
     kExitUsage = 2,        // an unknown option, a bad value, or a typed value refused
     kExitRecalcFailure = 3,
+    kExitOutputFailure = 4, // standard output could not be written (a full disk, a closed pipe)
 };
 
 // What the program reads from its surroundings once at start.
 struct Environment {
     LocaleFormat fmt;
     CalendarDate today;
+    // The character set of arguments and output when it is not UTF-8 ("ISO-8859-1"); empty
+    // for UTF-8. Export as JSON stays UTF-8 whatever it is.
+    std::string codeset;
 };
 
-// args excludes the program name.
+// args excludes the program name. When `out` fails, a message goes to `err` and the status is
+// kExitOutputFailure (unless the command had already failed otherwise).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const Environment& env);
 
@@ -36,9 +41,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 // after "." ("File access denied" -> "File access denied.").
 std::string withFullStop(std::string message);
 
-// One CSV field (RFC 4180): quoted when it holds a comma, a quote, CR or LF; quotes doubled.
+// One CSV field (RFC 4180): quoted when it holds a comma, a quote or a control character (CR
+// and LF among them); quotes doubled.
 std::string csvField(std::string_view text);
-// A JSON string literal, quotes included.
+// A JSON string literal, quotes included; control characters (C0, DEL, C1) escaped.
 std::string jsonString(std::string_view text);
 
 // The usage text printed by --help.

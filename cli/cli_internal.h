@@ -27,6 +27,9 @@ struct Stop {
     int status;
 };
 
+// Standard output failed: run() tells why on stderr, status kExitOutputFailure.
+struct OutputFailed {};
+
 struct Option {
     std::string name;
     std::string value;
@@ -43,8 +46,22 @@ std::optional<std::string> lastValue(const CommandLine& line, std::string_view n
 // --file, or varelto.dat in the working directory.
 std::string casePath(const CommandLine& line);
 
-// Opens the case file, runs the action, closes the file.
-void withStore(const std::string& path, const std::function<void(CaseStore&)>& action);
+// The case file of one command, opened at its first use. With `lockAcross`, the first use also
+// takes the file's lock, held until close(): what the command read is still so when it writes.
+class CaseFile {
+  public:
+    explicit CaseFile(std::string path, bool lockAcross = false);
+    CaseStore& store();
+    const std::string& path() const { return path_; }
+    // Lets go of the lock and closes the file, when it was opened; errors are thrown.
+    void close();
+
+  private:
+    std::string path_;
+    bool lockAcross_;
+    CaseStore store_;
+    std::optional<CaseStore::Lock> lock_;
+};
 
 const InputDef& inputNamed(std::string_view id);
 
@@ -56,6 +73,8 @@ struct CurrentCase {
 
 // The default case with --case, --pos and --set applied left to right.
 CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt);
+// The same, reading --case from a case file the caller holds.
+CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile& file);
 
 // computeBudget; a failed recalculation stops the command with status 3.
 BudgetResults recalculate(const BudgetInputs& inputs, const LocaleFormat& fmt);
@@ -65,6 +84,10 @@ LocaleFormat plainNumberFormat();
 // A display text without the spaces that pad it to its minimum width.
 std::string withoutPadding(std::string text);
 
+// A case name as text output shows it: control characters as visible stand-ins.
+std::string shownName(const CaseRecord& record);
+
+// Writes rows as the records are read; `out` is UTF-8 for JSON, the user's text stream else.
 int exportCommand(const CommandLine& line, std::ostream& out);
 int gridCommand(const CommandLine& line, std::ostream& out, const LocaleFormat& fmt);
 

@@ -10,42 +10,74 @@ namespace varelto::cli {
 
 namespace {
 
-struct ExportRow {
-    std::string name;
-    std::array<std::string, kInputCount> inputs;
-    std::array<std::optional<std::string>, kOutputCount> results;
-    std::optional<std::string> error;
+// The C1 control U+0080..U+009F in UTF-8, at `at`.
+bool isC1At(std::string_view text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
+           static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+           static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+}
+
+bool isControlAt(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return byte < 0x20 || byte == 0x7F || isC1At(text, at);
+}
+
+// A field with any control character is quoted too, so that no reader takes a bare one for
+// part of the layout; the bytes themselves are kept (CSV has no escapes).
+void appendCsvField(std::string& line, std::string_view text) {
+    bool quote = false;
+    for (std::size_t at = 0; at < text.size() && !quote; ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        // Most fields are numbers: one comparison rules out nearly every byte.
+        if (byte > ',' && byte != 0x7F && byte != 0xC2) continue;
+        quote = byte == ',' || byte == '"' || isControlAt(text, at);
+    }
+    if (!quote) {
+        line += text;
+        return;
+    }
+    line += '"';
+    for (char c : text) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+// One record's fields in key order: name, the inputs' shown values, the results, the error.
+// The results are absent where the recalculation stopped; the error only where it failed.
+class RowFields {
+  public:
+    void compute(const CaseRecord& record, const LocaleFormat& plain) {
+        name_ = record.name();
+        BudgetInputs inputs = record.inputs();
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            const InputDef& def = inputTable()[i];
+            inputs.positions[i] = clampPosition(def, inputs.positions[i]);
+            inputs_[i] = displayText(def, inputs.positions[i], plain);
+        }
+        results_ = computeBudget(inputs, plain);
+    }
+
+    const std::string& name() const { return name_; }
+    const std::string& input(std::size_t i) const { return inputs_[i]; }
+    // Without its padding; null where the recalculation stopped before this result, and for
+    // every result when it failed.
+    std::optional<std::string_view> result(std::size_t i) const {
+        if (results_.failure || !results_.computed[i]) return std::nullopt;
+        const std::string_view text = results_.texts[i];
+        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    }
+    std::optional<std::string_view> error() const {
+        if (!results_.failure) return std::nullopt;
+        return failureMessage(results_.failure->kind);
+    }
+
+  private:
+    std::string name_;
+    std::array<std::string, kInputCount> inputs_;
+    BudgetResults results_;
 };
-
-// The records in file order. The store visits records by name, so each name's records are
-// collected once and dealt out again along the list of names.
-std::vector<CaseRecord> recordsInFileOrder(const std::string& path) {
-    std::vector<CaseRecord> records;
-    withStore(path, [&](CaseStore& store) {
-        store.forEachCase([&](const CaseRecord& record) { records.push_back(record); });
-    });
-    return records;
-}
-
-ExportRow exportRow(const CaseRecord& record) {
-    const LocaleFormat plain = plainNumberFormat();
-    ExportRow row;
-    row.name = record.name();
-    BudgetInputs inputs = record.inputs();
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        const InputDef& def = inputTable()[i];
-        inputs.positions[i] = clampPosition(def, inputs.positions[i]);
-        row.inputs[i] = displayText(def, inputs.positions[i], plain);
-    }
-    const BudgetResults results = computeBudget(inputs, plain);
-    if (results.failure) {
-        row.error = std::string(failureMessage(results.failure->kind));
-        return row;
-    }
-    for (std::size_t i = 0; i < kOutputCount; ++i)
-        if (results.computed[i]) row.results[i] = withoutPadding(results.texts[i]);
-    return row;
-}
 
 std::vector<std::string> headerKeys() {
     std::vector<std::string> keys{"name"};
@@ -57,66 +89,122 @@ std::vector<std::string> headerKeys() {
     return keys;
 }
 
-void writeCsv(const std::vector<ExportRow>& rows, std::ostream& out) {
-    auto writeLine = [&out](const std::vector<std::string>& fields) {
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            out << (i > 0 ? "," : "") << csvField(fields[i]);
-        out << "\r\n";
-    };
-    writeLine(headerKeys());
-    for (const ExportRow& row : rows) {
-        std::vector<std::string> fields{row.name};
-        fields.insert(fields.end(), row.inputs.begin(), row.inputs.end());
-        for (const auto& result : row.results)
-            fields.push_back(result.value_or(""));
-        fields.push_back(row.error.value_or(""));
-        writeLine(fields);
+// Rows as CRLF-ended lines of RFC 4180 fields under a header line of the keys.
+class CsvWriter {
+  public:
+    explicit CsvWriter(std::ostream& out) : out_(out) {
+        const std::vector<std::string> keys = headerKeys();
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            field(keys[i], i > 0);
+        finishLine();
     }
-}
+    void row(const RowFields& fields) {
+        field(fields.name(), false);
+        for (std::size_t i = 0; i < kInputCount; ++i)
+            field(fields.input(i));
+        for (std::size_t i = 0; i < kOutputCount; ++i)
+            field(fields.result(i).value_or(""));
+        field(fields.error().value_or(""));
+        finishLine();
+    }
+    void finish() {}
 
-void writeJson(const std::vector<ExportRow>& rows, std::ostream& out) {
-    const std::vector<std::string> keys = headerKeys();
-    out << '[';
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const ExportRow& row = rows[r];
-        // Values in key order: name, inputs, results, error.
-        std::vector<std::string> values{jsonString(row.name)};
-        values.insert(values.end(), row.inputs.begin(), row.inputs.end());
-        for (const auto& result : row.results)
-            values.push_back(result.value_or("null"));
-        values.push_back(row.error ? jsonString(*row.error) : "null");
-        out << (r > 0 ? ",\n " : "\n ") << '{';
-        for (std::size_t k = 0; k < keys.size(); ++k)
-            out << (k > 0 ? ", " : "") << jsonString(keys[k]) << ": " << values[k];
-        out << '}';
+  private:
+    void field(std::string_view text, bool comma = true) {
+        if (comma) line_ += ',';
+        appendCsvField(line_, text);
     }
-    out << (rows.empty() ? "]\n" : "\n]\n");
+    void finishLine() {
+        line_ += "\r\n";
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+        line_.clear();
+    }
+
+    std::ostream& out_;
+    std::string line_;
+};
+
+// An array of one object per row, the keys in a fixed order:
+//   [
+//    {"name": "Steers", "rationCharge": 120, ..., "error": null}
+//   ]
+class JsonWriter {
+  public:
+    explicit JsonWriter(std::ostream& out) : out_(out) {
+        for (const std::string& key : headerKeys())
+            prefixes_.push_back(jsonString(key) + ": ");
+        out_ << '[';
+    }
+    void row(const RowFields& fields) {
+        line_ = rows_++ > 0 ? ",\n {" : "\n {";
+        std::size_t k = 0;
+        auto field = [&](std::string_view value) {
+            line_.append(k > 0 ? ", " : "").append(prefixes_[k]).append(value);
+            ++k;
+        };
+        field(jsonString(fields.name()));
+        for (std::size_t i = 0; i < kInputCount; ++i)
+            field(fields.input(i));
+        for (std::size_t i = 0; i < kOutputCount; ++i)
+            field(fields.result(i).value_or("null"));
+        const auto error = fields.error();
+        field(error ? jsonString(*error) : "null");
+        line_ += '}';
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    }
+    void finish() { out_ << (rows_ == 0 ? "]\n" : "\n]\n"); }
+
+  private:
+    std::ostream& out_;
+    std::vector<std::string> prefixes_;
+    std::string line_;
+    std::size_t rows_ = 0;
+};
+
+// Each record's row is written as soon as it is read: memory stays flat whatever the file's
+// size. The scan holds the file's shared lock, so the rows are one consistent state of it.
+template <typename Writer> void exportRows(const std::string& path, std::ostream& out) {
+    const LocaleFormat plain = plainNumberFormat();
+    CaseFile file(path);
+    CaseStore& store = file.store(); // a file that cannot be opened leaves the output empty
+    Writer writer(out);
+    RowFields fields;
+    store.forEachCase([&](const CaseRecord& record) {
+        if (!out) throw OutputFailed{};
+        fields.compute(record, plain);
+        writer.row(fields);
+    });
+    file.close();
+    writer.finish();
+    if (!out) throw OutputFailed{};
 }
 
 } // namespace
 
+
 std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
+    std::string field;
+    appendCsvField(field, text);
+    return field;
 }
 
+// Every control character is escaped, DEL and C1 included (JSON requires it only below
+// U+0020): "a\u0007b", "\u009b".
 std::string jsonString(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string quoted = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += c;
-        } else if (byte < 0x20) {
+        } else if (isControlAt(text, at)) {
+            const unsigned code = isC1At(text, at)
+                                      ? static_cast<unsigned char>(text[++at]) // U+0080..U+009F
+                                      : static_cast<unsigned char>(c);
             quoted += "\\u00";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 0xF];
+            quoted += kHex[code >> 4];
+            quoted += kHex[code & 0xF];
         } else {
             quoted += c;
         }
@@ -143,13 +231,10 @@ int exportCommand(const CommandLine& line, std::ostream& out) {
     const std::string format = lastValue(line, "--format").value_or("csv");
     if (format != "csv" && format != "json")
         throw UsageError{"unknown export format '" + format + "' (csv or json)"};
-    std::vector<ExportRow> rows;
-    for (const CaseRecord& record : recordsInFileOrder(casePath(line)))
-        rows.push_back(exportRow(record));
     if (format == "csv")
-        writeCsv(rows, out);
+        exportRows<CsvWriter>(casePath(line), out);
     else
-        writeJson(rows, out);
+        exportRows<JsonWriter>(casePath(line), out);
     return kExitOk;
 }
 

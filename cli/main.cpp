@@ -1,14 +1,20 @@
 #include "cli/cli.h"
+#include "cli/text_io.h"
 #include "userlocale/user_locale.h"
 
+#include <csignal>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
-    const varelto::cli::Environment env{varelto::userLocaleFormat(), varelto::todayLocalDate()};
+    // A reader that goes away is a failed write, told on stderr, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    varelto::cli::FdOutputBuffer stdoutBuffer(STDOUT_FILENO);
+    std::ostream out(&stdoutBuffer);
+    const varelto::cli::Environment env{varelto::userLocaleFormat(), varelto::todayLocalDate(),
+                                        varelto::userTextCodeset()};
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = varelto::cli::run(args, std::cout, std::cerr, env);
-    std::cout.flush();
-    return std::cout ? status : varelto::cli::kExitStoreFailure;
+    return varelto::cli::run(args, out, std::cerr, env);
 }

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the case file, then the Files panel's operations, each on a fresh opening:
-// list, open every name, append, delete the first record of every name (and of a name that
-// is not there). After each step the file must hold exactly the records a plain vector model
+// list, open every name, append, delete the first record of every name (and of a name of 31
+// characters, found only when its first 30 are stored). After each step the file must hold exactly the records a plain vector model
 // predicts, byte for byte, with no tail after the last whole record once it was rewritten.
 // Reads outside the file or past a record are left to AddressSanitizer.
 
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 name, [&](const varelto::CaseRecord& r) { visited.push_back(r.bytes); });
         });
         std::vector<Record> expected;
-        const std::string wanted = varelto::utf8ToCp1252(name, std::string::npos);
+        const std::string wanted = varelto::storedName(name);
         for (const Record& r : model)
             if (nameBytesOf(r) == wanted) expected.push_back(r);
         require(!expected.empty(), "a listed name does not map back to its bytes");
@@ -155,23 +155,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.push_back(added.bytes);
     require(readFile() == concat(model), "append did not leave records + the new one");
 
-    // Deleting: a name nobody has changes nothing; then the first record of each name goes.
-    const std::string absent(varelto::kMaxNameLength + 1, 'q'); // longer than any stored name
-    onFreshOpening([&](varelto::CaseStore& store) { store.deleteFirstCaseNamed(absent); });
-    require(readFile() == concat(model), "deleting an absent name changed the file");
-
-    distinct.push_back(added.name());
-    for (const std::string& name : distinct) {
-        const std::string wanted = varelto::utf8ToCp1252(name, std::string::npos);
+    // Deleting: the first record whose name matches the text as saving would store it (a text
+    // of 31 characters matches a stored name of its first 30), then the first of each name.
+    // Each deletion leaves no journal behind, and reports whether it found a record.
+    std::vector<std::string> deleted = {std::string(varelto::kMaxNameLength + 1, 'q')};
+    deleted.insert(deleted.end(), distinct.begin(), distinct.end());
+    deleted.push_back(added.name());
+    for (const std::string& name : deleted) {
+        const std::string wanted = varelto::storedName(name);
         const auto first = std::find_if(model.begin(), model.end(),
                                         [&](const Record& r) { return nameBytesOf(r) == wanted; });
         std::int64_t endPosition = -1;
+        bool found = false;
         onFreshOpening([&](varelto::CaseStore& store) {
-            store.deleteFirstCaseNamed(name);
+            found = store.deleteFirstCaseNamed(name);
             endPosition = store.recordPosition();
         });
+        require(::access((casePath() + "-journal").c_str(), F_OK) != 0,
+                "a deletion left its journal behind");
+        require(found == (first != model.end()), "delete reported the wrong outcome");
         if (first == model.end()) {
-            require(readFile() == concat(model), "deleting a vanished name changed the file");
+            require(readFile() == concat(model), "deleting an absent name changed the file");
             continue;
         }
         model.erase(first);

@@ -191,6 +191,17 @@ LocaleFormat userLocaleFormat() {
     return fmt;
 }
 
+std::string userTextCodeset() {
+    const std::string name = localeNameFor("LC_CTYPE");
+    if (isUnconfigured(name)) return {};
+    const locale_t ctype = newlocale(LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(nullptr));
+    if (ctype == static_cast<locale_t>(nullptr)) return {};
+    std::string codeset = nl_langinfo_l(CODESET, ctype);
+    freelocale(ctype);
+    if (codeset == "UTF-8" || codeset == "utf8") return {};
+    return codeset;
+}
+
 CalendarDate todayLocalDate() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

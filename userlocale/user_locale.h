@@ -5,11 +5,17 @@
 
 #include "model/format.h"
 
+#include <string>
 #include <string_view>
 
 namespace varelto {
 
 LocaleFormat userLocaleFormat();
+
+// The character set of the user's terminal text (LC_ALL, LC_CTYPE, LANG) when it is not UTF-8:
+// "ISO-8859-1" for de_DE.ISO-8859-1. Empty for UTF-8, and for the C locale or a locale that is
+// not installed, where the program keeps to UTF-8.
+std::string userTextCodeset();
 
 // Today's date in the local time zone.
 CalendarDate todayLocalDate();

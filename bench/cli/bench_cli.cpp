@@ -1,5 +1,5 @@
-// The commands in-process: one report, and export over case files of growing size (every name
-// distinct, the costliest shape for export's per-name visits).
+// The commands in-process: one report, and export over case files of growing size (rows are
+// written as records are read; bench/cli/export_stream.sh times the whole program).
 
 #include "cases/case_record.h"
 #include "cli/cli.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-const varelto::cli::Environment kEnvironment{varelto::usEnglish(), {2024, 3, 5}};
+const varelto::cli::Environment kEnvironment{varelto::usEnglish(), {2024, 3, 5}, ""};
 
 void BM_Report(benchmark::State& state) {
     const std::vector<std::string> args = {"report", "--set", "ADG=3.5", "--pos", "EndWt=1200"};

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -236,7 +238,8 @@ TEST_F(CaseStoreTest, NamesMatchExactlyByteForByte) {
     } rows[] = {
         {"Steers", {0}},  {"steers", {1}},    {"Steers ", {2}},       {"", {3}},
         {"STEERS", {}},   {"Café", {4}},      {"Cafe", {}},           {"Caf\xE9", {}},
-        {thirty, {5, 6}}, {thirty + "X", {}}, {thirty.substr(1), {}},
+        {thirty, {5, 6}}, {thirty.substr(1), {}},
+        {thirty + "X", {5, 6}}, // looked up as saving would store it: its first 30 characters
     };
 
     CaseStore store;
@@ -299,6 +302,41 @@ TEST_F(CaseStoreTest, ClosedStoreFailsEveryOperationButOpening) {
         SCOPED_TRACE("closed after use");
         check();
         EXPECT_EQ(fileBytes(), concat({usedRecord("A", 1)}));
+    }
+}
+
+// The lock another opening of the file would meet: F_UNLCK, F_RDLCK or F_WRLCK.
+short lockSeenByAnotherOpening() {
+    const int fd = ::open("varelto.dat", O_RDWR | O_CLOEXEC);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const int rc = ::fcntl(fd, F_OFD_GETLK, &probe);
+    ::close(fd);
+    return rc == 0 ? probe.l_type : -1;
+}
+
+TEST_F(CaseStoreTest, LockIsHeldAcrossOperationsAndOnlyThere) {
+    writeRecords({usedRecord("A", 1)});
+    CaseStore store;
+    store.openCaseFile();
+    store.listCaseNames();
+    EXPECT_EQ(lockSeenByAnotherOpening(), F_UNLCK); // an operation lets go when it ends
+    store.forEachCase([](const CaseRecord&) { EXPECT_EQ(lockSeenByAnotherOpening(), F_RDLCK); });
+    {
+        const CaseStore::Lock lock(store);
+        EXPECT_EQ(lockSeenByAnotherOpening(), F_WRLCK);
+        store.appendCase(makeCaseRecord("B", {}));
+        EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(lockSeenByAnotherOpening(), F_WRLCK); // still held between operations
+    }
+    EXPECT_EQ(lockSeenByAnotherOpening(), F_UNLCK);
+    {
+        const CaseStore::Lock lock(store, CaseStore::LockMode::shared);
+        EXPECT_THROW(store.appendCase(makeCaseRecord("C", {})), std::logic_error);
+        EXPECT_EQ(store.listCaseNames().size(), 2u);
+        store.closeCaseFile(); // closing lets go too
+        EXPECT_EQ(lockSeenByAnotherOpening(), F_UNLCK);
     }
 }
 

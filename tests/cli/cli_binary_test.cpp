@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace varelto {
@@ -86,6 +87,11 @@ TEST_F(CliBinary, ExitStatusesAndStreams) {
         {{"report", "--case", "Nobody"}, 1, 0, "No case named 'Nobody' in varelto.dat\n"},
         {{"delete", "Nobody"}, 1, 0, "No case named 'Nobody' in varelto.dat\n"},
         {{"list", "--file", "missing/varelto.dat"}, 1, 0, "File not found.\n"},
+        {{"save", "A name of thirty-one characters"},
+         0,
+         0,
+         "Saved as 'A name of thirty-one character': a name keeps its first 30 characters, "
+         "and characters outside Windows-1252 are stored as '?'\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args[0]);
@@ -129,6 +135,63 @@ TEST_F(CliBinary, GermanLocaleFromTheEnvironment) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "'3.5' is not a valid floating point value.\n");
     EXPECT_EQ(refused.out, "");
+}
+
+// A locale of another character set, when one is installed: "café" typed there is byte E9.
+TEST_F(CliBinary, LatinOneLocaleTypesAndReadsItsOwnBytes) {
+    const char* latin1 = nullptr;
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "en_US.ISO-8859-1"}) {
+        if (commandOutput(std::string("LC_ALL=") + name + " locale charmap 2>/dev/null") ==
+            "ISO-8859-1\n") {
+            latin1 = name;
+            break;
+        }
+    }
+    if (latin1 == nullptr) GTEST_SKIP() << "no ISO-8859-1 locale is installed (locales-all)";
+    const Outcome saved = run({"save", "caf\xE9"}, latin1);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.err, "");
+    EXPECT_EQ(readFile(path("varelto.dat")).substr(0, 5), "\x04" "caf\xE9");
+    EXPECT_EQ(run({"list"}, latin1).out, "caf\xE9\n");
+    EXPECT_EQ(run({"list"}, "C.UTF-8").out, "café\n");
+    EXPECT_NE(run({"report", "--case", "caf\xE9"}, latin1).out.find("\ncaf\xE9\n"),
+              std::string::npos);
+    EXPECT_EQ(run({"delete", "café"}, "C.UTF-8").status, 0);
+}
+
+// Standard output that cannot be written: a full disk, a reader that went away.
+TEST_F(CliBinary, FailedOutputIsToldWithItsOwnStatus) {
+    ASSERT_EQ(run({"save", "Steers"}).status, 0);
+    const std::string cli = VARELTO_CLI;
+    const std::string in = "cd " + shellQuoted(dir_.string()) + " && ";
+    if (std::filesystem::exists("/dev/full")) {
+        for (const std::string command : {"report", "list", "export --format json"}) {
+            SCOPED_TRACE(command);
+            int status = -1;
+            const std::string err =
+                commandOutput(in + cli + " " + command + " 2>&1 >/dev/full", &status);
+            EXPECT_EQ(status, 4);
+            EXPECT_EQ(err, "varelto-cli: cannot write the output: No space left on device\n");
+        }
+    }
+    // The reading end is closed before the program starts: its first write fails with EPIPE.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        const std::string errPath = path("stderr.txt");
+        std::freopen(errPath.c_str(), "w", stderr);
+        ::execl(VARELTO_CLI, VARELTO_CLI, "report", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    EXPECT_EQ(readFile(path("stderr.txt")), "varelto-cli: cannot write the output: Broken pipe\n");
 }
 
 TEST_F(CliBinary, PdfHoldsTheReportLines) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -320,6 +321,105 @@ TEST_F(CliCases, ExportCsvAndJson) {
     EXPECT_EQ(call({"export", "--format", "json", "--file", path("empty.dat")}).out, "[]\n");
 }
 
+// What save accepted, --case and delete find: names are compared as saving stores them.
+TEST_F(CliCases, NamesAreFoundAsSavingStoredThem) {
+    const std::string file = path("cases.dat");
+    const std::string cut = " a name keeps its first 30 characters, and characters outside "
+                            "Windows-1252 are stored as '?'\n";
+    const struct {
+        std::string typed;
+        std::string stored;
+        std::string said;
+    } rows[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234",
+         "Saved as 'ABCDEFGHIJKLMNOPQRSTUVWXYZ1234':" + cut},
+        {"日本", "??", "Saved as '?" "?':" + cut},
+        {"Café €", "Café €", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const Outcome saved = call({"save", row.typed, "--set", "ADG=3.5", "--file", file});
+        EXPECT_EQ(saved.status, 0);
+        EXPECT_EQ(saved.err, row.said);
+        EXPECT_EQ(call({"list", "--file", file}).out, row.stored + "\n");
+        const Outcome report = call({"report", "--case", row.typed, "--file", file});
+        ASSERT_EQ(report.status, 0) << report.err;
+        EXPECT_EQ(lines(report.out)[1], row.stored);
+        EXPECT_EQ(lines(report.out)[9], "Expected daily weight gain, lbs., = 3.5");
+        EXPECT_EQ(call({"delete", row.typed, "--file", file}).status, 0);
+        EXPECT_EQ(call({"list", "--file", file}).out, "");
+    }
+}
+
+// A name may hold any byte: text output shows control characters as U+FFFD, so that a name
+// can neither split a line nor reach the terminal as a command.
+TEST_F(CliCases, ControlCharactersInNamesAreShownNotSent) {
+    const std::string file = path("cases.dat");
+    const std::string raw = "a\nb\x1b[2J\x9d"; // 0x9D stands for U+009D, the C1 OSC
+    {
+        CaseStore store(file);
+        store.openCaseFile();
+        CaseRecord record = makeCaseRecord("", defaultCase().inputs);
+        record.bytes[0] = static_cast<std::uint8_t>(raw.size());
+        std::copy(raw.begin(), raw.end(), record.bytes.begin() + 1);
+        store.appendCase(record);
+        store.closeCaseFile();
+    }
+    const std::string shown = "a\uFFFDb\uFFFD[2J\uFFFD";
+    EXPECT_EQ(call({"list", "--file", file}).out, shown + "\n");
+    const std::string utf8 = "a\nb\x1b[2J\u009d";
+    EXPECT_EQ(lines(call({"report", "--case", utf8, "--file", file}).out)[1], shown);
+    EXPECT_EQ(call({"report", "--case", "x\x1b", "--file", file}).err,
+              "No case named 'x\uFFFD' in " + file + "\n");
+    EXPECT_TRUE(call({"export", "--file", file}).out.find("\r\n\"" + utf8 + "\",120,") !=
+                std::string::npos);
+    EXPECT_TRUE(call({"export", "--format", "json", "--file", file})
+                    .out.starts_with(R"([
+ {"name": "a\u000ab\u001b[2J\u009d", )"));
+}
+
+// Under a locale whose character set is not UTF-8, arguments arrive and output leaves in it.
+TEST_F(CliCases, ArgumentsAndOutputInTheLocaleCharacterSet) {
+    const std::string file = path("cases.dat");
+    const auto latin1 = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--file", file});
+        return testing::callCli(args, usEnglish(), "ISO-8859-1");
+    };
+    EXPECT_EQ(latin1({"save", "caf\xE9"}).status, 0);
+    EXPECT_EQ(latin1({"list"}).out, "caf\xE9\n");
+    EXPECT_EQ(call({"list", "--file", file}).out, "café\n"); // the same record under UTF-8
+    EXPECT_EQ(lines(latin1({"report", "--case", "caf\xE9"}).out)[1], "caf\xE9");
+    // "Š" is in Windows-1252 but not in Latin-1: it is saved, and shown as near as it goes.
+    EXPECT_EQ(call({"save", "Š", "--file", file}).status, 0);
+    const std::string listed = latin1({"list"}).out;
+    EXPECT_TRUE(listed == "caf\xE9\nS\n" || listed == "caf\xE9\n?\n") << listed;
+    EXPECT_EQ(latin1({"delete", "nobody\xE9"}).err, "No case named 'nobody\xE9' in " + file + "\n");
+    // JSON is UTF-8 whatever the locale.
+    EXPECT_TRUE(latin1({"export", "--format", "json"}).out.starts_with("[\n {\"name\": \"café\""));
+}
+
+TEST_F(CliCases, FailedOutputHasItsOwnStatusAndMessage) {
+    const std::string file = path("cases.dat");
+    ASSERT_EQ(call({"save", "Steers", "--file", file}).status, 0);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"report"}, {"list", "--file", file}, {"export", "--file", file}, {"--help"}}) {
+        SCOPED_TRACE(args[0]);
+        std::ostringstream out;
+        out.setstate(std::ios::badbit);
+        std::ostringstream err;
+        EXPECT_EQ(cli::run(args, out, err, {usEnglish(), {2024, 3, 5}, ""}), 4);
+        EXPECT_EQ(err.str(), "varelto-cli: cannot write the output\n");
+    }
+    // A command that failed on its own keeps its status and message.
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    std::ostringstream err;
+    EXPECT_EQ(cli::run({"list", "--file", path("missing/cases.dat")}, out, err,
+                       {usEnglish(), {2024, 3, 5}, ""}),
+              1);
+    EXPECT_EQ(err.str(), "File not found.\nvarelto-cli: cannot write the output\n");
+}
+
 TEST(CliFormats, CsvFieldsAndJsonStrings) {
     EXPECT_EQ(cli::csvField("plain text"), "plain text");
     EXPECT_EQ(cli::csvField("a,b"), "\"a,b\"");
@@ -328,6 +428,10 @@ TEST(CliFormats, CsvFieldsAndJsonStrings) {
     EXPECT_EQ(cli::jsonString("a\"b\\c"), R"("a\"b\\c")");
     EXPECT_EQ(cli::jsonString(std::string("\x01\n\x1f", 3)), R"("\u0001\u000a\u001f")");
     EXPECT_EQ(cli::jsonString("Mär €"), "\"Mär €\"");
+    // Control characters a terminal would act on: quoted in CSV, escaped in JSON.
+    EXPECT_EQ(cli::csvField("a\x1b[2Jb"), "\"a\x1b[2Jb\"");
+    EXPECT_EQ(cli::csvField("del\x7f"), "\"del\x7f\"");
+    EXPECT_EQ(cli::jsonString("\x7f\u009b\u00a0"), R"("\u007f\u009b)" "\u00a0\"");
     EXPECT_EQ(cli::withFullStop("File access denied"), "File access denied.");
     EXPECT_EQ(cli::withFullStop("I/O error 103"), "I/O error 103.");
     EXPECT_EQ(cli::withFullStop("Done."), "Done.");

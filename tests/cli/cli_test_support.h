@@ -21,10 +21,10 @@ struct Outcome {
 
 // The commands called in-process, on 5 March 2024.
 inline Outcome callCli(const std::vector<std::string>& args,
-                       const LocaleFormat& fmt = usEnglish()) {
+                       const LocaleFormat& fmt = usEnglish(), const std::string& codeset = "") {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = cli::run(args, out, err, {fmt, {2024, 3, 5}});
+    const int status = cli::run(args, out, err, {fmt, {2024, 3, 5}, codeset});
     return {status, out.str(), err.str()};
 }
 

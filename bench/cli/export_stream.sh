@@ -1,0 +1,61 @@
+#!/bin/sh
+# `varelto-cli export` as a user runs it, output to /dev/null:
+#   - 1,000,000 records: wall time and peak resident memory (median of 3 runs, largest peak);
+#   - 10,000 records against /bin/true: 11 alternating pairs, the medians and their ratio.
+# The case files are built from two records that the program itself saved.
+#
+#   sh bench/cli/export_stream.sh [path/to/varelto-cli] [csv|json]
+set -eu
+cli=${1:-build/varelto-cli}
+format=${2:-csv}
+[ -x "$cli" ] || { echo "no program at $cli (build first, or pass its path)" >&2; exit 2; }
+python3 - "$cli" "$format" <<'PY'
+import os, shutil, statistics, subprocess, sys, tempfile, time
+
+cli, fmt = os.path.abspath(sys.argv[1]), sys.argv[2]
+work = tempfile.mkdtemp(prefix="varelto-export-bench-")
+try:
+    seed = os.path.join(work, "seed.dat")
+    for args in (["save", "Steers", "--set", "ADG=3.5"], ["save", "Heifers", "--pos", "EndWt=1500", "--set", "SellPrice=80"]):
+        subprocess.run([cli, *args, "--file", seed], check=True)
+    pair = open(seed, "rb").read()
+    assert len(pair) == 200
+
+    def case_file(records):
+        path = os.path.join(work, f"{records}.dat")
+        chunk = pair * 5000  # in pieces: a child forked from a big Python would count its size
+        with open(path, "wb") as f:
+            for _ in range(records // 10_000):
+                f.write(chunk)
+        return path
+
+    def run(argv):
+        """Wall seconds and the child's peak resident set in MB."""
+        start = time.perf_counter()
+        with open(os.devnull, "wb") as sink:
+            child = subprocess.Popen(argv, stdout=sink)
+            _, status, usage = os.wait4(child.pid, 0)
+        elapsed = time.perf_counter() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            sys.exit(f"{argv} failed with status {child.returncode}")
+        return elapsed, usage.ru_maxrss / 1024  # KB on Linux
+
+    big = case_file(1_000_000)
+    runs = [run([cli, "export", "--format", fmt, "--file", big]) for _ in range(3)]
+    seconds = statistics.median(r[0] for r in runs)
+    peak = max(r[1] for r in runs)
+    print(f"export --format {fmt}, 1,000,000 records: {seconds:.2f} s (target <= 5 s), "
+          f"peak resident {peak:.1f} MB (target <= 20 MB)")
+
+    small = case_file(10_000)
+    ours, true = [], []
+    for _ in range(11):
+        ours.append(run([cli, "export", "--format", fmt, "--file", small])[0])
+        true.append(run(["/bin/true"])[0])
+    a, b = statistics.median(ours), statistics.median(true)
+    print(f"export --format {fmt}, 10,000 records: {a * 1000:.1f} ms against /bin/true "
+          f"{b * 1000:.2f} ms: {a / b:.1f}x (target <= 10x)")
+finally:
+    shutil.rmtree(work)
+PY

@@ -1,0 +1,182 @@
+// The store when a read of the case file fails part-way. This executable is linked with
+// --wrap=pread, so every pread the store makes comes through readFault below.
+
+#include "cases/case_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes that preads may still deliver before they fail with EIO; negative: no fault. After
+// `failuresLeft` failed calls the fault passes (negative: it never does).
+long long readAllowance = -1;
+int failuresLeft = -1;
+
+} // namespace
+
+extern "C" ssize_t __real_pread(int fd, void* buffer, std::size_t size, off_t at);
+
+extern "C" ssize_t __wrap_pread(int fd, void* buffer, std::size_t size, off_t at) {
+    if (readAllowance < 0) return __real_pread(fd, buffer, size, at);
+    if (readAllowance == 0) {
+        if (failuresLeft > 0 && --failuresLeft == 0) readAllowance = -1;
+        errno = EIO;
+        return -1;
+    }
+    size = std::min<std::size_t>(size, static_cast<std::size_t>(readAllowance));
+    const ssize_t got = __real_pread(fd, buffer, size, at);
+    if (got > 0) readAllowance -= got;
+    return got;
+}
+
+namespace varelto {
+namespace {
+
+class FailingRead : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char dirName[] = "/tmp/varelto-fault-XXXXXX";
+        ASSERT_NE(::mkdtemp(dirName), nullptr);
+        dir_ = dirName;
+        file_ = (dir_ / "varelto.dat").string();
+        std::ofstream out(file_, std::ios::binary);
+        for (int i = 0; i < kRecords; ++i) {
+            BudgetInputs inputs;
+            inputs.positions[0] = i;
+            const CaseRecord r = makeCaseRecord(i % 7 == 0 ? "Seven" : "Other", inputs);
+            out.write(reinterpret_cast<const char*>(r.bytes.data()), kRecordSize);
+        }
+    }
+    void TearDown() override {
+        readAllowance = -1;
+        failuresLeft = -1;
+        fs::remove_all(dir_);
+    }
+
+    std::string bytes() const {
+        std::ifstream in(file_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // 2,500 records: a failure at record 1,500 lies inside the second block the store reads.
+    static constexpr int kRecords = 2500;
+    static constexpr long long kFailAt = 1500LL * kRecordSize + 37;
+    fs::path dir_;
+    std::string file_;
+};
+
+TEST_F(FailingRead, EveryWholeRecordReadBeforeTheFailureIsHandedOver) {
+    CaseStore store(file_);
+    store.openCaseFile();
+    std::vector<std::int32_t> all;
+    readAllowance = kFailAt;
+    try {
+        store.forEachCase([&](const CaseRecord& r) { all.push_back(r.inputs().positions[0]); });
+        ADD_FAILURE() << "the failed read was not raised";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), EIO);
+    }
+    ASSERT_EQ(all.size(), 1500u); // the record cut by the failure is not handed over
+    for (std::size_t i = 0; i < all.size(); ++i)
+        ASSERT_EQ(all[i], static_cast<std::int32_t>(i));
+
+    std::vector<std::int32_t> sevens;
+    readAllowance = kFailAt;
+    EXPECT_THROW(store.forEachCaseNamed(
+                     "Seven", [&](const CaseRecord& r) { sevens.push_back(r.inputs().positions[0]); }),
+                 EInOutError);
+    EXPECT_EQ(sevens.size(), 1500u / 7 + 1);
+    EXPECT_EQ(sevens.back(), 1498);
+}
+
+TEST_F(FailingRead, DeletionThatFailsPartWayIsRolledBackByTheNextOperation) {
+    const std::string before = bytes();
+    CaseStore store(file_);
+    store.openCaseFile();
+    // Reads: the scan's first block, the journal's copy of all records, one block of records
+    // moved down; the next read fails, and so does every read after it, the rollback's too.
+    constexpr long long kBlock = 1024LL * kRecordSize;
+    readAllowance = kBlock + kRecords * kRecordSize + kBlock + 37;
+    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+    readAllowance = -1;
+    EXPECT_NE(bytes(), before); // a block moved, and the rollback could not read its journal
+    ASSERT_TRUE(fs::exists(file_ + "-journal"));
+
+    CaseStore next(file_);
+    next.openCaseFile();
+    EXPECT_EQ(next.listCaseNames().size(), static_cast<std::size_t>(kRecords));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(fs::exists(file_ + "-journal"));
+
+    // A failure that passes at once: the deletion rolls itself back before it returns.
+    readAllowance = kBlock + kRecords * kRecordSize + kBlock + 37;
+    failuresLeft = 1;
+    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+    EXPECT_EQ(readAllowance, -1);
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(fs::exists(file_ + "-journal"));
+}
+
+// A journal whose writer was killed before it was complete (and so before the file was
+// touched) is dropped, not played back: cut short, or torn inside, as a crash may leave it.
+TEST_F(FailingRead, IncompleteJournalIsDroppedAndTheFileLeftAlone) {
+    const std::string before = bytes();
+    {
+        CaseStore store(file_);
+        store.openCaseFile();
+        readAllowance = 1024LL * kRecordSize + kRecords * kRecordSize + 37; // journal written
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        readAllowance = -1;
+    }
+    std::string journal;
+    {
+        std::ifstream in(file_ + "-journal", std::ios::binary);
+        journal.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(journal.size(), 48u + 1000u);
+    std::string torn = journal;
+    torn[48 + 1000] ^= 0x01;
+    const struct {
+        const char* label;
+        std::string journal;
+    } rows[] = {
+        {"empty", ""},
+        {"header only", journal.substr(0, 48)},
+        {"one byte short", journal.substr(0, journal.size() - 1)},
+        {"a byte changed", torn},
+    };
+    // The file as the killed deletion found it, beside the journal it left.
+    const std::string edited = "X" + before.substr(1); // differs from what the journal holds
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::ofstream(file_, std::ios::binary | std::ios::trunc) << edited;
+        std::ofstream(file_ + "-journal", std::ios::binary | std::ios::trunc) << row.journal;
+        CaseStore next(file_);
+        next.openCaseFile();
+        next.listCaseNames();
+        EXPECT_EQ(bytes(), edited);
+        EXPECT_FALSE(fs::exists(file_ + "-journal"));
+    }
+    // The whole journal is played back.
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << edited;
+    std::ofstream(file_ + "-journal", std::ios::binary | std::ios::trunc) << journal;
+    CaseStore next(file_);
+    next.openCaseFile();
+    next.listCaseNames();
+    EXPECT_EQ(bytes(), before);
+}
+
+} // namespace
+} // namespace varelto
