@@ -477,6 +477,25 @@ void CaseStore::scan(LockMode mode, const std::function<bool(const CaseRecord&)>
     }
 }
 
+std::int64_t CaseStore::readCases(std::int64_t first, std::int64_t count,
+                                  std::vector<CaseRecord>& out) {
+    out.clear();
+    const Lock lock(*this, LockMode::shared);
+    const std::int64_t wanted = std::max<std::int64_t>(
+        0, std::min(count, std::min(recordCount() - first, kBlockRecords)));
+    position_ = first;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(wanted) * kRecordSize);
+    int error = 0;
+    const std::int64_t got = readRecords(block.data(), wanted, error);
+    out.resize(static_cast<std::size_t>(got));
+    for (std::int64_t i = 0; i < got; ++i)
+        std::memcpy(out[static_cast<std::size_t>(i)].bytes.data(), block.data() + i * kRecordSize,
+                    kRecordSize);
+    if (error != 0) throw ioErrorFromErrno(error);
+    if (got < wanted) throw readBeyondEnd();
+    return first + got;
+}
+
 std::int64_t CaseStore::fileSize() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throw ioErrorFromErrno(errno);

@@ -79,6 +79,11 @@ class CaseStore {
     // Visits every record in file order. When a read fails, every whole record read before the
     // failure is visited first; then the error is thrown.
     void forEachCase(const std::function<void(const CaseRecord&)>& action);
+    // Reads up to `count` whole records from record `first` on into `out` (emptied first),
+    // under the shared lock for this call only, so a caller that is slow with each batch (a
+    // stalled pipe) keeps no writer waiting. Returns the record after the last one read; a read
+    // failure leaves the records read before it in `out`, then throws.
+    std::int64_t readCases(std::int64_t first, std::int64_t count, std::vector<CaseRecord>& out);
     void appendCase(const CaseRecord& record);
     // Removes the first record whose name matches as in forEachCaseNamed; false when none does.
     bool deleteFirstCaseNamed(std::string_view utf8Name);

@@ -161,19 +161,38 @@ class JsonWriter {
     std::size_t rows_ = 0;
 };
 
-// Each record's row is written as soon as it is read: memory stays flat whatever the file's
-// size. The scan holds the file's shared lock, so the rows are one consistent state of it.
+// Rows are written a batch of records at a time: memory stays flat whatever the file's size.
+// The file's lock is held only while a batch is read, never while the output is written, so a
+// reader that stops reading (export | less) keeps no save, deletion or window waiting. A
+// deletion by another process between two batches can move a record across the batch
+// boundary; within a batch the rows are one state of the file.
 template <typename Writer> void exportRows(const std::string& path, std::ostream& out) {
+    constexpr std::int64_t kBatch = 1024;
     const LocaleFormat plain = plainNumberFormat();
     CaseFile file(path);
     CaseStore& store = file.store(); // a file that cannot be opened leaves the output empty
     Writer writer(out);
     RowFields fields;
-    store.forEachCase([&](const CaseRecord& record) {
-        if (!out) throw OutputFailed{};
-        fields.compute(record, plain);
-        writer.row(fields);
-    });
+    std::vector<CaseRecord> batch;
+    const auto writeBatch = [&] {
+        for (const CaseRecord& record : batch) {
+            if (!out) throw OutputFailed{};
+            fields.compute(record, plain);
+            writer.row(fields);
+        }
+    };
+    for (std::int64_t next = 0;;) {
+        std::int64_t after = next;
+        try {
+            after = store.readCases(next, kBatch, batch);
+        } catch (const EInOutError&) {
+            writeBatch(); // the records read before a failure, then the failure
+            throw;
+        }
+        if (after == next) break;
+        writeBatch();
+        next = after;
+    }
     file.close();
     writer.finish();
     if (!out) throw OutputFailed{};

@@ -1,6 +1,7 @@
 // The installed program itself: exit statuses, what goes to stdout and stderr, the working
 // directory's case file, the user's locale from the environment, and the PDF page.
 
+#include "cases/case_record.h"
 #include "cli/cli.h"
 #include "cli_test_support.h"
 #include "tests/support/command_output.h"
@@ -15,6 +16,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -192,6 +195,53 @@ TEST_F(CliBinary, FailedOutputIsToldWithItsOwnStatus) {
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 4);
     EXPECT_EQ(readFile(path("stderr.txt")), "varelto-cli: cannot write the output: Broken pipe\n");
+}
+
+// An export whose reader has stopped reading (export | less) keeps no save waiting: the file's
+// lock is held while records are read, not while rows wait to be written.
+TEST_F(CliBinary, AStalledExportKeepsNoSaveWaiting) {
+    {
+        std::ofstream file(path("varelto.dat"), std::ios::binary);
+        const CaseRecord record = makeCaseRecord("Steers", defaultCase().inputs);
+        for (int i = 0; i < 5000; ++i) // far more rows than a pipe holds
+            file.write(reinterpret_cast<const char*>(record.bytes.data()), kRecordSize);
+    }
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t exporter = ::fork();
+    if (exporter == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+        ::execl(VARELTO_CLI, VARELTO_CLI, "export", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    // Wait until the pipe is full: the exporter is then blocked in a write.
+    const int capacity = ::fcntl(pipeFds[0], F_GETPIPE_SZ);
+    int queued = 0;
+    for (int i = 0; i < 2000 && queued < capacity; ++i) {
+        ::usleep(10'000);
+        ASSERT_EQ(::ioctl(pipeFds[0], FIONREAD, &queued), 0);
+    }
+    ASSERT_EQ(queued, capacity) << "the export never filled its pipe";
+
+    // Bounded, so that a save that waits for the exporter fails the test instead of hanging it.
+    int status = -1;
+    commandOutput("cd " + shellQuoted(dir_.string()) + " && timeout 30 " + VARELTO_CLI +
+                      " save Heifers 2>&1",
+                  &status);
+    EXPECT_EQ(status, 0) << "the save waited for the stalled export";
+
+    FILE* rows = ::fdopen(pipeFds[0], "r");
+    std::array<char, 65536> buffer{};
+    while (std::fread(buffer.data(), 1, buffer.size(), rows) > 0) {
+    }
+    std::fclose(rows);
+    int exportStatus = 0;
+    ::waitpid(exporter, &exportStatus, 0);
+    EXPECT_TRUE(WIFEXITED(exportStatus) && WEXITSTATUS(exportStatus) == 0);
+    EXPECT_EQ(std::filesystem::file_size(path("varelto.dat")), 5001u * kRecordSize);
 }
 
 TEST_F(CliBinary, PdfHoldsTheReportLines) {
