@@ -1,9 +1,11 @@
 // The Files panel: OPEN, SAVE, DELETE and CLOSE over the case file. The file is opened each
 // time the panel is shown and closed after one action; store errors are not caught here.
 
+#include "ui/case_names.h"
 #include "ui/main_window.h"
 
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -29,19 +31,21 @@ void TForm1::buildFilesPanel() {
         FilesPageControl_->addTab(sheets[k], tabs[k]);
     }
 
-    OpenListBox_ = place(new QListWidget(sheets[0]), "OpenListBox", 16, 0, 649, 177);
+    openNames_ = new CaseNameModel(caseNames_, kCloseItem, this);
+    deleteNames_ = new CaseNameModel(caseNames_, QString(), this);
+    OpenListBox_ = caseList(sheets[0], "OpenListBox", openNames_, &TForm1::OpenListBoxClick);
+    OpenListBox_->setGeometry(16, 0, 649, 177);
     SaveEdit_ = place(new QLineEdit(sheets[1]), "SaveEdit", 16, 16, 665, 30);
     auto* save = button(sheets[1], "SaveButton", 14, 120, 101, 51, "OK");
     pleaseNameButton_ = button(sheets[1], "pleaseNameButton", 176, 120, 485, 57,
                                "Please enter a name, click to retry", {"MS Sans Serif", 22, true});
     pleaseNameButton_->hide();
-    deleteListBox_ = place(new QListWidget(sheets[2]), "deleteListBox", 8, 8, 665, 177);
+    deleteListBox_ = caseList(sheets[2], "deleteListBox", deleteNames_, &TForm1::deleteListBoxClick);
+    deleteListBox_->setGeometry(8, 8, 665, 177);
     auto* close = button(sheets[3], "Button8", 240, 56, 201, 41, "CLICK TO CLOSE");
     setTabOrder(SaveEdit_, save);
     setTabOrder(save, pleaseNameButton_);
 
-    listSelected(OpenListBox_, &TForm1::OpenListBoxClick);
-    listSelected(deleteListBox_, &TForm1::deleteListBoxClick);
     connect(save, &QPushButton::clicked, this, [this] { dispatch([this] { SaveButtonClick(); }); });
     connect(pleaseNameButton_, &QPushButton::clicked, this,
             [this] { dispatch([this] { pleaseNameButtonClick(); }); });
@@ -49,53 +53,66 @@ void TForm1::buildFilesPanel() {
     FilesPageControl_->hide();
 }
 
-void TForm1::listSelected(QListWidget* list, void (TForm1::*handler)()) {
-    // Selecting an item, with the mouse or the keyboard, acts at once. Lists are rebuilt with
-    // signals blocked, and focus alone makes an item current without selecting it.
-    connect(list, &QListWidget::itemSelectionChanged, this, [this, list, handler] {
-        if (list->selectedItems().isEmpty()) return;
-        dispatch([this, handler] { (this->*handler)(); });
-        // Still shown after a failure: choosing the same item again must act again.
-        if (list->isVisible()) {
-            const QSignalBlocker block(list);
-            list->clearSelection();
-        }
-    });
+QListView* TForm1::caseList(QWidget* sheet, const char* name, CaseNameModel* model,
+                            void (TForm1::*handler)()) {
+    auto* list = place(new QListView(sheet), name, 0, 0, 0, 0);
+    // Every row is one line of the list's font: the view lays out a million rows at once.
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setModel(model);
+    // Selecting an item, with the mouse or the keyboard, acts at once. Focus alone makes an
+    // item current without selecting it; a rebuilt list selects nothing.
+    QItemSelectionModel* selection = list->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            [this, list, selection, handler] {
+                if (!selection->hasSelection()) return;
+                dispatch([this, handler] { (this->*handler)(); });
+                // Still shown after a failure: choosing the same item again must act again.
+                if (list->isVisible()) {
+                    const QSignalBlocker block(selection);
+                    selection->clearSelection();
+                }
+            });
+    return list;
 }
 
-std::string TForm1::selectedText(QListWidget* list) const {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.first()->text().toStdString();
+std::string TForm1::selectedName(QListView* list) const {
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return {};
+    return static_cast<const CaseNameModel*>(list->model())->name(rows.first().row());
+}
+
+void TForm1::hideFilesPanel() {
+    FilesPageControl_->hide();
+    sideButtons_[0]->setFocus();
 }
 
 void TForm1::Button1Click() {
     FilesPageControl_->show();
-    {
-        const QSignalBlocker blockOpen(OpenListBox_);
-        const QSignalBlocker blockDelete(deleteListBox_);
-        OpenListBox_->clear();
-        deleteListBox_->clear();
-        OpenListBox_->addItem(kCloseItem);
-    }
+    caseNames_.clear();
+    // The lists show what was read, also when a read fails part-way.
+    struct Refresh {
+        CaseNameModel* open;
+        CaseNameModel* remove;
+        ~Refresh() {
+            open->refresh();
+            remove->refresh();
+        }
+    } const refresh{openNames_, deleteNames_};
     store_.openCaseFile();
-    const std::vector<std::string> names = store_.listCaseNames();
-    const QSignalBlocker blockOpen(OpenListBox_);
-    const QSignalBlocker blockDelete(deleteListBox_);
-    for (const std::string& name : names)
-        OpenListBox_->addItem(qs(name));
-    for (const std::string& name : names)
-        deleteListBox_->addItem(qs(name));
+    store_.forEachCase([this](const CaseRecord& record) { caseNames_.add(record.nameBytes()); });
 }
 
 void TForm1::OpenListBoxClick() {
-    store_.forEachCaseNamed(selectedText(OpenListBox_),
+    store_.forEachCaseNamed(selectedName(OpenListBox_),
                             [this](const CaseRecord& record) { loadCase(record); });
     store_.closeCaseFile();
-    FilesPageControl_->hide();
+    hideFilesPanel();
 }
 
 void TForm1::loadCase(const CaseRecord& record) {
-    caselabel_->setCaption(qs(record.name()));
+    caselabel_->setCaption(qs(visibleName(record.name())));
     const BudgetInputs inputs = record.inputs();
     for (int i = 0; i < kInputCount; ++i)
         applyPosition(static_cast<InputId>(i), clampPosition(inputTable()[i], inputs.positions[i]));
@@ -119,7 +136,7 @@ void TForm1::SaveButtonClick() {
     const CaseRecord record = captureCase();
     store_.appendCase(record);
     store_.closeCaseFile();
-    FilesPageControl_->hide();
+    hideFilesPanel();
 }
 
 void TForm1::pleaseNameButtonClick() {
@@ -127,13 +144,13 @@ void TForm1::pleaseNameButtonClick() {
 }
 
 void TForm1::deleteListBoxClick() {
-    store_.deleteFirstCaseNamed(selectedText(deleteListBox_));
+    store_.deleteFirstCaseNamed(selectedName(deleteListBox_));
     store_.closeCaseFile();
-    FilesPageControl_->hide();
+    hideFilesPanel();
 }
 
 void TForm1::Button8Click() {
-    FilesPageControl_->hide();
+    hideFilesPanel();
 }
 
 } // namespace varelto

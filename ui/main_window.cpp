@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>

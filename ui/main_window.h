@@ -14,6 +14,7 @@
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
+#include "ui/case_names.h"
 #include "ui/controls.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@
 
 class QGroupBox;
 class QFrame;
-class QListWidget;
+class QListView;
 class QPrinter;
 class QPushButton;
 class QTabWidget;
@@ -118,8 +119,10 @@ class TForm1 : public QWidget, public Dispatcher {
     void showMessage(const QStringList& lines);
     void hideMessage();
     void reportError(const QString& message);
-    void listSelected(QListWidget* list, void (TForm1::*handler)());
-    std::string selectedText(QListWidget* list) const;
+    QListView* caseList(QWidget* sheet, const char* name, CaseNameModel* model,
+                        void (TForm1::*handler)());
+    std::string selectedName(QListView* list) const;
+    void hideFilesPanel();
 
     LocaleFormat fmt_;
     CaseStore store_{"varelto.dat"};
@@ -140,8 +143,11 @@ class TForm1 : public QWidget, public Dispatcher {
     Memo* Memo1_ = nullptr;
     QGroupBox* ExitGroupBox_ = nullptr;
     QTabWidget* FilesPageControl_ = nullptr;
-    QListWidget* OpenListBox_ = nullptr;
-    QListWidget* deleteListBox_ = nullptr;
+    CaseNames caseNames_;
+    CaseNameModel* openNames_ = nullptr;
+    CaseNameModel* deleteNames_ = nullptr;
+    QListView* OpenListBox_ = nullptr;
+    QListView* deleteListBox_ = nullptr;
     QLineEdit* SaveEdit_ = nullptr;
     QPushButton* pleaseNameButton_ = nullptr;
 };
