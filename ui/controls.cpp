@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
@@ -75,6 +76,22 @@ void Spinner::setPosition(int position) {
     if (onChange) onChange();
 }
 
+void Spinner::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+            triggerAction(event->key() == Qt::Key_Right ? SliderSingleStepAdd
+                                                        : SliderSingleStepSub);
+            event->accept();
+            return;
+        }
+    }
+    QScrollBar::keyPressEvent(event);
+}
+
+void Spinner::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
 void Spinner::userAction() {
     // Qt has already moved the slider to the clamped request; put it back and apply the request
     // as an assignment so the handler sees the old position replaced by the new one.
@@ -100,6 +117,7 @@ void EditBox::assignText(const QString& text) {
     {
         const QSignalBlocker block(this);
         setText(text);
+        if (hasFocus()) selectAll();
     }
     dispatcher_.dispatch([this] {
         if (onChange) onChange();

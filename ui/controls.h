@@ -57,6 +57,12 @@ class Spinner : public QScrollBar {
     // Ends the auto-repeat of a held arrow.
     void stopRepeat() { setRepeatAction(SliderNoAction); }
 
+  protected:
+    // Left lowers and Right raises, as the arrows do (a plain scroll bar inverts them); the
+    // wheel is not one of the spinner's actions.
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
   private:
     void userAction();
     Dispatcher& dispatcher_;
@@ -68,6 +74,8 @@ class EditBox : public QLineEdit {
 
     std::function<void()> onChange;
 
+    // A text the program writes into the box being typed in is selected, so that the next
+    // key replaces it instead of extending it ("1" after emptying a weight, then 800).
     void assignText(const QString& text);
 
   private:

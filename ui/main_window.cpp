@@ -244,6 +244,16 @@ void TForm1::buildWindow() {
 
     bindHelpLabels();
     setStackingAndFocus();
+    // While the title panel shows, the keyboard reaches only its OK.
+    enableCovered(false);
+    findChild<QWidget*>("Button5")->setFocus();
+}
+
+void TForm1::enableCovered(bool on) {
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w != openPanel_ && w != ExitGroupBox_) w->setEnabled(on);
+    }
 }
 
 void TForm1::buildInputRows() {
@@ -312,6 +322,7 @@ void TForm1::buildTitlePanel() {
     label(openPanel_, "Label35", 260, 370, qs(t.institution2), {"Arial", 23});
     label(openPanel_, "Label29", 316, 418, qs(t.institution3), {"Arial", 23});
     auto* ok = button(openPanel_, "Button5", 360, 476, 185, 91, "OK", {"Times New Roman", 51});
+    ok->setAutoDefault(true); // Enter presses it, as Space does
     connect(ok, &QPushButton::clicked, this, [this] { dispatch([this] { Button5Click(); }); });
     label(openPanel_, "Label39", 392, 584, qs(t.publicationCode));
     label(openPanel_, "Label37", 410, 644, qs(t.yearNotice), {"Arial", 26});
@@ -392,12 +403,14 @@ void TForm1::hideMessage() {
 }
 
 void TForm1::Button5Click() {
+    enableCovered(true);
     openPanel_->hide();
     const NamedCase start = defaultCase();
     caselabel_->setCaption(qs(start.name));
     for (int i = 0; i < kInputCount; ++i)
         applyPosition(static_cast<InputId>(i), start.inputs.positions[i]);
     calcUpdate();
+    edit(InputId::rationCharge)->setFocus(Qt::TabFocusReason);
 }
 
 void TForm1::Button3Click() {

@@ -100,6 +100,7 @@ class TForm1 : public QWidget, public Dispatcher {
     void buildTitlePanel();
     void buildFilesPanel();
     void setStackingAndFocus();
+    void enableCovered(bool on);
     void bindHelpLabels();
     void placeWidget(QWidget* widget, const char* name, int left, int top, int width, int height,
                      const Font& font);
