@@ -5,6 +5,7 @@
 #include "ui/errors.h"
 #include "ui/help_texts.h"
 #include "ui/main_window.h"
+#include "ui/print_dialog.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -57,17 +58,16 @@ void TForm1::Button2Click() {
     QPrinter printer(QPrinter::HighResolution);
     const auto runDialog = printDialogRunner ? printDialogRunner : [this](QPrinter& p) {
         QPrintDialog dialog(&p, this);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        offerPrinterAndCopiesOnly(dialog);
         return dialog.exec() == QDialog::Accepted;
     };
     if (!runDialog(printer)) return;
     std::vector<std::string> page;
     for (const QString& line : Memo1_->lines())
         page.push_back(line.toStdString());
-    printReportPage(printer, page);
+    // Nothing counts as printed that was not: a job that cannot start or finish says why.
+    const std::string failure = printReportPage(printer, page);
+    if (!failure.empty()) throw EPrinter(failure);
 }
 
 void TForm1::bindHelpLabels() {
