@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
@@ -105,6 +107,9 @@ void Spinner::userAction() {
 
 EditBox::EditBox(Dispatcher& dispatcher, QWidget* parent)
     : QLineEdit(parent), dispatcher_(dispatcher) {
+    // The classic edit control's inner margin: one pixel inside the frame, not two.
+    setTextMargins(-1, 0, -1, 0);
+    connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString&) {
         dispatcher_.dispatch([this] {
             if (onChange) onChange();
@@ -119,9 +124,35 @@ void EditBox::assignText(const QString& text) {
         setText(text);
         if (hasFocus()) selectAll();
     }
+    fitText();
     dispatcher_.dispatch([this] {
         if (onChange) onChange();
     });
+}
+
+void EditBox::fitText() {
+    // Room for the text: the frame, one pixel of margin each side and the caret.
+    const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    const int room = width() - 2 * frame - 2 - 1;
+    QFont full = font();
+    full.setStretch(100);
+    const int needed = QFontMetrics(full).horizontalAdvance(text());
+    const int stretch = needed > room && room > 0 ? std::max(60, room * 100 / needed) : 100;
+    if (stretch == stretch_) return;
+    stretch_ = stretch;
+    QFont condensed;
+    if (stretch != 100) condensed.setStretch(stretch);
+    setFont(condensed); // the container's font, condensed when needed
+}
+
+void EditBox::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    fitText();
+}
+
+void EditBox::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitText();
 }
 
 Label::Label(Dispatcher& dispatcher, QWidget* parent) : QLabel(parent), dispatcher_(dispatcher) {
@@ -143,10 +174,26 @@ void Label::fit() {
     if (!autoSize_) return;
     const QRect old = geometry();
     const QSize hint = sizeHint();
-    if (rightAligned_)
-        setGeometry(old.x() + old.width() - hint.width(), old.y(), hint.width(), hint.height());
-    else
+    if (rightAligned_) {
+        // Growing to the left, it stops at its container's inner edge.
+        const int right = old.x() + old.width();
+        const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        const int left = std::max(right - hint.width(), std::min(edge, right));
+        setGeometry(left, old.y(), right - left, hint.height());
+    } else
         setGeometry(old.x(), old.y(), hint.width(), hint.height());
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    const int needed = sizeHint().width();
+    if (!rightAligned_ || needed <= width()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.scale(static_cast<double>(width()) / needed, 1.0);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRect(0, 0, needed, height()), static_cast<int>(alignment()), text());
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {
@@ -170,6 +217,8 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    // The classic memo's narrow inner margin.
+    document()->setDocumentMargin(1);
 }
 
 void Memo::clearLines() {
@@ -190,6 +239,20 @@ void Memo::setLines(const QStringList& lines) {
     clearLines();
     for (const QString& line : lines)
         addLine(line);
+}
+
+void Memo::endAbove(int y) {
+    const auto textBottom = [this] {
+        QTextCursor last(document());
+        last.movePosition(QTextCursor::End);
+        return viewport()->mapTo(this, cursorRect(last).bottomLeft()).y();
+    };
+    for (int stretch = 100; stretch >= 70; stretch -= 2) {
+        QFont condensed;
+        if (stretch != 100) condensed.setStretch(stretch);
+        setFont(condensed);
+        if (textBottom() < y) return;
+    }
 }
 
 QStringList Memo::lines() const {

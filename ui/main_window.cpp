@@ -2,6 +2,7 @@
 
 #include "ui/main_window.h"
 
+#include "report/report_page.h"
 #include "ui/errors.h"
 #include "ui/help_texts.h"
 #include "ui/scaling.h"
@@ -124,7 +125,7 @@ constexpr std::array kFocusOrder{
 TForm1::TForm1(const LocaleFormat& fmt, QWidget* parent) : QWidget(parent), fmt_(fmt) {
     setObjectName("Form1");
     setWindowTitle("Varelto");
-    QFont windowFont("Arial");
+    QFont windowFont(installedFamily("Arial"));
     windowFont.setPixelSize(19);
     setFont(windowFont);
     fillBackground(this, btnFace());
@@ -163,7 +164,7 @@ void TForm1::placeWidget(QWidget* widget, const char* name, int left, int top, i
     widget->setObjectName(name);
     widget->setGeometry(left, top, width, height);
     if (font.family) {
-        QFont f(font.family);
+        QFont f(installedFamily(font.family));
         f.setPixelSize(font.pixels);
         f.setBold(font.bold);
         f.setItalic(font.italic);
@@ -358,8 +359,10 @@ void TForm1::setStackingAndFocus() {
 }
 
 void TForm1::FormCreate() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen->geometry();
+    fitTo(QGuiApplication::primaryScreen()->geometry());
+}
+
+void TForm1::fitTo(const QRect& area) {
     // The frame is not known before the window is shown: take the style's title bar and edges.
     const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
     const int frameHeight =
@@ -395,6 +398,11 @@ void TForm1::showMessage(const QStringList& lines) {
     wrongMemo_->setLines(lines);
     wrongMemo_->show();
     Button3_->show();
+    fitMessage();
+}
+
+void TForm1::fitMessage() {
+    wrongMemo_->endAbove(Button3_->y() - wrongMemo_->y());
 }
 
 void TForm1::hideMessage() {

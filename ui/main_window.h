@@ -58,6 +58,8 @@ class TForm1 : public QWidget, public Dispatcher {
 
     // Start-up scaling to the primary screen (before the window is shown).
     void FormCreate();
+    // The same for a screen of the given area.
+    void fitTo(const QRect& area);
     void ScaleBy(int num, int den);
 
     void calcUpdate();
@@ -119,6 +121,7 @@ class TForm1 : public QWidget, public Dispatcher {
     void editChange(int input);
     void showMessage(const QStringList& lines);
     void hideMessage();
+    void fitMessage();
     void reportError(const QString& message);
     QListView* caseList(QWidget* sheet, const char* name, CaseNameModel* model,
                         void (TForm1::*handler)());

@@ -85,6 +85,7 @@ void TForm1::helpLabelClick(const QString& text) {
     wrongMemo_->show();
     wrongMemo_->clearLines();
     wrongMemo_->addLine(text);
+    fitMessage();
 }
 
 void TForm1::HelpButton3Click() {
@@ -97,6 +98,7 @@ void TForm1::Button9Click() {
     wrongMemo_->clearLines();
     for (std::string_view line : aboutLines())
         wrongMemo_->addLine(qs(line));
+    fitMessage();
 }
 
 } // namespace varelto
