@@ -9,6 +9,8 @@
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionComplex>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -37,14 +39,75 @@ QString errorBoxText(const QString& message) {
 
 namespace {
 
-// The spinner is a scroll bar too narrow for a track: its two arrow buttons share its width.
+// The spinner is a scroll bar of two arrow buttons side by side and no track: the left half
+// lowers, the right half raises. Its arrows grow with the buttons, and a dotted frame shows
+// when it has the keyboard focus.
 class SpinnerStyle : public QProxyStyle {
   public:
     SpinnerStyle() : QProxyStyle(QStyleFactory::create("Windows")) {}
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         if (metric == PM_ScrollBarExtent && widget) return widget->height();
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                         SubControl sub, const QWidget* widget) const override {
+        if (control != CC_ScrollBar) return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect r = option->rect;
+        const int half = r.width() / 2;
+        switch (sub) {
+        case SC_ScrollBarSubLine:
+            return QRect(r.x(), r.y(), half, r.height());
+        case SC_ScrollBarAddLine:
+            return QRect(r.x() + half, r.y(), r.width() - half, r.height());
+        default:
+            return {};
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (control != CC_ScrollBar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        for (const SubControl sub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
+            const QRect button = subControlRect(control, option, sub, widget);
+            const bool pressed =
+                (option->activeSubControls & sub) && (option->state & State_Sunken);
+            QStyleOption bevel(*option);
+            bevel.rect = button;
+            bevel.state = (option->state & State_Enabled) | (pressed ? State_Sunken : State_Raised);
+            proxy()->drawPrimitive(PE_PanelButtonBevel, &bevel, painter, widget);
+            drawArrow(painter, button.translated(pressed ? 1 : 0, pressed ? 1 : 0),
+                      sub == SC_ScrollBarAddLine, option);
+        }
+        if (option->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*option);
+            focus.rect = option->rect.adjusted(3, 3, -3, -3);
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+  private:
+    // A solid triangle whose base is half the button's smaller side, pointing out of the spinner.
+    static void drawArrow(QPainter* painter, const QRect& button, bool right,
+                          const QStyleOption* option) {
+        const int side = std::min(button.width(), button.height());
+        const int reach = std::max(2, side / 4); // half the base
+        const QPoint centre = button.center();
+        const int tipX = right ? centre.x() + reach / 2 : centre.x() - reach / 2;
+        const QColor ink = option->palette.color(
+            option->state & State_Enabled ? QPalette::Active : QPalette::Disabled,
+            QPalette::ButtonText);
+        painter->save();
+        // Column by column from the tip, one pixel taller each way: crisp at every size.
+        for (int k = 0; k <= reach; ++k)
+            painter->fillRect(right ? tipX - k : tipX + k, centre.y() - k, 1, 2 * k + 1, ink);
+        painter->restore();
     }
 };
 

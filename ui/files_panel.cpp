@@ -21,6 +21,8 @@ const QString kCloseItem = QStringLiteral("CLICK TO CLOSE");
 void TForm1::buildFilesPanel() {
     FilesPageControl_ =
         place(new QTabWidget(this), "FilesPageControl", 125, 455, 696, 229, {"Arial", 19});
+    // Its strip right of the tabs is part of the panel: nothing beneath shows through.
+    fillBackground(FilesPageControl_, btnFace());
     const std::array<const char*, 4> sheetNames{"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
     const std::array<const char*, 4> tabs{"OPEN", "SAVE", "DELETE", "CLOSE"};
     std::array<QWidget*, 4> sheets{};

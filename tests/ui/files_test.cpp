@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -237,6 +238,18 @@ TEST_F(FilesPanel, ChangingAnInputHidesThePanel) {
     EXPECT_TRUE(panelShown());
     click("Button8");
     EXPECT_FALSE(panelShown());
+}
+
+// The strip right of the four tabs is painted: a help text beneath does not show through.
+TEST_F(FilesPanel, TabStripCoversWhatLiesBeneath) {
+    click("HelpButton3");
+    click("Button1");
+    auto* panel = find<QTabWidget>("FilesPageControl");
+    const QRect tabs = panel->tabBar()->geometry();
+    const QPoint strip = panel->mapTo(form.get(), QPoint(tabs.right() + 20, tabs.center().y()));
+    ASSERT_LT(tabs.right() + 20, panel->width());
+    const QImage window = form->grab().toImage();
+    EXPECT_EQ(QColor(window.pixel(strip)), panel->palette().color(QPalette::Window));
 }
 
 // Whichever action hides the panel, the keyboard goes on from the Files button.

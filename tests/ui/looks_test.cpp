@@ -150,6 +150,32 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
     expectClear("About");
 }
 
+// The spinner's two buttons meet with no track between them, each arrow is drawn in
+// proportion to its button, and the keyboard focus shows.
+TEST_P(Looks, SpinnerIsTwoButtonsWithArrowsInProportion) {
+    Spinner* spin = form->spinner(InputId::dayYard);
+    const int w = spin->width(), h = spin->height();
+    for (int x = 0; x < w; ++x) {
+        form->applyPosition(InputId::dayYard, 500);
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(x, h / 2));
+        EXPECT_EQ(position(InputId::dayYard), x < w / 2 ? 490 : 510) << "click at x = " << x;
+    }
+
+    form->setFocus();
+    const QImage plain = spin->grab().toImage();
+    const QRgb ink = spin->palette().color(QPalette::ButtonText).rgb();
+    for (const QRect half : {QRect(0, 0, w / 2, h), QRect(w / 2, 0, w - w / 2, h)}) {
+        QRect arrow;
+        for (int y = half.top() + 2; y <= half.bottom() - 2; ++y)
+            for (int x = half.left() + 2; x <= half.right() - 2; ++x)
+                if (plain.pixel(x, y) == ink) arrow |= QRect(x, y, 1, 1);
+        EXPECT_GE(arrow.height(), h / 4) << "arrow " << arrow.width() << "x" << arrow.height();
+        EXPECT_GE(arrow.width(), half.width() / 5) << "arrow " << arrow.width() << "x" << arrow.height();
+    }
+    spin->setFocus();
+    EXPECT_NE(spin->grab().toImage(), plain) << "no focus mark";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Looks, ::testing::ValuesIn(kScreens),
                          [](const auto& screen) {
                              return std::to_string(screen.param.width()) + "x" +
