@@ -93,11 +93,11 @@ class SpinnerStyle : public QProxyStyle {
     }
 
   private:
-    // A solid triangle whose base is half the button's smaller side, pointing out of the spinner.
+    // A solid triangle whose base is two thirds of the button's smaller side, pointing out.
     static void drawArrow(QPainter* painter, const QRect& button, bool right,
                           const QStyleOption* option) {
         const int side = std::min(button.width(), button.height());
-        const int reach = std::max(2, side / 4); // half the base
+        const int reach = std::max(2, side / 3); // half the base
         const QPoint centre = button.center();
         const int tipX = right ? centre.x() + reach / 2 : centre.x() - reach / 2;
         const QColor ink = option->palette.color(
