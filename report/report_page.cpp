@@ -65,7 +65,9 @@ std::string printReportPage(QPrinter& printer, const std::vector<std::string>& l
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return QStringLiteral("The printer \"%1\" could not start the print job").arg(where).toStdString();
+        return QStringLiteral("The printer \"%1\" could not start the print job")
+            .arg(where)
+            .toStdString();
     // The printer canvas's own default font, in the family that stands in for it.
     QFont font(installedFamily("MS Sans Serif"));
     font.setPointSize(8);
@@ -83,7 +85,9 @@ std::string printReportPage(QPrinter& printer, const std::vector<std::string>& l
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted)
-        return QStringLiteral("The printer \"%1\" could not finish the print job").arg(where).toStdString();
+        return QStringLiteral("The printer \"%1\" could not finish the print job")
+            .arg(where)
+            .toStdString();
     return {};
 }
 

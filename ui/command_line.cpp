@@ -20,7 +20,8 @@ std::optional<CommandLineExit> readCommandLine(int argc, const char* const* argv
                                {}};
     if (argc == 2 && arg == "--version") return CommandLineExit{0, "varelto " + version + "\n", {}};
     std::string unknown(arg);
-    return CommandLineExit{2, {},
+    return CommandLineExit{2,
+                           {},
                            "varelto: unknown argument '" + unknown +
                                "'\nTry 'varelto --help' for more information.\n"};
 }

@@ -4,13 +4,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleFactory>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionComplex>
+#include <QStyleOptionFocusRect>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -52,9 +52,10 @@ class SpinnerStyle : public QProxyStyle {
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                         SubControl sub, const QWidget* widget) const override {
-        if (control != CC_ScrollBar) return QProxyStyle::subControlRect(control, option, sub, widget);
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        if (control != CC_ScrollBar)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
         const QRect r = option->rect;
         const int half = r.width() / 2;
         switch (sub) {
@@ -100,9 +101,9 @@ class SpinnerStyle : public QProxyStyle {
         const int reach = std::max(2, side / 3); // half the base
         const QPoint centre = button.center();
         const int tipX = right ? centre.x() + reach / 2 : centre.x() - reach / 2;
-        const QColor ink = option->palette.color(
-            option->state & State_Enabled ? QPalette::Active : QPalette::Disabled,
-            QPalette::ButtonText);
+        const QColor ink = option->palette.color(option->state & State_Enabled ? QPalette::Active
+                                                                               : QPalette::Disabled,
+                                                 QPalette::ButtonText);
         painter->save();
         // Column by column from the tip, one pixel taller each way: crisp at every size.
         for (int k = 0; k <= reach; ++k)
@@ -195,7 +196,8 @@ void EditBox::assignText(const QString& text) {
 
 void EditBox::fitText() {
     // Room for the text: the frame, one pixel of margin each side and the caret.
-    const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    const int frame =
+        hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
     const int room = width() - 2 * frame - 2 - 1;
     QFont full = font();
     full.setStretch(100);

@@ -42,7 +42,8 @@ void TForm1::buildFilesPanel() {
     pleaseNameButton_ = button(sheets[1], "pleaseNameButton", 176, 120, 485, 57,
                                "Please enter a name, click to retry", {"MS Sans Serif", 22, true});
     pleaseNameButton_->hide();
-    deleteListBox_ = caseList(sheets[2], "deleteListBox", deleteNames_, &TForm1::deleteListBoxClick);
+    deleteListBox_ =
+        caseList(sheets[2], "deleteListBox", deleteNames_, &TForm1::deleteListBoxClick);
     deleteListBox_->setGeometry(8, 8, 665, 177);
     auto* close = button(sheets[3], "Button8", 240, 56, 201, 41, "CLICK TO CLOSE");
     setTabOrder(SaveEdit_, save);

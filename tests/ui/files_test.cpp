@@ -281,7 +281,9 @@ TEST_F(FilesPanel, KeyboardSelectionActsAtOnce) {
 // The store reads 1,024 records at a time; a read failing at the second block must leave the
 // names of the first listed, and an OPEN scan must have applied what it read before the failure.
 TEST_F(FilesPanel, ReadFailureKeepsWhatWasReadBeforeIt) {
-    writeCases(1500, [](int k) { return k == 3 || k == 1200 ? std::string("Twin") : "Case " + std::to_string(k); });
+    writeCases(1500, [](int k) {
+        return k == 3 || k == 1200 ? std::string("Twin") : "Case " + std::to_string(k);
+    });
     constexpr off_t kSecondBlock = 1024 * kRecordSize;
 
     failReadsFrom(kSecondBlock);
@@ -307,7 +309,8 @@ TEST_F(FilesPanel, ReadFailureKeepsWhatWasReadBeforeIt) {
 // A name written by another program may hold control characters: shown and printed with a
 // stand-in, one row and one line each, and still found by its stored bytes.
 TEST_F(FilesPanel, ControlCharactersInNamesShowAsStandIns) {
-    writeCases(2, [](int k) { return k == 0 ? std::string("Line\nfeed\t") : std::string("Plain"); });
+    writeCases(2,
+               [](int k) { return k == 0 ? std::string("Line\nfeed\t") : std::string("Plain"); });
     click("Button1");
     const QString shown = QString::fromUtf8("Line\uFFFDfeed\uFFFD");
     EXPECT_EQ(items(deleteList()), (QStringList{shown, "Plain"}));

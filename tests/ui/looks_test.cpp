@@ -79,9 +79,8 @@ class Looks : public WindowTest, public ::testing::WithParamInterface<QSize> {
 
     // Every shown label lies inside its container and clear of every shown sibling.
     void expectLabelsClear(QWidget* container) {
-        const QRect inside = container == form.get()
-                                 ? container->rect()
-                                 : container->rect().adjusted(2, 2, -2, -2);
+        const QRect inside =
+            container == form.get() ? container->rect() : container->rect().adjusted(2, 2, -2, -2);
         const QList<QWidget*> siblings =
             container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* w : siblings) {
@@ -138,7 +137,8 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
         last.movePosition(QTextCursor::End);
         const QRect caret = memo->cursorRect(last);
         const QPoint bottom = memo->viewport()->mapTo(form.get(), caret.bottomLeft());
-        EXPECT_LT(bottom.y(), ok.top()) << what << " ends at " << bottom.y() << ", OK at " << ok.top();
+        EXPECT_LT(bottom.y(), ok.top())
+            << what << " ends at " << bottom.y() << ", OK at " << ok.top();
     };
     for (const HelpLabel& help : helpLabels()) {
         form->helpLabelClick(qs(help.text));
@@ -170,17 +170,16 @@ TEST_P(Looks, SpinnerIsTwoButtonsWithArrowsInProportion) {
             for (int x = half.left() + 2; x <= half.right() - 2; ++x)
                 if (plain.pixel(x, y) == ink) arrow |= QRect(x, y, 1, 1);
         EXPECT_GE(arrow.height(), h / 4) << "arrow " << arrow.width() << "x" << arrow.height();
-        EXPECT_GE(arrow.width(), half.width() / 5) << "arrow " << arrow.width() << "x" << arrow.height();
+        EXPECT_GE(arrow.width(), half.width() / 5)
+            << "arrow " << arrow.width() << "x" << arrow.height();
     }
     spin->setFocus();
     EXPECT_NE(spin->grab().toImage(), plain) << "no focus mark";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Looks, ::testing::ValuesIn(kScreens),
-                         [](const auto& screen) {
-                             return std::to_string(screen.param.width()) + "x" +
-                                    std::to_string(screen.param.height());
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, Looks, ::testing::ValuesIn(kScreens), [](const auto& screen) {
+    return std::to_string(screen.param.width()) + "x" + std::to_string(screen.param.height());
+});
 
 } // namespace
 } // namespace varelto::testing
