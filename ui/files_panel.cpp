@@ -18,11 +18,11 @@ const QString kCloseItem = QStringLiteral("CLICK TO CLOSE");
 
 } // namespace
 
-void TForm1::buildFilesPanel() {
-    FilesPageControl_ =
+void MainWindow::buildFilesPanel() {
+    filesPanel_ =
         place(new QTabWidget(this), "FilesPageControl", 125, 455, 696, 229, {"Arial", 19});
     // Its strip right of the tabs is part of the panel: nothing beneath shows through.
-    fillBackground(FilesPageControl_, btnFace());
+    fillBackground(filesPanel_, btnFace());
     const std::array<const char*, 4> sheetNames{"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
     const std::array<const char*, 4> tabs{"OPEN", "SAVE", "DELETE", "CLOSE"};
     std::array<QWidget*, 4> sheets{};
@@ -30,34 +30,34 @@ void TForm1::buildFilesPanel() {
         sheets[k] = new QWidget;
         sheets[k]->setObjectName(sheetNames[k]);
         fillBackground(sheets[k], btnFace());
-        FilesPageControl_->addTab(sheets[k], tabs[k]);
+        filesPanel_->addTab(sheets[k], tabs[k]);
     }
 
     openNames_ = new CaseNameModel(caseNames_, kCloseItem, this);
     deleteNames_ = new CaseNameModel(caseNames_, QString(), this);
-    OpenListBox_ = caseList(sheets[0], "OpenListBox", openNames_, &TForm1::OpenListBoxClick);
-    OpenListBox_->setGeometry(16, 0, 649, 177);
-    SaveEdit_ = place(new QLineEdit(sheets[1]), "SaveEdit", 16, 16, 665, 30);
+    openList_ = caseList(sheets[0], "OpenListBox", openNames_, &MainWindow::onOpenListChosen);
+    openList_->setGeometry(16, 0, 649, 177);
+    saveNameEdit_ = place(new QLineEdit(sheets[1]), "SaveEdit", 16, 16, 665, 30);
     auto* save = button(sheets[1], "SaveButton", 14, 120, 101, 51, "OK");
     pleaseNameButton_ = button(sheets[1], "pleaseNameButton", 176, 120, 485, 57,
                                "Please enter a name, click to retry", {"MS Sans Serif", 22, true});
     pleaseNameButton_->hide();
-    deleteListBox_ =
-        caseList(sheets[2], "deleteListBox", deleteNames_, &TForm1::deleteListBoxClick);
-    deleteListBox_->setGeometry(8, 8, 665, 177);
+    deleteList_ =
+        caseList(sheets[2], "deleteListBox", deleteNames_, &MainWindow::onDeleteListChosen);
+    deleteList_->setGeometry(8, 8, 665, 177);
     auto* close = button(sheets[3], "Button8", 240, 56, 201, 41, "CLICK TO CLOSE");
-    setTabOrder(SaveEdit_, save);
+    setTabOrder(saveNameEdit_, save);
     setTabOrder(save, pleaseNameButton_);
 
-    connect(save, &QPushButton::clicked, this, [this] { dispatch([this] { SaveButtonClick(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { dispatch([this] { onSaveClicked(); }); });
     connect(pleaseNameButton_, &QPushButton::clicked, this,
-            [this] { dispatch([this] { pleaseNameButtonClick(); }); });
-    connect(close, &QPushButton::clicked, this, [this] { dispatch([this] { Button8Click(); }); });
-    FilesPageControl_->hide();
+            [this] { dispatch([this] { onPleaseNameClicked(); }); });
+    connect(close, &QPushButton::clicked, this, [this] { dispatch([this] { onCloseFilesClicked(); }); });
+    filesPanel_->hide();
 }
 
-QListView* TForm1::caseList(QWidget* sheet, const char* name, CaseNameModel* model,
-                            void (TForm1::*handler)()) {
+QListView* MainWindow::caseList(QWidget* sheet, const char* name, CaseNameModel* model,
+                            void (MainWindow::*handler)()) {
     auto* list = place(new QListView(sheet), name, 0, 0, 0, 0);
     // Every row is one line of the list's font: the view lays out a million rows at once.
     list->setUniformItemSizes(true);
@@ -80,19 +80,19 @@ QListView* TForm1::caseList(QWidget* sheet, const char* name, CaseNameModel* mod
     return list;
 }
 
-std::string TForm1::selectedName(QListView* list) const {
+std::string MainWindow::selectedName(QListView* list) const {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     if (rows.isEmpty()) return {};
     return static_cast<const CaseNameModel*>(list->model())->name(rows.first().row());
 }
 
-void TForm1::hideFilesPanel() {
-    FilesPageControl_->hide();
+void MainWindow::hideFilesPanel() {
+    filesPanel_->hide();
     sideButtons_[0]->setFocus();
 }
 
-void TForm1::Button1Click() {
-    FilesPageControl_->show();
+void MainWindow::onFilesClicked() {
+    filesPanel_->show();
     caseNames_.clear();
     // The lists show what was read, also when a read fails part-way.
     struct Refresh {
@@ -107,32 +107,32 @@ void TForm1::Button1Click() {
     store_.forEachCase([this](const CaseRecord& record) { caseNames_.add(record.nameBytes()); });
 }
 
-void TForm1::OpenListBoxClick() {
-    store_.forEachCaseNamed(selectedName(OpenListBox_),
+void MainWindow::onOpenListChosen() {
+    store_.forEachCaseNamed(selectedName(openList_),
                             [this](const CaseRecord& record) { loadCase(record); });
     store_.closeCaseFile();
     hideFilesPanel();
 }
 
-void TForm1::loadCase(const CaseRecord& record) {
-    caselabel_->setCaption(qs(visibleName(record.name())));
+void MainWindow::loadCase(const CaseRecord& record) {
+    caseLabel_->setCaption(qs(visibleName(record.name())));
     const BudgetInputs inputs = record.inputs();
     for (int i = 0; i < kInputCount; ++i)
         applyPosition(static_cast<InputId>(i), clampPosition(inputTable()[i], inputs.positions[i]));
     calcUpdate();
 }
 
-CaseRecord TForm1::captureCase() {
+CaseRecord MainWindow::captureCase() {
     BudgetInputs inputs;
     for (int i = 0; i < kInputCount; ++i)
         inputs.positions[i] = spinners_[i]->position();
-    const CaseRecord record = makeCaseRecord(SaveEdit_->text().toStdString(), inputs);
+    const CaseRecord record = makeCaseRecord(saveNameEdit_->text().toStdString(), inputs);
     calcUpdate();
     return record;
 }
 
-void TForm1::SaveButtonClick() {
-    if (SaveEdit_->text().isEmpty()) {
+void MainWindow::onSaveClicked() {
+    if (saveNameEdit_->text().isEmpty()) {
         pleaseNameButton_->show();
         return;
     }
@@ -142,17 +142,17 @@ void TForm1::SaveButtonClick() {
     hideFilesPanel();
 }
 
-void TForm1::pleaseNameButtonClick() {
+void MainWindow::onPleaseNameClicked() {
     pleaseNameButton_->hide();
 }
 
-void TForm1::deleteListBoxClick() {
-    store_.deleteFirstCaseNamed(selectedName(deleteListBox_));
+void MainWindow::onDeleteListChosen() {
+    store_.deleteFirstCaseNamed(selectedName(deleteList_));
     store_.closeCaseFile();
     hideFilesPanel();
 }
 
-void TForm1::Button8Click() {
+void MainWindow::onCloseFilesClicked() {
     hideFilesPanel();
 }
 

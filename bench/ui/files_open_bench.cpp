@@ -38,17 +38,17 @@ void FilesOpen(benchmark::State& state) {
         }
     }
     {
-        varelto::TForm1 form(varelto::usEnglish());
+        varelto::MainWindow form(varelto::usEnglish());
         form.errorReporter = [&state](const QString& text) {
             state.SkipWithError(text.toStdString().c_str());
         };
         form.show();
-        form.Button5Click();
+        form.onTitleOkClicked();
         QApplication::processEvents();
         const double before = residentMegabytes();
         double growth = -1;
         for (auto _ : state) {
-            form.Button1Click();
+            form.onFilesClicked();
             QApplication::processEvents();
             if (growth < 0) growth = residentMegabytes() - before;
         }

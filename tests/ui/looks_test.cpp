@@ -106,7 +106,7 @@ TEST_P(Looks, LabelsStayInTheirPlacesWithTheWidestResults) {
 
 TEST_P(Looks, EveryInputsWidestTextShowsWhole) {
     for (int i = 0; i < kInputCount; ++i) {
-        const InputSpec& s = inputTable()[i];
+        const InputDef& s = inputTable()[i];
         EditBox* box = form->edit(static_cast<InputId>(i));
         const QFontMetrics metrics(box->font());
         QString wide;
@@ -141,12 +141,12 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
             << what << " ends at " << bottom.y() << ", OK at " << ok.top();
     };
     for (const HelpLabel& help : helpLabels()) {
-        form->helpLabelClick(qs(help.text));
+        form->onHelpLabelClicked(qs(help.text));
         expectClear(std::string(help.labelName));
     }
-    form->HelpButton3Click();
+    form->onHelpClicked();
     expectClear("Help");
-    form->Button9Click();
+    form->onAboutClicked();
     expectClear("About");
 }
 
