@@ -1,13 +1,23 @@
-// Starts the window: locale settings read once, the window scaled to the screen and shown
-// maximized behind its title panel.
+// Starts the window: the command line read (it takes no arguments), locale settings read once,
+// the window scaled to the screen and shown maximized behind its title panel.
 
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "userlocale/user_locale.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    if (const auto done = varelto::readCommandLine(argc, argv, VARELTO_VERSION)) {
+        std::fputs(done->out.c_str(), stdout);
+        std::fputs(done->err.c_str(), stderr);
+        return done->status;
+    }
+    // The toolkit sees the program's name only: none of its options reach the window.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName("Varelto");
     QApplication::setApplicationDisplayName("Varelto");
     QApplication::setStyle("Windows");

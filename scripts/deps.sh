@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need (fonts-liberation: the
+# faces that stand in for the design's Arial, MS Sans Serif and Times New Roman).
 # Quiet and quick when everything is present already. Usage: deps.sh run|test
 set -eu
 run_pkgs="g++ cmake make qt6-base-dev libgl-dev libicu-dev fonts-liberation locales-all"

@@ -1,11 +1,16 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComplex>
+#include <QStyleOptionFocusRect>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -34,14 +39,76 @@ QString errorBoxText(const QString& message) {
 
 namespace {
 
-// The spinner is a scroll bar too narrow for a track: its two arrow buttons share its width.
+// The spinner is a scroll bar of two arrow buttons side by side and no track: the left half
+// lowers, the right half raises. Its arrows grow with the buttons, and a dotted frame shows
+// when it has the keyboard focus.
 class SpinnerStyle : public QProxyStyle {
   public:
     SpinnerStyle() : QProxyStyle(QStyleFactory::create("Windows")) {}
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         if (metric == PM_ScrollBarExtent && widget) return widget->height();
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        if (control != CC_ScrollBar)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect r = option->rect;
+        const int half = r.width() / 2;
+        switch (sub) {
+        case SC_ScrollBarSubLine:
+            return QRect(r.x(), r.y(), half, r.height());
+        case SC_ScrollBarAddLine:
+            return QRect(r.x() + half, r.y(), r.width() - half, r.height());
+        default:
+            return {};
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (control != CC_ScrollBar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        for (const SubControl sub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
+            const QRect button = subControlRect(control, option, sub, widget);
+            const bool pressed =
+                (option->activeSubControls & sub) && (option->state & State_Sunken);
+            QStyleOption bevel(*option);
+            bevel.rect = button;
+            bevel.state = (option->state & State_Enabled) | (pressed ? State_Sunken : State_Raised);
+            proxy()->drawPrimitive(PE_PanelButtonBevel, &bevel, painter, widget);
+            drawArrow(painter, button.translated(pressed ? 1 : 0, pressed ? 1 : 0),
+                      sub == SC_ScrollBarAddLine, option);
+        }
+        if (option->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*option);
+            focus.rect = option->rect.adjusted(3, 3, -3, -3);
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+
+  private:
+    // A solid triangle whose base is two thirds of the button's smaller side, pointing out.
+    static void drawArrow(QPainter* painter, const QRect& button, bool right,
+                          const QStyleOption* option) {
+        const int side = std::min(button.width(), button.height());
+        const int reach = std::max(2, side / 3); // half the base
+        const QPoint centre = button.center();
+        const int tipX = right ? centre.x() + reach / 2 : centre.x() - reach / 2;
+        const QColor ink = option->palette.color(option->state & State_Enabled ? QPalette::Active
+                                                                               : QPalette::Disabled,
+                                                 QPalette::ButtonText);
+        painter->save();
+        // Column by column from the tip, one pixel taller each way: crisp at every size.
+        for (int k = 0; k <= reach; ++k)
+            painter->fillRect(right ? tipX - k : tipX + k, centre.y() - k, 1, 2 * k + 1, ink);
+        painter->restore();
     }
 };
 
@@ -75,6 +142,22 @@ void Spinner::setPosition(int position) {
     if (onChange) onChange();
 }
 
+void Spinner::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+            triggerAction(event->key() == Qt::Key_Right ? SliderSingleStepAdd
+                                                        : SliderSingleStepSub);
+            event->accept();
+            return;
+        }
+    }
+    QScrollBar::keyPressEvent(event);
+}
+
+void Spinner::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
 void Spinner::userAction() {
     // Qt has already moved the slider to the clamped request; put it back and apply the request
     // as an assignment so the handler sees the old position replaced by the new one.
@@ -88,6 +171,9 @@ void Spinner::userAction() {
 
 EditBox::EditBox(Dispatcher& dispatcher, QWidget* parent)
     : QLineEdit(parent), dispatcher_(dispatcher) {
+    // The classic edit control's inner margin: one pixel inside the frame, not two.
+    setTextMargins(-1, 0, -1, 0);
+    connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString&) {
         dispatcher_.dispatch([this] {
             if (onChange) onChange();
@@ -100,10 +186,38 @@ void EditBox::assignText(const QString& text) {
     {
         const QSignalBlocker block(this);
         setText(text);
+        if (hasFocus()) selectAll();
     }
+    fitText();
     dispatcher_.dispatch([this] {
         if (onChange) onChange();
     });
+}
+
+void EditBox::fitText() {
+    // Room for the text: the frame, one pixel of margin each side and the caret.
+    const int frame =
+        hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    const int room = width() - 2 * frame - 2 - 1;
+    QFont full = font();
+    full.setStretch(100);
+    const int needed = QFontMetrics(full).horizontalAdvance(text());
+    const int stretch = needed > room && room > 0 ? std::max(60, room * 100 / needed) : 100;
+    if (stretch == stretch_) return;
+    stretch_ = stretch;
+    QFont condensed;
+    if (stretch != 100) condensed.setStretch(stretch);
+    setFont(condensed); // the container's font, condensed when needed
+}
+
+void EditBox::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    fitText();
+}
+
+void EditBox::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitText();
 }
 
 Label::Label(Dispatcher& dispatcher, QWidget* parent) : QLabel(parent), dispatcher_(dispatcher) {
@@ -125,10 +239,26 @@ void Label::fit() {
     if (!autoSize_) return;
     const QRect old = geometry();
     const QSize hint = sizeHint();
-    if (rightAligned_)
-        setGeometry(old.x() + old.width() - hint.width(), old.y(), hint.width(), hint.height());
-    else
+    if (rightAligned_) {
+        // Growing to the left, it stops at its container's inner edge.
+        const int right = old.x() + old.width();
+        const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        const int left = std::max(right - hint.width(), std::min(edge, right));
+        setGeometry(left, old.y(), right - left, hint.height());
+    } else
         setGeometry(old.x(), old.y(), hint.width(), hint.height());
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    const int needed = sizeHint().width();
+    if (!rightAligned_ || needed <= width()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.scale(static_cast<double>(width()) / needed, 1.0);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRect(0, 0, needed, height()), static_cast<int>(alignment()), text());
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {
@@ -152,6 +282,8 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    // The classic memo's narrow inner margin.
+    document()->setDocumentMargin(1);
 }
 
 void Memo::clearLines() {
@@ -172,6 +304,20 @@ void Memo::setLines(const QStringList& lines) {
     clearLines();
     for (const QString& line : lines)
         addLine(line);
+}
+
+void Memo::endAbove(int y) {
+    const auto textBottom = [this] {
+        QTextCursor last(document());
+        last.movePosition(QTextCursor::End);
+        return viewport()->mapTo(this, cursorRect(last).bottomLeft()).y();
+    };
+    for (int stretch = 100; stretch >= 70; stretch -= 2) {
+        QFont condensed;
+        if (stretch != 100) condensed.setStretch(stretch);
+        setFont(condensed);
+        if (textBottom() < y) return;
+    }
 }
 
 QStringList Memo::lines() const {

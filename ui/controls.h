@@ -57,6 +57,12 @@ class Spinner : public QScrollBar {
     // Ends the auto-repeat of a held arrow.
     void stopRepeat() { setRepeatAction(SliderNoAction); }
 
+  protected:
+    // Left lowers and Right raises, as the arrows do (a plain scroll bar inverts them); the
+    // wheel is not one of the spinner's actions.
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
   private:
     void userAction();
     Dispatcher& dispatcher_;
@@ -68,10 +74,19 @@ class EditBox : public QLineEdit {
 
     std::function<void()> onChange;
 
+    // A text the program writes into the box being typed in is selected, so that the next
+    // key replaces it instead of extending it ("1" after emptying a weight, then 800).
     void assignText(const QString& text);
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
   private:
+    // A text wider than the box is drawn condensed, so that it shows whole.
+    void fitText();
     Dispatcher& dispatcher_;
+    int stretch_ = 100;
 };
 
 // A caption or value label. Auto-sized labels follow their text; right-aligned ones keep their
@@ -91,6 +106,8 @@ class Label : public QLabel {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A right-aligned text wider than the room left of its right edge is drawn condensed.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     Dispatcher& dispatcher_;
@@ -106,6 +123,9 @@ class Memo : public QPlainTextEdit {
     void addLine(const QString& line);
     void setLines(const QStringList& lines);
     QStringList lines() const;
+    // Condenses the font, as little as it takes, so that the text ends above y (in the memo's
+    // own coordinates): the OK button of the message area lies over the memo's last lines.
+    void endAbove(int y);
 
   private:
     int count_ = 0;

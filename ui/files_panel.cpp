@@ -1,9 +1,11 @@
 // The Files panel: OPEN, SAVE, DELETE and CLOSE over the case file. The file is opened each
 // time the panel is shown and closed after one action; store errors are not caught here.
 
+#include "ui/case_names.h"
 #include "ui/main_window.h"
 
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -19,6 +21,8 @@ const QString kCloseItem = QStringLiteral("CLICK TO CLOSE");
 void MainWindow::buildFilesPanel() {
     filesPanel_ =
         place(new QTabWidget(this), "FilesPageControl", 125, 455, 696, 229, {"Arial", 19});
+    // Its strip right of the tabs is part of the panel: nothing beneath shows through.
+    fillBackground(filesPanel_, btnFace());
     const std::array<const char*, 4> sheetNames{"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
     const std::array<const char*, 4> tabs{"OPEN", "SAVE", "DELETE", "CLOSE"};
     std::array<QWidget*, 4> sheets{};
@@ -29,19 +33,22 @@ void MainWindow::buildFilesPanel() {
         filesPanel_->addTab(sheets[k], tabs[k]);
     }
 
-    openList_ = place(new QListWidget(sheets[0]), "OpenListBox", 16, 0, 649, 177);
+    openNames_ = new CaseNameModel(caseNames_, kCloseItem, this);
+    deleteNames_ = new CaseNameModel(caseNames_, QString(), this);
+    openList_ = caseList(sheets[0], "OpenListBox", openNames_, &MainWindow::onOpenListChosen);
+    openList_->setGeometry(16, 0, 649, 177);
     saveNameEdit_ = place(new QLineEdit(sheets[1]), "SaveEdit", 16, 16, 665, 30);
     auto* save = button(sheets[1], "SaveButton", 14, 120, 101, 51, "OK");
     pleaseNameButton_ = button(sheets[1], "pleaseNameButton", 176, 120, 485, 57,
                                "Please enter a name, click to retry", {"MS Sans Serif", 22, true});
     pleaseNameButton_->hide();
-    deleteList_ = place(new QListWidget(sheets[2]), "deleteListBox", 8, 8, 665, 177);
+    deleteList_ =
+        caseList(sheets[2], "deleteListBox", deleteNames_, &MainWindow::onDeleteListChosen);
+    deleteList_->setGeometry(8, 8, 665, 177);
     auto* close = button(sheets[3], "Button8", 240, 56, 201, 41, "CLICK TO CLOSE");
     setTabOrder(saveNameEdit_, save);
     setTabOrder(save, pleaseNameButton_);
 
-    listSelected(openList_, &MainWindow::onOpenListChosen);
-    listSelected(deleteList_, &MainWindow::onDeleteListChosen);
     connect(save, &QPushButton::clicked, this, [this] { dispatch([this] { onSaveClicked(); }); });
     connect(pleaseNameButton_, &QPushButton::clicked, this,
             [this] { dispatch([this] { onPleaseNameClicked(); }); });
@@ -49,53 +56,66 @@ void MainWindow::buildFilesPanel() {
     filesPanel_->hide();
 }
 
-void MainWindow::listSelected(QListWidget* list, void (MainWindow::*handler)()) {
-    // Selecting an item, with the mouse or the keyboard, acts at once. Lists are rebuilt with
-    // signals blocked, and focus alone makes an item current without selecting it.
-    connect(list, &QListWidget::itemSelectionChanged, this, [this, list, handler] {
-        if (list->selectedItems().isEmpty()) return;
-        dispatch([this, handler] { (this->*handler)(); });
-        // Still shown after a failure: choosing the same item again must act again.
-        if (list->isVisible()) {
-            const QSignalBlocker block(list);
-            list->clearSelection();
-        }
-    });
+QListView* MainWindow::caseList(QWidget* sheet, const char* name, CaseNameModel* model,
+                            void (MainWindow::*handler)()) {
+    auto* list = place(new QListView(sheet), name, 0, 0, 0, 0);
+    // Every row is one line of the list's font: the view lays out a million rows at once.
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setModel(model);
+    // Selecting an item, with the mouse or the keyboard, acts at once. Focus alone makes an
+    // item current without selecting it; a rebuilt list selects nothing.
+    QItemSelectionModel* selection = list->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            [this, list, selection, handler] {
+                if (!selection->hasSelection()) return;
+                dispatch([this, handler] { (this->*handler)(); });
+                // Still shown after a failure: choosing the same item again must act again.
+                if (list->isVisible()) {
+                    const QSignalBlocker block(selection);
+                    selection->clearSelection();
+                }
+            });
+    return list;
 }
 
-std::string MainWindow::selectedText(QListWidget* list) const {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.first()->text().toStdString();
+std::string MainWindow::selectedName(QListView* list) const {
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return {};
+    return static_cast<const CaseNameModel*>(list->model())->name(rows.first().row());
+}
+
+void MainWindow::hideFilesPanel() {
+    filesPanel_->hide();
+    sideButtons_[0]->setFocus();
 }
 
 void MainWindow::onFilesClicked() {
     filesPanel_->show();
-    {
-        const QSignalBlocker blockOpen(openList_);
-        const QSignalBlocker blockDelete(deleteList_);
-        openList_->clear();
-        deleteList_->clear();
-        openList_->addItem(kCloseItem);
-    }
+    caseNames_.clear();
+    // The lists show what was read, also when a read fails part-way.
+    struct Refresh {
+        CaseNameModel* open;
+        CaseNameModel* remove;
+        ~Refresh() {
+            open->refresh();
+            remove->refresh();
+        }
+    } const refresh{openNames_, deleteNames_};
     store_.openCaseFile();
-    const std::vector<std::string> names = store_.listCaseNames();
-    const QSignalBlocker blockOpen(openList_);
-    const QSignalBlocker blockDelete(deleteList_);
-    for (const std::string& name : names)
-        openList_->addItem(qs(name));
-    for (const std::string& name : names)
-        deleteList_->addItem(qs(name));
+    store_.forEachCase([this](const CaseRecord& record) { caseNames_.add(record.nameBytes()); });
 }
 
 void MainWindow::onOpenListChosen() {
-    store_.forEachCaseNamed(selectedText(openList_),
+    store_.forEachCaseNamed(selectedName(openList_),
                             [this](const CaseRecord& record) { loadCase(record); });
     store_.closeCaseFile();
-    filesPanel_->hide();
+    hideFilesPanel();
 }
 
 void MainWindow::loadCase(const CaseRecord& record) {
-    caseLabel_->setCaption(qs(record.name()));
+    caseLabel_->setCaption(qs(visibleName(record.name())));
     const BudgetInputs inputs = record.inputs();
     for (int i = 0; i < kInputCount; ++i)
         applyPosition(static_cast<InputId>(i), clampPosition(inputTable()[i], inputs.positions[i]));
@@ -119,7 +139,7 @@ void MainWindow::onSaveClicked() {
     const CaseRecord record = captureCase();
     store_.appendCase(record);
     store_.closeCaseFile();
-    filesPanel_->hide();
+    hideFilesPanel();
 }
 
 void MainWindow::onPleaseNameClicked() {
@@ -127,13 +147,13 @@ void MainWindow::onPleaseNameClicked() {
 }
 
 void MainWindow::onDeleteListChosen() {
-    store_.deleteFirstCaseNamed(selectedText(deleteList_));
+    store_.deleteFirstCaseNamed(selectedName(deleteList_));
     store_.closeCaseFile();
-    filesPanel_->hide();
+    hideFilesPanel();
 }
 
 void MainWindow::onCloseFilesClicked() {
-    filesPanel_->hide();
+    hideFilesPanel();
 }
 
 } // namespace varelto

@@ -2,6 +2,7 @@
 
 #include "ui/main_window.h"
 
+#include "report/report_page.h"
 #include "ui/errors.h"
 #include "ui/help_texts.h"
 #include "ui/scaling.h"
@@ -9,7 +10,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -135,7 +136,7 @@ constexpr std::array kFocusOrder{
 MainWindow::MainWindow(const LocaleFormat& fmt, QWidget* parent) : QWidget(parent), fmt_(fmt) {
     setObjectName("Form1");
     setWindowTitle("Varelto");
-    QFont windowFont("Arial");
+    QFont windowFont(installedFamily("Arial"));
     windowFont.setPixelSize(19);
     setFont(windowFont);
     fillBackground(this, btnFace());
@@ -174,7 +175,7 @@ void MainWindow::placeWidget(QWidget* widget, const char* name, int left, int to
     widget->setObjectName(name);
     widget->setGeometry(left, top, width, height);
     if (font.family) {
-        QFont f(font.family);
+        QFont f(installedFamily(font.family));
         f.setPixelSize(font.pixels);
         f.setBold(font.bold);
         f.setItalic(font.italic);
@@ -255,6 +256,16 @@ void MainWindow::buildWindow() {
 
     bindHelpLabels();
     setStackingAndFocus();
+    // While the title panel shows, the keyboard reaches only its OK.
+    enableCovered(false);
+    findChild<QWidget*>("Button5")->setFocus();
+}
+
+void MainWindow::enableCovered(bool on) {
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w != titlePanel_ && w != exitBox_) w->setEnabled(on);
+    }
 }
 
 void MainWindow::buildInputRows() {
@@ -320,6 +331,7 @@ void MainWindow::buildTitlePanel() {
     label(titlePanel_, "Label35", 260, 370, qs(t.institution2), {"Arial", 23});
     label(titlePanel_, "Label29", 316, 418, qs(t.institution3), {"Arial", 23});
     auto* ok = button(titlePanel_, "Button5", 360, 476, 185, 91, "OK", {"Times New Roman", 51});
+    ok->setAutoDefault(true); // Enter presses it, as Space does
     connect(ok, &QPushButton::clicked, this, [this] { dispatch([this] { onTitleOkClicked(); }); });
     label(titlePanel_, "Label39", 392, 584, qs(t.publicationCode));
     label(titlePanel_, "Label37", 410, 644, qs(t.yearNotice), {"Arial", 26});
@@ -355,8 +367,10 @@ void MainWindow::setStackingAndFocus() {
 }
 
 void MainWindow::scaleToScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen->geometry();
+    fitTo(QGuiApplication::primaryScreen()->geometry());
+}
+
+void MainWindow::fitTo(const QRect& area) {
     // The frame is not known before the window is shown: take the style's title bar and edges.
     const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
     const int frameHeight =
@@ -392,6 +406,11 @@ void MainWindow::showMessage(const QStringList& lines) {
     messageMemo_->setLines(lines);
     messageMemo_->show();
     messageOk_->show();
+    fitMessage();
+}
+
+void MainWindow::fitMessage() {
+    messageMemo_->endAbove(messageOk_->y() - messageMemo_->y());
 }
 
 void MainWindow::hideMessage() {
@@ -400,12 +419,14 @@ void MainWindow::hideMessage() {
 }
 
 void MainWindow::onTitleOkClicked() {
+    enableCovered(true);
     titlePanel_->hide();
     const NamedCase start = defaultCase();
     caseLabel_->setCaption(qs(start.name));
     for (int i = 0; i < kInputCount; ++i)
         applyPosition(static_cast<InputId>(i), start.inputs.positions[i]);
     calcUpdate();
+    edit(InputId::rationCharge)->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::onMessageOkClicked() {

@@ -14,6 +14,7 @@
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
+#include "ui/case_names.h"
 #include "ui/controls.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@
 
 class QGroupBox;
 class QFrame;
-class QListWidget;
+class QListView;
 class QPrinter;
 class QPushButton;
 class QTabWidget;
@@ -57,6 +58,8 @@ class MainWindow : public QWidget, public Dispatcher {
 
     // Start-up scaling to the primary screen (before the window is shown).
     void scaleToScreen();
+    // The same for a screen of the given area.
+    void fitTo(const QRect& area);
     void scaleBy(int num, int den);
 
     void calcUpdate();
@@ -99,6 +102,7 @@ class MainWindow : public QWidget, public Dispatcher {
     void buildTitlePanel();
     void buildFilesPanel();
     void setStackingAndFocus();
+    void enableCovered(bool on);
     void bindHelpLabels();
     void placeWidget(QWidget* widget, const char* name, int left, int top, int width, int height,
                      const Font& font);
@@ -117,9 +121,12 @@ class MainWindow : public QWidget, public Dispatcher {
     void editChange(int input);
     void showMessage(const QStringList& lines);
     void hideMessage();
+    void fitMessage();
     void reportError(const QString& message);
-    void listSelected(QListWidget* list, void (MainWindow::*handler)());
-    std::string selectedText(QListWidget* list) const;
+    QListView* caseList(QWidget* sheet, const char* name, CaseNameModel* model,
+                        void (MainWindow::*handler)());
+    std::string selectedName(QListView* list) const;
+    void hideFilesPanel();
 
     LocaleFormat fmt_;
     CaseStore store_{"varelto.dat"};
@@ -140,8 +147,11 @@ class MainWindow : public QWidget, public Dispatcher {
     Memo* reportMemo_ = nullptr;
     QGroupBox* exitBox_ = nullptr;
     QTabWidget* filesPanel_ = nullptr;
-    QListWidget* openList_ = nullptr;
-    QListWidget* deleteList_ = nullptr;
+    CaseNames caseNames_;
+    CaseNameModel* openNames_ = nullptr;
+    CaseNameModel* deleteNames_ = nullptr;
+    QListView* openList_ = nullptr;
+    QListView* deleteList_ = nullptr;
     QLineEdit* saveNameEdit_ = nullptr;
     QPushButton* pleaseNameButton_ = nullptr;
 };

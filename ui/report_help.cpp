@@ -5,6 +5,7 @@
 #include "ui/errors.h"
 #include "ui/help_texts.h"
 #include "ui/main_window.h"
+#include "ui/print_dialog.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -57,17 +58,16 @@ void MainWindow::onPrintClicked() {
     QPrinter printer(QPrinter::HighResolution);
     const auto runDialog = printDialogRunner ? printDialogRunner : [this](QPrinter& p) {
         QPrintDialog dialog(&p, this);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        offerPrinterAndCopiesOnly(dialog);
         return dialog.exec() == QDialog::Accepted;
     };
     if (!runDialog(printer)) return;
     std::vector<std::string> page;
     for (const QString& line : reportMemo_->lines())
         page.push_back(line.toStdString());
-    printReportPage(printer, page);
+    // Nothing counts as printed that was not: a job that cannot start or finish says why.
+    const std::string failure = printReportPage(printer, page);
+    if (!failure.empty()) throw EPrinter(failure);
 }
 
 void MainWindow::bindHelpLabels() {
@@ -85,6 +85,7 @@ void MainWindow::onHelpLabelClicked(const QString& text) {
     messageMemo_->show();
     messageMemo_->clearLines();
     messageMemo_->addLine(text);
+    fitMessage();
 }
 
 void MainWindow::onHelpClicked() {
@@ -97,6 +98,7 @@ void MainWindow::onAboutClicked() {
     messageMemo_->clearLines();
     for (std::string_view line : aboutLines())
         messageMemo_->addLine(qs(line));
+    fitMessage();
 }
 
 } // namespace varelto

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPageRanges>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -83,15 +84,15 @@ TEST_F(ReportPdf, LinesStartAt200DotsAndAreOneTextHeightApart) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(1200);
-    const QRectF printable = printer.pageRect(QPrinter::Point);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // A PDF page is printable to its edges: no margins of our own shift the report.
+    QFont font(installedFamily("MS Sans Serif"));
     font.setPointSize(8);
     const double lineHeight = QFontMetrics(font, &printer).height() * 72.0 / 1200.0;
     const double offset = 200 * 72.0 / 1200.0;
 
     // The box of a word starts at its glyphs, a fraction of a point inside the drawn cell.
-    EXPECT_NEAR(firstWords[0].first, printable.x() + offset, 0.5);
-    EXPECT_NEAR(firstWords[0].second, printable.y() + offset, 0.5);
+    EXPECT_NEAR(firstWords[0].first, offset, 0.5);
+    EXPECT_NEAR(firstWords[0].second, offset, 0.5);
     for (int i = 1; i < 51; ++i) {
         if (i == 3) continue; // the blank line
         EXPECT_NEAR(firstWords[static_cast<std::size_t>(i)].second - firstWords[0].second,
@@ -99,6 +100,20 @@ TEST_F(ReportPdf, LinesStartAt200DotsAndAreOneTextHeightApart) {
             << "line " << i;
         EXPECT_NEAR(firstWords[static_cast<std::size_t>(i)].first, firstWords[0].first, 0.01);
     }
+}
+
+// Whatever range the dialog chose, the job is the one page: a range of page 2 would print a
+// blank page on a real queue.
+TEST_F(ReportPdf, PageRangeChosenInTheDialogIsDropped) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdfPath()));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    EXPECT_EQ(printReportPage(printer, sampleLines()), "");
+    EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+    EXPECT_TRUE(printer.pageRanges().isEmpty());
+    EXPECT_NE(commandOutput("pdftotext '" + pdfPath() + "' -").find("Line50"), std::string::npos);
 }
 
 TEST(ReportPdfFailure, UnwritablePathReportsFalse) {

@@ -4,13 +4,17 @@
 
 #include "cases/case_record.h"
 #include "cases/case_store.h"
+#include "failing_read.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <fstream>
 
 namespace varelto::testing {
 namespace {
@@ -29,19 +33,19 @@ class FilesPanel : public WindowTest {
         QDir::setCurrent(previous);
     }
 
-    QListWidget* openList() const { return find<QListWidget>("OpenListBox"); }
-    QListWidget* deleteList() const { return find<QListWidget>("deleteListBox"); }
+    QListView* openList() const { return find<QListView>("OpenListBox"); }
+    QListView* deleteList() const { return find<QListView>("deleteListBox"); }
     bool panelShown() const { return find("FilesPageControl")->isVisible(); }
-    QStringList items(QListWidget* list) const {
+    QStringList items(QListView* list) const {
         QStringList texts;
-        for (int row = 0; row < list->count(); ++row)
-            texts << list->item(row)->text();
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            texts << list->model()->index(row, 0).data().toString();
         return texts;
     }
     qint64 fileSize() const { return QFileInfo("varelto.dat").size(); }
 
-    void chooseRow(QListWidget* list, int row) {
-        const QRect place = list->visualItemRect(list->item(row));
+    void chooseRow(QListView* list, int row) {
+        const QRect place = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
     }
     void save(const QString& name) {
@@ -63,6 +67,17 @@ class FilesPanel : public WindowTest {
         store.closeCaseFile();
     }
 
+    // Many records at once, written as another program would (no sync per record).
+    static void writeCases(int count, const std::function<std::string(int)>& nameOf) {
+        std::ofstream out("varelto.dat", std::ios::binary | std::ios::app);
+        for (int k = 0; k < count; ++k) {
+            BudgetInputs inputs = defaultCase().inputs;
+            inputs[InputId::Misc] = k % 1000;
+            const CaseRecord record = makeCaseRecord(nameOf(k), inputs);
+            out.write(reinterpret_cast<const char*>(record.bytes.data()), kRecordSize);
+        }
+    }
+
     QTemporaryDir dir;
     QString previous;
 };
@@ -71,7 +86,7 @@ TEST_F(FilesPanel, EmptyFileListsOnlyTheCloseItem) {
     click("Button1");
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(items(openList()), QStringList{"CLICK TO CLOSE"});
-    EXPECT_EQ(deleteList()->count(), 0);
+    EXPECT_EQ(deleteList()->model()->rowCount(), 0);
     EXPECT_TRUE(QFileInfo::exists("varelto.dat"));
     chooseRow(openList(), 0);
     EXPECT_FALSE(panelShown());
@@ -187,7 +202,7 @@ TEST_F(FilesPanel, FailingRecalculationStopsTheLoad) {
     errors.clear();
     form->applyPosition(InputId::BeginWt, 700);
     click("Button1");
-    EXPECT_EQ(deleteList()->count(), 2);
+    EXPECT_EQ(deleteList()->model()->rowCount(), 2);
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -198,7 +213,7 @@ TEST_F(FilesPanel, FileThatCannotBeOpenedOrCreatedIsTheFailedState) {
     EXPECT_TRUE(errors[0].endsWith('.'));
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(items(openList()), QStringList{"CLICK TO CLOSE"});
-    EXPECT_EQ(deleteList()->count(), 0);
+    EXPECT_EQ(deleteList()->model()->rowCount(), 0);
 
     chooseRow(openList(), 0);
     EXPECT_EQ(errors.last(), "I/O error 103.");
@@ -225,6 +240,33 @@ TEST_F(FilesPanel, ChangingAnInputHidesThePanel) {
     EXPECT_FALSE(panelShown());
 }
 
+// The strip right of the four tabs is painted: a help text beneath does not show through.
+TEST_F(FilesPanel, TabStripCoversWhatLiesBeneath) {
+    click("HelpButton3");
+    click("Button1");
+    auto* panel = find<QTabWidget>("FilesPageControl");
+    const QRect tabs = panel->tabBar()->geometry();
+    const QPoint strip = panel->mapTo(form.get(), QPoint(tabs.right() + 20, tabs.center().y()));
+    ASSERT_LT(tabs.right() + 20, panel->width());
+    const QImage window = form->grab().toImage();
+    EXPECT_EQ(QColor(window.pixel(strip)), panel->palette().color(QPalette::Window));
+}
+
+// Whichever action hides the panel, the keyboard goes on from the Files button.
+TEST_F(FilesPanel, FocusReturnsToTheFilesButton) {
+    save("Kept");
+    EXPECT_TRUE(find("Button1")->hasFocus()) << "after SAVE";
+    for (const auto& [what, act] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"OPEN", [this] { chooseRow(openList(), 1); }},
+             {"CLOSE", [this] { click("Button8"); }},
+             {"DELETE", [this] { chooseRow(deleteList(), 0); }}}) {
+        click("Button1");
+        act();
+        EXPECT_FALSE(panelShown()) << what;
+        EXPECT_TRUE(find("Button1")->hasFocus()) << what;
+    }
+}
+
 TEST_F(FilesPanel, KeyboardSelectionActsAtOnce) {
     save("First");
     save("Second");
@@ -234,6 +276,56 @@ TEST_F(FilesPanel, KeyboardSelectionActsAtOnce) {
     EXPECT_FALSE(panelShown());
     click("Button1");
     EXPECT_EQ(items(deleteList()), QStringList{"First"});
+}
+
+// The store reads 1,024 records at a time; a read failing at the second block must leave the
+// names of the first listed, and an OPEN scan must have applied what it read before the failure.
+TEST_F(FilesPanel, ReadFailureKeepsWhatWasReadBeforeIt) {
+    writeCases(1500, [](int k) {
+        return k == 3 || k == 1200 ? std::string("Twin") : "Case " + std::to_string(k);
+    });
+    constexpr off_t kSecondBlock = 1024 * kRecordSize;
+
+    failReadsFrom(kSecondBlock);
+    click("Button1");
+    failReadsFrom(-1);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(openList()->model()->rowCount(), 1 + 1024);
+    EXPECT_EQ(deleteList()->model()->rowCount(), 1024);
+    EXPECT_EQ(items(deleteList()).last(), "Case 1023");
+
+    click("Button1");
+    ASSERT_EQ(deleteList()->model()->rowCount(), 1500);
+    failReadsFrom(kSecondBlock);
+    chooseRow(openList(), 1 + 3);
+    failReadsFrom(-1);
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Twin");
+    EXPECT_EQ(position(InputId::Misc), 3); // the first Twin; the second was never read
+    EXPECT_FALSE(panelShown());
+}
+
+// A name written by another program may hold control characters: shown and printed with a
+// stand-in, one row and one line each, and still found by its stored bytes.
+TEST_F(FilesPanel, ControlCharactersInNamesShowAsStandIns) {
+    writeCases(2,
+               [](int k) { return k == 0 ? std::string("Line\nfeed\t") : std::string("Plain"); });
+    click("Button1");
+    const QString shown = QString::fromUtf8("Line\uFFFDfeed\uFFFD");
+    EXPECT_EQ(items(deleteList()), (QStringList{shown, "Plain"}));
+    chooseRow(openList(), 1);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(find<QLabel>("caselabel")->text(), shown);
+    EXPECT_EQ(position(InputId::Misc), 0);
+    const std::vector<std::string> report = form->reportLines();
+    EXPECT_EQ(report.size(), 51u);
+    EXPECT_EQ(QString::fromStdString(report[1]), shown);
+
+    click("Button1");
+    chooseRow(deleteList(), 0);
+    click("Button1");
+    EXPECT_EQ(items(deleteList()), QStringList{"Plain"});
 }
 
 } // namespace

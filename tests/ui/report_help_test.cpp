@@ -3,8 +3,10 @@
 #include "window_fixture.h"
 
 #include "ui/help_texts.h"
+#include "ui/print_dialog.h"
 
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -72,6 +74,35 @@ TEST_F(Print, ConfirmedDialogPrintsThePage) {
     click("Button2");
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(find<Memo>("Memo1")->lines().isEmpty());
+}
+
+// The dialog's choices may not make a one-page job print a blank page or nothing.
+TEST_F(Print, DialogOffersNoPageChoices) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, form.get());
+    offerPrinterAndCopiesOnly(dialog);
+    dialog.show();
+    QApplication::processEvents();
+    for (const char* name : {"gbPrintRange", "pageSetLabel", "pageSetCombo"}) {
+        auto* choice = dialog.findChild<QWidget*>(name);
+        ASSERT_NE(choice, nullptr) << name;
+        EXPECT_TRUE(choice->isHidden()) << name;
+    }
+    dialog.hide();
+}
+
+// A job that cannot be sent says so, and says why; nothing is taken as printed.
+TEST_F(Print, JobThatCannotStartShowsWhy) {
+    form->printDialogRunner = [](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName("/nonexistent-dir/varelto/report.pdf");
+        return true;
+    };
+    click("Button2");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].toStdString(), "The printer \"/nonexistent-dir/varelto/report.pdf\" "
+                                       "could not start the print job.");
     EXPECT_TRUE(find<Memo>("Memo1")->lines().isEmpty());
 }
 

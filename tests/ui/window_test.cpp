@@ -2,10 +2,14 @@
 
 #include "window_fixture.h"
 
+#include "ui/command_line.h"
 #include "ui/errors.h"
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QWheelEvent>
+
+#include <optional>
 
 namespace varelto::testing {
 namespace {
@@ -327,6 +331,119 @@ TEST_F(WindowTest, StackingPutsTheExitBoxOverTheTitlePanel) {
     EXPECT_LT(at("Button3"), at("openPanel"));
     EXPECT_LT(at("openPanel"), at("ExitGroupBox"));
     EXPECT_LT(at("Label18"), at("rationChargeEdit"));
+}
+
+} // namespace
+} // namespace varelto::testing
+
+namespace varelto::testing {
+namespace {
+
+// A spinner with the keyboard focus: Left and Right act as its arrows do, through the same
+// chain; the others move as a scroll bar's keys do.
+TEST_F(WindowTest, KeysOnAFocusedSpinnerActLikeItsArrows) {
+    start();
+    const struct {
+        Qt::Key key;
+        int position;
+        const char* box;
+    } rows[] = {{Qt::Key_Right, 31, "3.1"},
+                {Qt::Key_Left, 29, "2.9"},
+                {Qt::Key_Home, 1, "0.1"},
+                {Qt::Key_End, 100, "10"}};
+    Spinner* adg = form->spinner(InputId::ADG);
+    for (const auto& row : rows) {
+        form->applyPosition(InputId::ADG, 30);
+        adg->setFocus();
+        const int before = form->recalcCount();
+        QTest::keyClick(adg, row.key);
+        EXPECT_EQ(position(InputId::ADG), row.position) << row.box;
+        EXPECT_EQ(boxText(InputId::ADG), row.box);
+        EXPECT_EQ(form->recalcCount() - before, 2) << row.box;
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(WindowTest, WheelOverASpinnerChangesNothing) {
+    start();
+    Spinner* adg = form->spinner(InputId::ADG);
+    const int before = form->recalcCount();
+    for (const int delta : {120, -120, 360}) {
+        const QPointF at(adg->width() / 2.0, adg->height() / 2.0);
+        QWheelEvent wheel(at, adg->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(adg, &wheel);
+    }
+    EXPECT_EQ(position(InputId::ADG), 30);
+    EXPECT_EQ(form->recalcCount(), before);
+}
+
+// The title panel by keyboard: its OK holds the focus, Tab cannot leave it for the boxes
+// beneath, Enter or Space presses it, and the focus then is in the first input box.
+TEST_F(WindowTest, TitlePanelAnswersTheKeyboard) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SetUp();
+        QWidget* ok = find("Button5");
+        EXPECT_EQ(QApplication::focusWidget(), ok) << key;
+        for (int tab = 0; tab < 3; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), ok) << "Tab walked off the title panel";
+        }
+        QTest::keyClick(ok, key);
+        EXPECT_FALSE(find("openPanel")->isVisible()) << key;
+        EXPECT_EQ(find<QLabel>("caselabel")->text(), "Default Screen");
+        EXPECT_EQ(QApplication::focusWidget(), form->edit(InputId::rationCharge)) << key;
+    }
+    // The next Space goes into that box (whose whole text is selected), not to About.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(messageShown());
+}
+
+// Emptying a box puts its empty text in, selected: typing on replaces it.
+TEST_F(WindowTest, TypingAfterEmptyingReplacesTheEmptyText) {
+    start();
+    EditBox* box = form->edit(InputId::BeginWt);
+    box->setFocus();
+    box->end(false);
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(boxText(InputId::BeginWt), "1");
+    EXPECT_EQ(box->selectedText(), "1");
+    QTest::keyClicks(box, "800");
+    EXPECT_EQ(boxText(InputId::BeginWt), "800");
+    EXPECT_EQ(position(InputId::BeginWt), 800);
+    EXPECT_FALSE(messageShown());
+    EXPECT_TRUE(errors.isEmpty());
+    // A box the user is not in keeps its rewritten text unselected.
+    form->applyPosition(InputId::Misc, 300);
+    EXPECT_FALSE(form->edit(InputId::Misc)->hasSelectedText());
+}
+
+TEST(CommandLine, TakesNoArguments) {
+    const struct {
+        std::vector<const char*> args;
+        std::optional<int> status;
+        const char* out;
+        const char* err;
+    } rows[] = {
+        {{"varelto"}, std::nullopt, "", ""},
+        {{"varelto", "--version"}, 0, "varelto 9.8.7\n", ""},
+        {{"varelto", "--help"}, 0, "Usage: varelto\n", ""},
+        {{"varelto", "-reverse"}, 2, "", "varelto: unknown argument '-reverse'\n"},
+        {{"varelto", "-platform", "offscreen"}, 2, "", "unknown argument '-platform'"},
+        {{"varelto", "--version", "x"}, 2, "", "unknown argument '--version'"},
+    };
+    for (const auto& row : rows) {
+        const auto done =
+            readCommandLine(static_cast<int>(row.args.size()), row.args.data(), "9.8.7");
+        const std::string what = row.args.size() > 1 ? row.args[1] : "(none)";
+        ASSERT_EQ(done.has_value(), row.status.has_value()) << what;
+        if (!done) continue;
+        EXPECT_EQ(done->status, *row.status) << what;
+        EXPECT_EQ(done->out.rfind(row.out, 0), 0u) << what << ": " << done->out;
+        EXPECT_NE(done->err.find(row.err), std::string::npos) << what << ": " << done->err;
+        EXPECT_EQ(done->err.empty(), std::string(row.err).empty()) << what;
+    }
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+// "Files" on a large case file: from the click until the panel shows both lists filled
+// (the whole file read, the first rows laid out). Counter rss_growth_MB: resident memory
+// the first showing added. Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui
+
+#include "cases/case_record.h"
+#include "model/format.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+void FilesOpen(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        std::ofstream out("varelto.dat", std::ios::binary);
+        const varelto::BudgetInputs inputs = varelto::defaultCase().inputs;
+        for (int k = 0; k < state.range(0); ++k) {
+            const varelto::CaseRecord record =
+                varelto::makeCaseRecord("Pen " + std::to_string(k) + " steers", inputs);
+            out.write(reinterpret_cast<const char*>(record.bytes.data()), varelto::kRecordSize);
+        }
+    }
+    {
+        varelto::MainWindow form(varelto::usEnglish());
+        form.errorReporter = [&state](const QString& text) {
+            state.SkipWithError(text.toStdString().c_str());
+        };
+        form.show();
+        form.onTitleOkClicked();
+        QApplication::processEvents();
+        const double before = residentMegabytes();
+        double growth = -1;
+        for (auto _ : state) {
+            form.onFilesClicked();
+            QApplication::processEvents();
+            if (growth < 0) growth = residentMegabytes() - before;
+        }
+        const auto* list = form.findChild<QListView*>("deleteListBox");
+        if (list->model()->rowCount() != state.range(0))
+            state.SkipWithError("the list does not hold every name");
+        state.counters["rss_growth_MB"] = growth;
+    }
+    QDir::setCurrent(previous);
+}
+BENCHMARK(FilesOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,185 @@
+// The window as it looks at common screen sizes: the widest results of the input ranges and
+// every input's widest display text fit their places, and the help texts end clear of the
+// message area's OK button.
+
+#include "window_fixture.h"
+
+#include "ui/help_texts.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <map>
+#include <set>
+
+namespace varelto::testing {
+namespace {
+
+const QSize kScreens[] = {{800, 600}, {1024, 768}, {1366, 768}, {1920, 1080}};
+
+std::string describe(const QWidget* w) {
+    const QRect g = w->geometry();
+    return QStringLiteral("%1 (%2,%3 %4x%5)")
+        .arg(w->objectName())
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .toStdString();
+}
+
+// For each result, its longest display texts over every corner of the input ranges (each
+// input at its lowest or highest position): the days, costs and returns are monotone in each
+// input between its limits, so the widest figures lie there.
+std::array<std::vector<std::string>, kOutputCount> widestResults() {
+    std::array<std::map<std::size_t, std::set<std::string>>, kOutputCount> byLength;
+    for (unsigned corner = 0; corner < (1u << kInputCount); ++corner) {
+        BudgetInputs inputs;
+        for (int i = 0; i < kInputCount; ++i)
+            inputs.positions[i] =
+                (corner >> i) & 1u ? inputTable()[i].maxPos : inputTable()[i].minPos;
+        const BudgetResults results = computeBudget(inputs, usEnglish());
+        for (int k = 0; k < results.stepsReached(); ++k) {
+            auto& texts = byLength[k][results.texts[k].size()];
+            if (texts.size() < 40) texts.insert(results.texts[k]);
+        }
+    }
+    std::array<std::vector<std::string>, kOutputCount> widest;
+    for (int k = 0; k < kOutputCount; ++k) {
+        auto it = byLength[k].rbegin();
+        for (int lengths = 0; lengths < 2 && it != byLength[k].rend(); ++lengths, ++it)
+            widest[k].insert(widest[k].end(), it->second.begin(), it->second.end());
+    }
+    return widest;
+}
+
+class Looks : public WindowTest, public ::testing::WithParamInterface<QSize> {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form->fitTo(QRect(QPoint(0, 0), GetParam()));
+        start();
+    }
+
+    // Shows, on each value label, the widest of its candidate texts in that label's font.
+    void showWidestResults() {
+        static const auto widest = widestResults();
+        for (int k = 0; k < kOutputCount; ++k) {
+            Label* label = form->valueLabel(static_cast<OutputId>(k));
+            const QFontMetrics metrics(label->font());
+            QString wide;
+            for (const std::string& text : widest[k])
+                if (metrics.horizontalAdvance(qs(text)) > metrics.horizontalAdvance(wide))
+                    wide = qs(text);
+            label->setCaption(wide);
+        }
+    }
+
+    // Every shown label lies inside its container and clear of every shown sibling.
+    void expectLabelsClear(QWidget* container) {
+        const QRect inside =
+            container == form.get() ? container->rect() : container->rect().adjusted(2, 2, -2, -2);
+        const QList<QWidget*> siblings =
+            container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* w : siblings) {
+            auto* label = qobject_cast<QLabel*>(w);
+            if (!label || !label->isVisibleTo(form.get())) continue;
+            EXPECT_TRUE(inside.contains(label->geometry()))
+                << describe(label) << " leaves " << describe(container);
+            for (QWidget* other : siblings) {
+                if (other == w || !other->isVisibleTo(form.get())) continue;
+                if (qobject_cast<QLabel*>(other) && other < w) continue; // each pair once
+                EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                    << describe(label) << " overlaps " << describe(other);
+            }
+        }
+    }
+};
+
+TEST_P(Looks, LabelsStayInTheirPlacesWithTheWidestResults) {
+    showWidestResults();
+    expectLabelsClear(form.get());
+    expectLabelsClear(find("GroupBox1"));
+}
+
+TEST_P(Looks, EveryInputsWidestTextShowsWhole) {
+    for (int i = 0; i < kInputCount; ++i) {
+        const InputDef& s = inputTable()[i];
+        EditBox* box = form->edit(static_cast<InputId>(i));
+        const QFontMetrics metrics(box->font());
+        QString wide;
+        for (int p = s.minPos; p <= s.maxPos; ++p) {
+            const QString text = qs(displayText(s, p, usEnglish()));
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(wide)) wide = text;
+        }
+        // Shown whole: with the caret at the end, the first character is still in view.
+        box->setText(wide);
+        const QFontMetrics shown(box->font());
+        box->setFocus();
+        box->end(false);
+        box->grab();
+        const QRect end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        box->home(false);
+        box->grab();
+        const QRect start = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_EQ(end.x() - start.x(), shown.horizontalAdvance(wide))
+            << s.id << " \"" << wide.toStdString() << "\" in " << box->width() << " px";
+    }
+}
+
+TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
+    auto* memo = find<QPlainTextEdit>("wrongMemo");
+    const QRect ok = find("Button3")->geometry();
+    const auto expectClear = [&](const std::string& what) {
+        QTextCursor last(memo->document());
+        last.movePosition(QTextCursor::End);
+        const QRect caret = memo->cursorRect(last);
+        const QPoint bottom = memo->viewport()->mapTo(form.get(), caret.bottomLeft());
+        EXPECT_LT(bottom.y(), ok.top())
+            << what << " ends at " << bottom.y() << ", OK at " << ok.top();
+    };
+    for (const HelpLabel& help : helpLabels()) {
+        form->onHelpLabelClicked(qs(help.text));
+        expectClear(std::string(help.labelName));
+    }
+    form->onHelpClicked();
+    expectClear("Help");
+    form->onAboutClicked();
+    expectClear("About");
+}
+
+// The spinner's two buttons meet with no track between them, each arrow is drawn in
+// proportion to its button, and the keyboard focus shows.
+TEST_P(Looks, SpinnerIsTwoButtonsWithArrowsInProportion) {
+    Spinner* spin = form->spinner(InputId::dayYard);
+    const int w = spin->width(), h = spin->height();
+    for (int x = 0; x < w; ++x) {
+        form->applyPosition(InputId::dayYard, 500);
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(x, h / 2));
+        EXPECT_EQ(position(InputId::dayYard), x < w / 2 ? 490 : 510) << "click at x = " << x;
+    }
+
+    form->setFocus();
+    const QImage plain = spin->grab().toImage();
+    const QRgb ink = spin->palette().color(QPalette::ButtonText).rgb();
+    for (const QRect half : {QRect(0, 0, w / 2, h), QRect(w / 2, 0, w - w / 2, h)}) {
+        QRect arrow;
+        for (int y = half.top() + 2; y <= half.bottom() - 2; ++y)
+            for (int x = half.left() + 2; x <= half.right() - 2; ++x)
+                if (plain.pixel(x, y) == ink) arrow |= QRect(x, y, 1, 1);
+        EXPECT_GE(arrow.height(), h / 4) << "arrow " << arrow.width() << "x" << arrow.height();
+        EXPECT_GE(arrow.width(), half.width() / 5)
+            << "arrow " << arrow.width() << "x" << arrow.height();
+    }
+    spin->setFocus();
+    EXPECT_NE(spin->grab().toImage(), plain) << "no focus mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Looks, ::testing::ValuesIn(kScreens), [](const auto& screen) {
+    return std::to_string(screen.param.width()) + "x" + std::to_string(screen.param.height());
+});
+
+} // namespace
+} // namespace varelto::testing
