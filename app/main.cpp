@@ -10,6 +10,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Varelto");
     QApplication::setApplicationDisplayName("Varelto");
+    // Wayland matches the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VARELTO_APP_ID));
     QApplication::setStyle("Windows");
     varelto::TForm1 form(varelto::userLocaleFormat());
     form.FormCreate();
