@@ -10,12 +10,10 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -239,8 +237,15 @@ bool writeReportPdfFile(const std::string& path, const std::vector<std::string>&
     fs::path target = path;
     const fs::file_status status = fs::status(target, ec);
     const bool exists = fs::exists(status);
-    // Through a symbolic link, the file it names is replaced and the link kept.
-    if (exists) target = fs::canonical(target, ec);
+    if (exists) {
+        // Through a symbolic link, the file it names is replaced and the link kept.
+        if (fs::path real = fs::canonical(target, ec); !ec) target = std::move(real);
+        // A file the user may not write stays as it is, though its folder would allow a rename.
+        if (::access(target.c_str(), W_OK) != 0) {
+            error = systemError("Cannot write '" + path + "'", errno);
+            return false;
+        }
+    }
     const bool ok = exists && !fs::is_regular_file(status)
                         ? copyIntoSpecial(draw, target, lines, error)
                         : replaceRegular(draw, target, exists, lines, error);

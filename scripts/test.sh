@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window (offscreen), command line, end-to-end,
-# the Debian package; then the Release build and its unit and window tests. Then the same unit
+# the Debian package; then the Release build with its unit, window and reference tests. Then the same unit
 # and window tests under AddressSanitizer + UBSan, and a minute of fuzzing for each fuzz
 # target. VARELTO_QUICK=1 stops after the first stage (the two builds).
 set -eu
@@ -12,8 +12,8 @@ cmake --build --preset dev -j"$(nproc)"
 ctest --preset dev -j"$(nproc)"
 
 # Release (-O3), as a packager builds it: GCC warns there in ways it does not at -O2, and
-# warnings are errors here too. Its unit and window tests; the slow end-to-end, packaging and
-# reference sweeps ran above.
+# warnings are errors here too. Its unit and window tests and the sweep against the reference;
+# the end-to-end and packaging tests ran above.
 echo "== Release build (build-release)"
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"

@@ -117,6 +117,22 @@ TEST_F(PdfOutput, FullFileSystemLeavesTheOldFile) {
     EXPECT_EQ(outcome.err.rfind("Cannot write 'fs/report.pdf': ", 0), 0u) << outcome.err;
 }
 
+TEST_F(PdfOutput, ReadOnlyFileIsNotReplaced) {
+    // As another user (root may write anything), in a folder that user may write: the rename
+    // would succeed, so the program must refuse before it.
+    fs::permissions(dir_, fs::perms::all);
+    writeFile(dir_ / "report.pdf", "old");
+    fs::permissions(dir_ / "report.pdf", fs::perms(0444));
+    const Outcome outcome = runScript(
+        "setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null || exit 77; "
+        "setpriv --reuid=65534 --regid=65534 --clear-groups $CLI report --pdf report.pdf "
+        "2>err.txt");
+    if (outcome.status == 77) GTEST_SKIP() << "needs root to run as another user";
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Cannot write 'report.pdf': Permission denied\n");
+    EXPECT_EQ(readFile(dir_ / "report.pdf"), "old");
+}
+
 TEST_F(PdfOutput, MissingPluginIsNamed) {
     // The program on its own, away from its plugin.
     fs::copy_file(VARELTO_CLI, dir_ / "varelto-cli");
