@@ -55,8 +55,9 @@ VareltoWriteReportPdf loadPlugin(std::string& error) {
         return nullptr;
     }
     error = "PDF output is not available: the plugin " VARELTO_PDF_PLUGIN_FILE " is not installed";
-    if (!candidates.empty()) error += " (looked in " + candidates[0].parent_path().string() +
-                                      " and " + candidates[1].parent_path().string() + ")";
+    if (!candidates.empty())
+        error += " (looked in " + candidates[0].parent_path().string() + " and " +
+                 candidates[1].parent_path().string() + ")";
     return nullptr;
 }
 
@@ -115,9 +116,8 @@ class TempFile {
 std::optional<TempFile> makeTemp(std::string pattern, std::string& error) {
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        error = systemError("cannot create a file in '" + fs::path(pattern).parent_path().string() +
-                                "'",
-                            errno);
+        error = systemError(
+            "cannot create a file in '" + fs::path(pattern).parent_path().string() + "'", errno);
         return std::nullopt;
     }
     ::close(fd);
@@ -135,8 +135,7 @@ std::string templateBeside(const fs::path& target) {
 
 // Draws into a temporary file and returns its bytes once they are a whole PDF.
 std::optional<std::string> drawChecked(VareltoWriteReportPdf draw, const TempFile& temp,
-                                       const std::vector<std::string>& lines,
-                                       std::string& error) {
+                                       const std::vector<std::string>& lines, std::string& error) {
     if (!drawPdf(draw, temp.path(), lines, error)) return std::nullopt;
     std::optional<std::string> bytes = readAll(temp.path());
     if (!bytes || !pdfLooksComplete(*bytes)) {

@@ -37,8 +37,8 @@ void setError(char* error, std::size_t size, const char* text) {
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int
-varelto_write_report_pdf(const char* path, const char* const* lines, std::size_t count,
-                         char* error, std::size_t errorSize) {
+varelto_write_report_pdf(const char* path, const char* const* lines, std::size_t count, char* error,
+                         std::size_t errorSize) {
     try {
         const QuietQt quiet;
         // Fonts need a QGuiApplication; a terminal session has no display, so offscreen unless

@@ -13,6 +13,6 @@ extern "C" {
 // Draws the report lines on one page into the PDF file at `path`. Returns 0 when the page was
 // drawn and the file closed; otherwise a non-zero value with a message in `error` (always
 // NUL-terminated, cut to `errorSize` bytes).
-using VareltoWriteReportPdf = int (*)(const char* path, const char* const* lines,
-                                      std::size_t count, char* error, std::size_t errorSize);
+using VareltoWriteReportPdf = int (*)(const char* path, const char* const* lines, std::size_t count,
+                                      char* error, std::size_t errorSize);
 }

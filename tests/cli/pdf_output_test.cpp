@@ -35,8 +35,8 @@ class PdfOutput : public testing::ScratchDir {
     // Runs `sh -c script` with $CLI set to the program and the scratch folder as working
     // directory; the script writes the command's stderr to err.txt.
     Outcome runScript(const std::string& script, const std::string& cli = VARELTO_CLI) const {
-        const std::string command = "cd '" + dir_.string() + "' && CLI='" + cli + "' sh -c '" +
-                                    script + "' 2>&1";
+        const std::string command =
+            "cd '" + dir_.string() + "' && CLI='" + cli + "' sh -c '" + script + "' 2>&1";
         Outcome outcome{};
         outcome.out = commandOutput(command, &outcome.status);
         outcome.err = readFile(dir_ / "err.txt");
@@ -95,13 +95,13 @@ TEST_P(PdfFailure, IsAMessageAndStatusOne) {
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, PdfFailure,
-    ::testing::Values(FailureCase{"FullDevice", "/dev/full", "No space left on device"},
-                      FailureCase{"MissingFolder", "no/such/folder/report.pdf",
-                                  "No such file or directory"},
-                      FailureCase{"FolderAsTarget", ".", "Is a directory"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, PdfFailure,
+                         ::testing::Values(FailureCase{"FullDevice", "/dev/full",
+                                                       "No space left on device"},
+                                           FailureCase{"MissingFolder", "no/such/folder/report.pdf",
+                                                       "No such file or directory"},
+                                           FailureCase{"FolderAsTarget", ".", "Is a directory"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PdfOutput, FullFileSystemLeavesTheOldFile) {
     // A 64 KiB tmpfs in a mount namespace of its own, nearly filled, with a report already in
@@ -123,10 +123,10 @@ TEST_F(PdfOutput, ReadOnlyFileIsNotReplaced) {
     fs::permissions(dir_, fs::perms::all);
     writeFile(dir_ / "report.pdf", "old");
     fs::permissions(dir_ / "report.pdf", fs::perms(0444));
-    const Outcome outcome = runScript(
-        "setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null || exit 77; "
-        "setpriv --reuid=65534 --regid=65534 --clear-groups $CLI report --pdf report.pdf "
-        "2>err.txt");
+    const Outcome outcome =
+        runScript("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null || exit 77; "
+                  "setpriv --reuid=65534 --regid=65534 --clear-groups $CLI report --pdf report.pdf "
+                  "2>err.txt");
     if (outcome.status == 77) GTEST_SKIP() << "needs root to run as another user";
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "Cannot write 'report.pdf': Permission denied\n");
@@ -141,7 +141,8 @@ TEST_F(PdfOutput, MissingPluginIsNamed) {
                                       (dir_ / "varelto-cli").string());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind("PDF output is not available: the plugin varelto-pdf.so is not "
-                                "installed (looked in " + dir_.string() + " and ",
+                                "installed (looked in " +
+                                    dir_.string() + " and ",
                                 0),
               0u)
         << outcome.err;
