@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
-#include <sys/stat.h>
+#include <vector>
 
 namespace varelto {
 namespace {
@@ -81,6 +82,8 @@ struct FailureCase {
     const char* target;
     const char* reason;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class PdfFailure : public PdfOutput, public ::testing::WithParamInterface<FailureCase> {};
 
