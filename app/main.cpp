@@ -13,8 +13,8 @@ int main(int argc, char* argv[]) {
     // Wayland matches the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(VARELTO_APP_ID));
     QApplication::setStyle("Windows");
-    varelto::TForm1 form(varelto::userLocaleFormat());
-    form.FormCreate();
+    varelto::MainWindow form(varelto::userLocaleFormat());
+    form.scaleToScreen();
     form.showMaximized();
     return QApplication::exec();
 }
