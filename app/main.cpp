@@ -20,6 +20,8 @@ int main(int argc, char* argv[]) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName("Varelto");
     QApplication::setApplicationDisplayName("Varelto");
+    // Wayland matches the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VARELTO_APP_ID));
     QApplication::setStyle("Windows");
     varelto::MainWindow form(varelto::userLocaleFormat());
     form.scaleToScreen();

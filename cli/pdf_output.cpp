@@ -1,49 +1,255 @@
 #include "cli/pdf_output.h"
 
-#include "report/report_page.h"
+#include "cli/pdf_plugin.h"
 
-#include <QGuiApplication>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <memory>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace varelto::cli {
 
 namespace {
 
-// Qt's own warnings (no runtime directory, a painter that could not start) would only repeat
-// the one error this command reports.
-class QuietQt {
-  public:
-    QuietQt()
-        : previous_(
-              qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {
+namespace fs = std::filesystem;
+
+std::string systemError(const std::string& what, int code) {
+    return what + ": " + std::strerror(code);
+}
+
+// The plugin beside the running binary (a build tree), then in the package's library folder.
+std::vector<fs::path> pluginCandidates() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path dir = self.parent_path();
+    return {dir / VARELTO_PDF_PLUGIN_FILE,
+            (dir / VARELTO_PLUGIN_DIR_FROM_BIN / VARELTO_PDF_PLUGIN_FILE).lexically_normal()};
+}
+
+VareltoWriteReportPdf loadPlugin(std::string& error) {
+    const std::vector<fs::path> candidates = pluginCandidates();
+    for (const fs::path& candidate : candidates) {
+        if (!fs::exists(candidate)) continue;
+        // Loaded once per process and never unloaded: Qt does not survive dlclose.
+        void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* why = dlerror();
+            error = "PDF output is not available: cannot load " + candidate.string() + ": " +
+                    (why != nullptr ? why : "unknown error");
+            return nullptr;
+        }
+        if (void* entry = dlsym(handle, VARELTO_PDF_PLUGIN_ENTRY))
+            return reinterpret_cast<VareltoWriteReportPdf>(entry);
+        error = "PDF output is not available: " + candidate.string() + " is not a Varelto plugin";
+        return nullptr;
     }
-    ~QuietQt() { qInstallMessageHandler(previous_); }
-    QuietQt(const QuietQt&) = delete;
-    QuietQt& operator=(const QuietQt&) = delete;
+    error = "PDF output is not available: the plugin " VARELTO_PDF_PLUGIN_FILE " is not installed";
+    if (!candidates.empty())
+        error += " (looked in " + candidates[0].parent_path().string() + " and " +
+                 candidates[1].parent_path().string() + ")";
+    return nullptr;
+}
+
+bool drawPdf(VareltoWriteReportPdf draw, const std::string& path,
+             const std::vector<std::string>& lines, std::string& error) {
+    std::vector<const char*> pointers;
+    pointers.reserve(lines.size());
+    for (const std::string& line : lines)
+        pointers.push_back(line.c_str());
+    std::array<char, 512> message{};
+    if (draw(path.c_str(), pointers.data(), pointers.size(), message.data(), message.size()) == 0)
+        return true;
+    error = message.data();
+    return false;
+}
+
+std::optional<std::string> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof()) return std::nullopt;
+    return std::move(bytes).str();
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A removal that also runs when a step throws.
+class TempFile {
+  public:
+    explicit TempFile(std::string path) : path_(std::move(path)) {}
+    ~TempFile() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+    void release() { path_.clear(); }
 
   private:
-    QtMessageHandler previous_;
+    std::string path_;
 };
+
+// Creates an empty temporary file from a mkstemp template; the file is left for Qt to open.
+std::optional<TempFile> makeTemp(std::string pattern, std::string& error) {
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        error = systemError(
+            "cannot create a file in '" + fs::path(pattern).parent_path().string() + "'", errno);
+        return std::nullopt;
+    }
+    ::close(fd);
+    return std::optional<TempFile>(std::in_place, pattern);
+}
+
+std::string templateBeside(const fs::path& target) {
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::string name(1, '.'); // appended: "." + std::string trips GCC 12's -Wrestrict at -O3
+    name += target.filename().string();
+    name += ".XXXXXX";
+    return (dir / name).string();
+}
+
+// Draws into a temporary file and returns its bytes once they are a whole PDF.
+std::optional<std::string> drawChecked(VareltoWriteReportPdf draw, const TempFile& temp,
+                                       const std::vector<std::string>& lines, std::string& error) {
+    if (!drawPdf(draw, temp.path(), lines, error)) return std::nullopt;
+    std::optional<std::string> bytes = readAll(temp.path());
+    if (!bytes || !pdfLooksComplete(*bytes)) {
+        error = "the file was cut short (is the disk full?)";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+mode_t newFileMode(const std::optional<fs::path>& existing) {
+    struct stat st {};
+    if (existing && ::stat(existing->c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A regular file (or none yet): the finished file replaces the target in one rename.
+bool replaceRegular(VareltoWriteReportPdf draw, const fs::path& target, bool exists,
+                    const std::vector<std::string>& lines, std::string& error) {
+    std::optional<TempFile> temp = makeTemp(templateBeside(target), error);
+    if (!temp) return false;
+    if (!drawChecked(draw, *temp, lines, error)) return false;
+    const int fd = ::open(temp->path().c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemError("cannot reopen " + temp->path(), errno);
+        return false;
+    }
+    const mode_t mode = newFileMode(exists ? std::optional<fs::path>(target) : std::nullopt);
+    const bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const int syncError = errno;
+    if (::close(fd) != 0 || !synced) {
+        error = systemError("cannot write the file", synced ? errno : syncError);
+        return false;
+    }
+    if (::rename(temp->path().c_str(), target.c_str()) != 0) {
+        error = systemError("cannot replace the file", errno);
+        return false;
+    }
+    temp->release();
+    // The new name on disk too; a folder that cannot be synced loses nothing already written.
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+// A device, a pipe or a socket: nothing to rename over, so the whole PDF is made first in the
+// temporary folder and written to the target in one go.
+bool copyIntoSpecial(VareltoWriteReportPdf draw, const fs::path& target,
+                     const std::vector<std::string>& lines, std::string& error) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const fs::path base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    std::optional<TempFile> temp = makeTemp((base / "varelto-pdf.XXXXXX").string(), error);
+    if (!temp) return false;
+    const std::optional<std::string> bytes = drawChecked(draw, *temp, lines, error);
+    if (!bytes) return false;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemError("cannot open the file", errno);
+        return false;
+    }
+    const bool written = writeAll(fd, *bytes);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        error = systemError("cannot write the file", written ? errno : writeError);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
+bool pdfLooksComplete(const std::string& bytes) {
+    // ...startxref\n<offset>\n%%EOF\n, and "xref" at that offset.
+    const std::size_t mark = bytes.rfind("startxref");
+    if (bytes.compare(0, 5, "%PDF-") != 0 || mark == std::string::npos) return false;
+    std::size_t at = mark + 9;
+    while (at < bytes.size() && (bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == ' '))
+        ++at;
+    std::size_t offset = 0;
+    const auto [end, ec] = std::from_chars(bytes.data() + at, bytes.data() + bytes.size(), offset);
+    if (ec != std::errc{} || offset >= mark) return false;
+    const std::string_view tail(end, static_cast<std::size_t>(bytes.data() + bytes.size() - end));
+    if (tail.find("%%EOF") == std::string_view::npos) return false;
+    return bytes.compare(offset, 4, "xref") == 0;
+}
+
 bool writeReportPdfFile(const std::string& path, const std::vector<std::string>& lines,
                         std::string& error) {
-    const QuietQt quiet;
-    // Fonts need a QGuiApplication; a terminal session has no display, so offscreen unless
-    // the user chose a platform.
-    std::unique_ptr<QGuiApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "varelto-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
+    const VareltoWriteReportPdf draw = loadPlugin(error);
+    if (draw == nullptr) return false;
+
+    std::error_code ec;
+    fs::path target = path;
+    const fs::file_status status = fs::status(target, ec);
+    const bool exists = fs::exists(status);
+    if (exists) {
+        // Through a symbolic link, the file it names is replaced and the link kept.
+        if (fs::path real = fs::canonical(target, ec); !ec) target = std::move(real);
+        // A file the user may not write stays as it is, though its folder would allow a rename.
+        if (::access(target.c_str(), W_OK) != 0) {
+            error = systemError("Cannot write '" + path + "'", errno);
+            return false;
+        }
     }
-    if (writeReportPdf(path, lines)) return true;
-    error = "Cannot write '" + path + "'";
-    return false;
+    const bool ok = exists && !fs::is_regular_file(status)
+                        ? copyIntoSpecial(draw, target, lines, error)
+                        : replaceRegular(draw, target, exists, lines, error);
+    if (!ok) error = "Cannot write '" + path + "': " + error;
+    return ok;
 }
 
 } // namespace varelto::cli

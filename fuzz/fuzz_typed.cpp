@@ -126,7 +126,8 @@ std::optional<std::string> cLocaleRewrite(std::string_view text, std::string_vie
         ++i;
     }
     if (state == State::lead || state == State::sign) return std::nullopt;
-    out = negative ? "-" : "";
+    out.clear(); // appended, not assigned from a literal: see quotedMessage
+    if (negative) out += '-';
     out += intPart.empty() ? "0" : intPart;
     out += '.';
     out += fracPart;
@@ -211,6 +212,16 @@ bool roundedHalfEven(double x, int scale, std::int32_t position) {
     return true;
 }
 
+// "'<text>' <rest>", built by appending: GCC 12 warns falsely (-Wrestrict) at -O3 on
+// "'" + std::string.
+std::string quotedMessage(std::string_view text, std::string_view rest) {
+    std::string message(1, '\'');
+    message += text;
+    message += "' ";
+    message += rest;
+    return message;
+}
+
 void checkInput(const varelto::InputDef& def, std::string_view text,
                 const varelto::LocaleFormat& fmt) {
     const std::string_view sep = fmt.decimalSeparator;
@@ -219,7 +230,7 @@ void checkInput(const varelto::InputDef& def, std::string_view text,
         const varelto::WholeRead read = varelto::readWhole(text);
         if (read.status != ReadStatus::ok) {
             require(got.outcome == TypedCheck::Outcome::notANumber &&
-                        got.error == "'" + std::string(text) + "' is not a valid integer value",
+                        got.error == quotedMessage(text, "is not a valid integer value"),
                     "checkTyped hid an integer conversion error", text, sep);
             return;
         }
@@ -238,8 +249,7 @@ void checkInput(const varelto::InputDef& def, std::string_view text,
         }
         if (read.status != ReadStatus::ok) {
             require(got.outcome == TypedCheck::Outcome::notANumber &&
-                        got.error ==
-                            "'" + std::string(text) + "' is not a valid floating point value",
+                        got.error == quotedMessage(text, "is not a valid floating point value"),
                     "checkTyped hid a conversion error", text, sep);
             return;
         }

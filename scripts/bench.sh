@@ -16,7 +16,7 @@ runs=${RUNS:-5}
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 
 sh scripts/deps.sh test >&2
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVARELTO_WITH_TESTS=OFF \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DVARELTO_WITH_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs" >&2
 

@@ -1,13 +1,23 @@
 #!/bin/sh
-# Builds everything and runs every test: unit, window (offscreen), command line.
-# Then the same unit and window tests under AddressSanitizer + UBSan, and a minute of fuzzing
-# for each fuzz target. VARELTO_QUICK=1 stops after the first stage.
+# Builds everything and runs every test: unit, window (offscreen), command line, end-to-end,
+# the Debian package; then the Release build with its unit, window and reference tests. Then the same unit
+# and window tests under AddressSanitizer + UBSan, and a minute of fuzzing for each fuzz
+# target. VARELTO_QUICK=1 stops after the first stage (the two builds).
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The developer build (warnings are errors) with every test.
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j"$(nproc)"
+ctest --preset dev -j"$(nproc)"
+
+# Release (-O3), as a packager builds it: GCC warns there in ways it does not at -O2, and
+# warnings are errors here too. Its unit and window tests and the sweep against the reference;
+# the end-to-end and packaging tests ran above.
+echo "== Release build (build-release)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
+ctest --preset release -j"$(nproc)"
 [ "${VARELTO_QUICK:-0}" = 1 ] && exit 0
 
 # Sanitizers: end-to-end and packaging tests are left out (they drive the installed program).

@@ -49,10 +49,14 @@ class CliBinary : public testing::ScratchDir {
             "cd " + shellQuoted(dir_.string()) +
             " && env -u LC_ALL -u LC_MONETARY -u LC_NUMERIC -u LC_TIME LANG=" + lang + " " +
             VARELTO_CLI;
-        for (const std::string& arg : args)
-            command += " " + shellQuoted(arg);
+        // Appended piece by piece: " " + std::string trips GCC 12's -Wrestrict at -O3.
+        for (const std::string& arg : args) {
+            command += ' ';
+            command += shellQuoted(arg);
+        }
         const std::string errPath = path("stderr.txt");
-        command += " 2>" + shellQuoted(errPath);
+        command += " 2>";
+        command += shellQuoted(errPath);
         Outcome outcome{};
         outcome.out = commandOutput(command, &outcome.status);
         outcome.err = readFile(errPath);
@@ -280,7 +284,8 @@ TEST_F(CliBinary, PdfHoldsTheReportLines) {
 
     const Outcome unwritable = run({"report", "--pdf", "missing/report.pdf"});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err, "Cannot write 'missing/report.pdf'\n");
+    EXPECT_EQ(unwritable.err, "Cannot write 'missing/report.pdf': cannot create a file in "
+                              "'missing': No such file or directory\n");
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST(Format, EveryCurrencyLayout) {
 
 TEST(Format, LocaleSeparatorsAndSymbols) {
     LocaleFormat euro = frenchFormat();
-    euro.thousandSeparator = ".";
+    euro.thousandSeparator = std::string(".");
     EXPECT_EQ(formatMoney(1234.5, euro), "1.234,50 \u20ac");
     EXPECT_EQ(formatMoney(-1234.5, euro), "-1.234,50 \u20ac");
 
@@ -106,7 +106,7 @@ TEST(Format, LocaleSeparatorsAndSymbols) {
     EXPECT_EQ(formatMoney(1234.5, plain), "$123450");
     plain.currencySymbol = "";
     EXPECT_EQ(formatMoney(0, plain), "  000");
-    plain.decimalSeparator = ".";
+    plain.decimalSeparator = std::string(".");
     EXPECT_EQ(formatMoney(0, plain), " 0.00");
 
     LocaleFormat wide;
@@ -149,7 +149,7 @@ std::string referenceNumber(double value, int decimals) {
         while (i > 0 && digits[i - 1] == '9')
             digits[--i] = '0';
         if (i == 0) {
-            digits.insert(0, "1");
+            digits.insert(digits.begin(), '1');
             ++exponent;
         } else {
             ++digits[i - 1];
@@ -163,7 +163,10 @@ std::string referenceNumber(double value, int decimals) {
     }
     const std::size_t first = text.find_first_not_of("0,");
     text = first == std::string::npos ? "0" : text.substr(first);
-    if (decimals > 0) text += "." + digits.substr(intLen);
+    if (decimals > 0) {
+        text += '.';
+        text += digits.substr(intLen);
+    }
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
     return (value < 0 && !zero ? "-" : "") + text;
 }

@@ -179,9 +179,14 @@ TEST(Inputs, ReadDecimalRoundsCorrectly) {
     };
     for (int n = 0; n < 200000; ++n) {
         std::string text = rng() % 2 ? "-" : "";
-        text += digits(rng() % 12) + "." + digits(rng() % 14);
+        text += digits(rng() % 12);
+        text += '.';
+        text += digits(rng() % 14);
         if (text.back() == '.' && text.size() <= 2) text += '0';
-        if (rng() % 2) text += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        if (rng() % 2) {
+            text += 'e';
+            text += std::to_string(static_cast<int>(rng() % 61) - 30);
+        }
         double want = 0;
         std::from_chars(text.data(), text.data() + text.size(), want);
         const DecimalRead got = readDecimal(text, ".");

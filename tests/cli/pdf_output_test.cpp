@@ -1,0 +1,171 @@
+// `varelto-cli report --pdf`: the file appears whole or not at all. A failure (full disk,
+// missing folder, missing plugin) is a message and status 1, and the target keeps what it held.
+
+#include "cli/cli.h"
+#include "cli/pdf_output.h"
+#include "cli_test_support.h"
+#include "tests/support/command_output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace varelto {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Outcome;
+using testing_support::commandOutput;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class PdfOutput : public testing::ScratchDir {
+  protected:
+    // Runs `sh -c script` with $CLI set to the program and the scratch folder as working
+    // directory; the script writes the command's stderr to err.txt.
+    Outcome runScript(const std::string& script, const std::string& cli = VARELTO_CLI) const {
+        const std::string command =
+            "cd '" + dir_.string() + "' && CLI='" + cli + "' sh -c '" + script + "' 2>&1";
+        Outcome outcome{};
+        outcome.out = commandOutput(command, &outcome.status);
+        outcome.err = readFile(dir_ / "err.txt");
+        fs::remove(dir_ / "err.txt");
+        return outcome;
+    }
+    Outcome pdfTo(const std::string& target) const {
+        return runScript("$CLI report --pdf \"" + target + "\" 2>err.txt");
+    }
+    // The names in the scratch folder, besides the ones a test made itself.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(PdfOutput, ReplacesAnExistingFileWholeKeepingItsMode) {
+    writeFile(dir_ / "report.pdf", "old");
+    fs::permissions(dir_ / "report.pdf", fs::perms(0640));
+    const Outcome outcome = pdfTo("report.pdf");
+    ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const std::string bytes = readFile(dir_ / "report.pdf");
+    EXPECT_TRUE(cli::pdfLooksComplete(bytes));
+    EXPECT_EQ(fs::status(dir_ / "report.pdf").permissions(), fs::perms(0640));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
+}
+
+TEST_F(PdfOutput, ThroughALinkTheLinkedFileIsReplaced) {
+    writeFile(dir_ / "real.pdf", "old");
+    fs::create_symlink("real.pdf", dir_ / "link.pdf");
+    ASSERT_EQ(pdfTo("link.pdf").status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.pdf"));
+    EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir_ / "real.pdf")));
+}
+
+// Each failure: status 1, one line on stderr naming the file and the reason, nothing on stdout.
+struct FailureCase {
+    const char* name;
+    const char* target;
+    const char* reason;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class PdfFailure : public PdfOutput, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PdfFailure, IsAMessageAndStatusOne) {
+    const FailureCase& c = GetParam();
+    const Outcome outcome = pdfTo(c.target);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("Cannot write '" + std::string(c.target) + "': ", 0), 0u)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PdfFailure,
+                         ::testing::Values(FailureCase{"FullDevice", "/dev/full",
+                                                       "No space left on device"},
+                                           FailureCase{"MissingFolder", "no/such/folder/report.pdf",
+                                                       "No such file or directory"},
+                                           FailureCase{"FolderAsTarget", ".", "Is a directory"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(PdfOutput, FullFileSystemLeavesTheOldFile) {
+    // A 64 KiB tmpfs in a mount namespace of its own, nearly filled, with a report already in
+    // it; the new page does not fit.
+    const std::string script =
+        "mkdir fs && unshare -m sh -c \"mount -t tmpfs -o size=64k tmpfs fs || exit 77; "
+        "printf old >fs/report.pdf; dd if=/dev/zero of=fs/filler bs=1k count=56 2>/dev/null; "
+        "\\$CLI report --pdf fs/report.pdf 2>err.txt; echo status=\\$?; "
+        "cat fs/report.pdf; echo; ls -A fs\"";
+    const Outcome outcome = runScript(script);
+    if (outcome.status == 77) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    EXPECT_EQ(outcome.out, "status=1\nold\nfiller\nreport.pdf\n");
+    EXPECT_EQ(outcome.err.rfind("Cannot write 'fs/report.pdf': ", 0), 0u) << outcome.err;
+}
+
+TEST_F(PdfOutput, ReadOnlyFileIsNotReplaced) {
+    // As another user (root may write anything), in a folder that user may write: the rename
+    // would succeed, so the program must refuse before it.
+    fs::permissions(dir_, fs::perms::all);
+    writeFile(dir_ / "report.pdf", "old");
+    fs::permissions(dir_ / "report.pdf", fs::perms(0444));
+    const Outcome outcome =
+        runScript("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null || exit 77; "
+                  "setpriv --reuid=65534 --regid=65534 --clear-groups $CLI report --pdf report.pdf "
+                  "2>err.txt");
+    if (outcome.status == 77) GTEST_SKIP() << "needs root to run as another user";
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Cannot write 'report.pdf': Permission denied\n");
+    EXPECT_EQ(readFile(dir_ / "report.pdf"), "old");
+}
+
+TEST_F(PdfOutput, MissingPluginIsNamed) {
+    // The program on its own, away from its plugin.
+    fs::copy_file(VARELTO_CLI, dir_ / "varelto-cli");
+    writeFile(dir_ / "report.pdf", "old");
+    const Outcome outcome = runScript("./varelto-cli report --pdf report.pdf 2>err.txt",
+                                      (dir_ / "varelto-cli").string());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind("PDF output is not available: the plugin varelto-pdf.so is not "
+                                "installed (looked in " +
+                                    dir_.string() + " and ",
+                                0),
+              0u)
+        << outcome.err;
+    EXPECT_EQ(readFile(dir_ / "report.pdf"), "old");
+}
+
+TEST_F(PdfOutput, EveryCutShortFileIsIncomplete) {
+    ASSERT_EQ(pdfTo("report.pdf").status, 0);
+    const std::string bytes = readFile(dir_ / "report.pdf");
+    ASSERT_TRUE(cli::pdfLooksComplete(bytes));
+    // Every length that loses a byte of the trailer, 50 spread over the rest, and a file with
+    // a block missing from its middle (a failed write that later ones got past).
+    const std::size_t whole = bytes.find_last_not_of("\r\n") + 1;
+    for (std::size_t length = whole - 200; length < whole; ++length)
+        EXPECT_FALSE(cli::pdfLooksComplete(bytes.substr(0, length))) << length;
+    for (std::size_t length = 0; length < whole - 200; length += whole / 50)
+        EXPECT_FALSE(cli::pdfLooksComplete(bytes.substr(0, length))) << length;
+    const std::size_t half = bytes.size() / 2;
+    EXPECT_FALSE(cli::pdfLooksComplete(bytes.substr(0, half) + bytes.substr(half + 4096)));
+}
+
+} // namespace
+} // namespace varelto
