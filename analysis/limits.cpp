@@ -40,7 +40,7 @@ struct Probe {
 class Search {
   public:
     Search(const BudgetInputs& inputs, InputId input, const Target& target)
-        : inputs_(inputs), input_(input), target_(target), spec_(spec(input)),
+        : inputs_(inputs), input_(input), target_(target), spec_(inputDef(input)),
           largest_(input != InputId::SellPrice),
           count_(std::int64_t{spec_.maxPos} - spec_.minPos + 1) {}
 
@@ -65,11 +65,11 @@ class Search {
         // Interest multiplies the half of the costs and the purchase cost by rate * days.
         const double noDays = r.value(OutputId::noDays);
         const double interestDays = std::fabs(
-            calcValue(spec(InputId::Interest), inputs_[InputId::Interest]) / 365 * noDays);
+            calcValue(inputDef(InputId::Interest), inputs_[InputId::Interest]) / 365 * noDays);
         double charges = 0.0;
         for (InputId id : {InputId::ProcCharge, InputId::PregCheck, InputId::Vet, InputId::Haul,
                            InputId::HaulS, InputId::Misc})
-            charges += std::fabs(calcValue(spec(id), inputs_[id]));
+            charges += std::fabs(calcValue(inputDef(id), inputs_[id]));
         double sizes = charges + std::fabs(required);
         for (OutputId id :
              {OutputId::FRC, OutputId::Yardage, OutputId::intcalc, OutputId::TVC, OutputId::saleval,
@@ -95,7 +95,7 @@ class Search {
     BudgetInputs inputs_;
     InputId input_;
     const Target& target_;
-    const InputSpec& spec_;
+    const InputDef& spec_;
     bool largest_;
     std::int64_t count_;
     LocaleFormat format_ = usEnglish(); // the texts are not used; the values do not depend on it

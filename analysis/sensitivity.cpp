@@ -40,7 +40,7 @@ SensitivityAxis axisAround(InputId input, std::int32_t current, std::int32_t ste
     SensitivityAxis axis{input, {}};
     if (step < 1 || count < 1) return axis;
     count = std::min(count, kMaxAxisCount);
-    const InputSpec& s = spec(input);
+    const InputDef& s = inputDef(input);
     const std::int64_t lo = s.minPos;
     const std::int64_t hi = s.maxPos;
     std::int64_t first = current - std::int64_t{(count - 1) / 2} * step;

@@ -11,8 +11,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Varelto");
     QApplication::setApplicationDisplayName("Varelto");
     QApplication::setStyle("Windows");
-    varelto::TForm1 form(varelto::userLocaleFormat());
-    form.FormCreate();
+    varelto::MainWindow form(varelto::userLocaleFormat());
+    form.scaleToScreen();
     form.showMaximized();
     return QApplication::exec();
 }

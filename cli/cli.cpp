@@ -118,15 +118,15 @@ CalendarDate parseDate(const std::string& text) {
     return date;
 }
 
-std::pair<const InputSpec*, std::string> splitAssignment(const Option& option) {
+std::pair<const InputDef*, std::string> splitAssignment(const Option& option) {
     const std::size_t equals = option.value.find('=');
     if (equals == std::string::npos)
         throw UsageError{option.name + " wants ID=VALUE, not '" + option.value + "'"};
     return {&inputNamed(option.value.substr(0, equals)), option.value.substr(equals + 1)};
 }
 
-std::size_t indexOf(const InputSpec& spec) {
-    return static_cast<std::size_t>(&spec - inputTable().data());
+std::size_t indexOf(const InputDef& def) {
+    return static_cast<std::size_t>(&def - inputTable().data());
 }
 
 // A signed 32-bit integer written in decimal, with an optional sign; nothing else.
@@ -141,26 +141,26 @@ std::optional<std::int32_t> parsePosition(std::string_view text) {
 }
 
 void applyPos(CurrentCase& current, const Option& option) {
-    const auto [spec, text] = splitAssignment(option);
+    const auto [def, text] = splitAssignment(option);
     const std::optional<std::int32_t> position = parsePosition(text);
     if (!position)
-        throw UsageError{"--pos " + std::string(spec->id) + " wants a whole number, not '" + text +
+        throw UsageError{"--pos " + std::string(def->id) + " wants a whole number, not '" + text +
                          "'"};
-    current.inputs.positions[indexOf(*spec)] = clampPosition(*spec, *position);
+    current.inputs.positions[indexOf(*def)] = clampPosition(*def, *position);
 }
 
 // As if TEXT were typed into the box: an emptied box first gets its empty text.
 void applySet(CurrentCase& current, const Option& option, const LocaleFormat& fmt) {
-    const auto [spec, typed] = splitAssignment(option);
-    const std::string text = typed.empty() ? emptyText(*spec, fmt) : typed;
-    const TypedCheck check = checkTyped(*spec, text, fmt);
+    const auto [def, typed] = splitAssignment(option);
+    const std::string text = typed.empty() ? emptyText(*def, fmt) : typed;
+    const TypedCheck check = checkTyped(*def, text, fmt);
     switch (check.outcome) {
     case TypedCheck::Outcome::accepted:
-        current.inputs.positions[indexOf(*spec)] = check.position;
+        current.inputs.positions[indexOf(*def)] = check.position;
         return;
     case TypedCheck::Outcome::outOfRange: {
         std::vector<std::string> lines;
-        for (std::string_view part : rejectionLines(*spec))
+        for (std::string_view part : rejectionLines(*def))
             lines.emplace_back(part);
         throw Stop{lines, kExitUsage};
     }
@@ -277,10 +277,10 @@ void withStore(const std::string& path, const std::function<void(CaseStore&)>& a
     store.closeCaseFile();
 }
 
-const InputSpec& inputNamed(std::string_view id) {
-    const InputSpec* spec = findInput(id);
-    if (spec == nullptr) throw UsageError{"unknown input '" + std::string(id) + "'"};
-    return *spec;
+const InputDef& inputNamed(std::string_view id) {
+    const InputDef* def = findInput(id);
+    if (def == nullptr) throw UsageError{"unknown input '" + std::string(id) + "'"};
+    return *def;
 }
 
 CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt) {

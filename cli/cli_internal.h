@@ -46,7 +46,7 @@ std::string casePath(const CommandLine& line);
 // Opens the case file, runs the action, closes the file.
 void withStore(const std::string& path, const std::function<void(CaseStore&)>& action);
 
-const InputSpec& inputNamed(std::string_view id);
+const InputDef& inputNamed(std::string_view id);
 
 // The case on screen: the case label and the seventeen spinner positions.
 struct CurrentCase {

@@ -33,9 +33,9 @@ ExportRow exportRow(const CaseRecord& record) {
     row.name = record.name();
     BudgetInputs inputs = record.inputs();
     for (std::size_t i = 0; i < kInputCount; ++i) {
-        const InputSpec& spec = inputTable()[i];
-        inputs.positions[i] = clampPosition(spec, inputs.positions[i]);
-        row.inputs[i] = displayText(spec, inputs.positions[i], plain);
+        const InputDef& def = inputTable()[i];
+        inputs.positions[i] = clampPosition(def, inputs.positions[i]);
+        row.inputs[i] = displayText(def, inputs.positions[i], plain);
     }
     const BudgetResults results = computeBudget(inputs, plain);
     if (results.failure) {
@@ -49,9 +49,9 @@ ExportRow exportRow(const CaseRecord& record) {
 
 std::vector<std::string> headerKeys() {
     std::vector<std::string> keys{"name"};
-    for (const InputSpec& spec : inputTable())
-        keys.emplace_back(spec.id);
-    for (const OutputSpec& output : outputTable())
+    for (const InputDef& def : inputTable())
+        keys.emplace_back(def.id);
+    for (const OutputDef& output : outputTable())
         keys.emplace_back(output.id);
     keys.emplace_back("error");
     return keys;

@@ -81,7 +81,7 @@ std::string decimalText(std::int64_t units, int decimals, std::string_view separ
 }
 
 struct Axis {
-    const InputSpec* spec = nullptr;
+    const InputDef* def = nullptr;
     std::vector<std::string> typed; // as typed into the box, locale separator
     std::vector<std::string> plain; // with a period, for CSV
 };
@@ -91,7 +91,7 @@ Axis parseAxis(const std::string& option, const std::string& value, const Locale
     if (equals == std::string::npos)
         throw UsageError{option + " wants ID=FROM:TO:STEP, not '" + value + "'"};
     Axis axis;
-    axis.spec = &inputNamed(value.substr(0, equals));
+    axis.def = &inputNamed(value.substr(0, equals));
     const std::string range = value.substr(equals + 1);
     const std::size_t first = range.find(':');
     const std::size_t second = first == std::string::npos ? first : range.find(':', first + 1);
@@ -104,8 +104,8 @@ Axis parseAxis(const std::string& option, const std::string& value, const Locale
         throw UsageError{option + ": FROM, TO and STEP must be numbers with at most " +
                          std::to_string(kMaxDecimals) + " decimals"};
     const int decimals = std::max({from->decimals, to->decimals, step->decimals});
-    if (axis.spec->kind == InputKind::whole && decimals > 0)
-        throw UsageError{option + ": " + std::string(axis.spec->id) + " takes whole numbers"};
+    if (axis.def->kind == InputKind::whole && decimals > 0)
+        throw UsageError{option + ": " + std::string(axis.def->id) + " takes whole numbers"};
     const std::int64_t start = rescale(*from, decimals);
     const std::int64_t end = rescale(*to, decimals);
     const std::int64_t stride = rescale(*step, decimals);
@@ -122,9 +122,9 @@ Axis parseAxis(const std::string& option, const std::string& value, const Locale
 
 // The positions each value of an axis gives, or none where the box refuses it.
 SensitivityAxis axisPositions(const Axis& axis, const LocaleFormat& fmt) {
-    SensitivityAxis positions{static_cast<InputId>(axis.spec - inputTable().data()), {}};
+    SensitivityAxis positions{static_cast<InputId>(axis.def - inputTable().data()), {}};
     for (const std::string& text : axis.typed) {
-        const TypedCheck check = checkTyped(*axis.spec, text, fmt);
+        const TypedCheck check = checkTyped(*axis.def, text, fmt);
         positions.positions.push_back(check.outcome == TypedCheck::Outcome::accepted
                                           ? std::optional<std::int32_t>(check.position)
                                           : std::nullopt);
@@ -160,7 +160,7 @@ void writeText(const Axis& rows, const Axis& cols, const SensitivityTable& table
         for (const SensitivityCell& cell : row)
             texts.back().push_back(cellText(cell, fmt));
     }
-    const std::string corner = std::string(rows.spec->id) + " \\ " + std::string(cols.spec->id);
+    const std::string corner = std::string(rows.def->id) + " \\ " + std::string(cols.def->id);
     std::size_t firstWidth = columns(corner);
     for (const std::string& text : rows.typed)
         firstWidth = std::max(firstWidth, columns(text));
@@ -187,7 +187,7 @@ void writeText(const Axis& rows, const Axis& cols, const SensitivityTable& table
 
 void writeCsv(const Axis& rows, const Axis& cols, const SensitivityTable& table,
               std::ostream& out) {
-    out << csvField(std::string(rows.spec->id) + "\\" + std::string(cols.spec->id));
+    out << csvField(std::string(rows.def->id) + "\\" + std::string(cols.def->id));
     for (const std::string& text : cols.plain)
         out << ',' << csvField(text);
     out << "\r\n";
@@ -210,7 +210,7 @@ int gridCommand(const CommandLine& line, std::ostream& out, const LocaleFormat& 
         throw UsageError{"unknown grid format '" + format + "' (text or csv)"};
     const Axis rows = parseAxis("--rows", *rowsOption, fmt);
     const Axis cols = parseAxis("--cols", *colsOption, fmt);
-    if (rows.spec == cols.spec) throw UsageError{"--rows and --cols name the same input"};
+    if (rows.def == cols.def) throw UsageError{"--rows and --cols name the same input"};
 
     const CurrentCase base = buildCase(line, fmt);
     const SensitivityTable table =

@@ -211,11 +211,11 @@ bool roundedHalfEven(double x, int scale, std::int32_t position) {
     return true;
 }
 
-void checkInput(const varelto::InputSpec& spec, std::string_view text,
+void checkInput(const varelto::InputDef& def, std::string_view text,
                 const varelto::LocaleFormat& fmt) {
     const std::string_view sep = fmt.decimalSeparator;
-    const TypedCheck got = varelto::checkTyped(spec, text, fmt);
-    if (spec.kind == varelto::InputKind::whole) {
+    const TypedCheck got = varelto::checkTyped(def, text, fmt);
+    if (def.kind == varelto::InputKind::whole) {
         const varelto::WholeRead read = varelto::readWhole(text);
         if (read.status != ReadStatus::ok) {
             require(got.outcome == TypedCheck::Outcome::notANumber &&
@@ -223,7 +223,7 @@ void checkInput(const varelto::InputSpec& spec, std::string_view text,
                     "checkTyped hid an integer conversion error", text, sep);
             return;
         }
-        const bool inRange = read.value >= 0 && read.value <= spec.highest;
+        const bool inRange = read.value >= 0 && read.value <= def.highest;
         require(got.outcome ==
                     (inRange ? TypedCheck::Outcome::accepted : TypedCheck::Outcome::outOfRange),
                 "checkTyped disagrees with the whole range", text, sep);
@@ -243,19 +243,19 @@ void checkInput(const varelto::InputSpec& spec, std::string_view text,
                     "checkTyped hid a conversion error", text, sep);
             return;
         }
-        const bool inRange = read.value >= spec.lowest && read.value <= spec.highest;
+        const bool inRange = read.value >= def.lowest && read.value <= def.highest;
         require(got.outcome ==
                     (inRange ? TypedCheck::Outcome::accepted : TypedCheck::Outcome::outOfRange),
                 "checkTyped disagrees with the decimal range", text, sep);
         if (inRange)
-            require(roundedHalfEven(read.value, spec.scale, got.position),
+            require(roundedHalfEven(read.value, def.scale, got.position),
                     "checkTyped did not round half to even", text, sep);
     }
     if (got.outcome != TypedCheck::Outcome::accepted) return;
-    require(got.position >= spec.minPos && got.position <= spec.maxPos,
+    require(got.position >= def.minPos && got.position <= def.maxPos,
             "accepted position outside minPos..maxPos", text, sep);
-    const std::string shown = varelto::displayText(spec, got.position, fmt);
-    const TypedCheck again = varelto::checkTyped(spec, shown, fmt);
+    const std::string shown = varelto::displayText(def, got.position, fmt);
+    const TypedCheck again = varelto::checkTyped(def, shown, fmt);
     require(again.outcome == TypedCheck::Outcome::accepted && again.position == got.position,
             "display text does not read back to its position", text, sep);
 }
@@ -269,10 +269,10 @@ varelto::LocaleFormat withSeparators(std::string decimal, std::string thousands)
 
 // One row per distinct way of checking: many inputs share kind, scale and ranges, and the
 // fuzzer's speed is worth more than repeating them.
-const std::vector<const varelto::InputSpec*>& distinctRows() {
-    static const std::vector<const varelto::InputSpec*> rows = [] {
-        std::vector<const varelto::InputSpec*> out;
-        for (const varelto::InputSpec& row : varelto::inputTable()) {
+const std::vector<const varelto::InputDef*>& distinctRows() {
+    static const std::vector<const varelto::InputDef*> rows = [] {
+        std::vector<const varelto::InputDef*> out;
+        for (const varelto::InputDef& row : varelto::inputTable()) {
             const bool seen = std::any_of(out.begin(), out.end(), [&](const auto* o) {
                 return o->kind == row.kind && o->scale == row.scale && o->minPos == row.minPos &&
                        o->maxPos == row.maxPos && o->lowest == row.lowest &&
@@ -297,8 +297,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const varelto::LocaleFormat& fmt : formats) {
         checkDecimalReader(text, fmt.decimalSeparator);
         if (text.empty()) continue; // an emptied box is refilled before it is checked
-        for (const varelto::InputSpec* spec : distinctRows())
-            checkInput(*spec, text, fmt);
+        for (const varelto::InputDef* def : distinctRows())
+            checkInput(*def, text, fmt);
     }
     return 0;
 }

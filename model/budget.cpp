@@ -5,7 +5,7 @@ namespace varelto {
 namespace {
 
 // clang-format off
-constexpr std::array<OutputSpec, kOutputCount> kOutputs = {{
+constexpr std::array<OutputDef, kOutputCount> kOutputs = {{
     {"noDays", "noDaysLabel", "Label4", "Calculated number of days on feed", true},
     {"FRC", "FRCLabel", "Label22", "Feedlot ration charge", false},
     {"FRCD", "FRCDLabel", "Label24", "Feedlot ration charge  ($ per day)", false},
@@ -58,12 +58,12 @@ class Steps {
 
 } // namespace
 
-const std::array<OutputSpec, kOutputCount>& outputTable() {
+const std::array<OutputDef, kOutputCount>& outputTable() {
     return kOutputs;
 }
 
-const OutputSpec* findOutput(std::string_view id) {
-    for (const OutputSpec& row : kOutputs)
+const OutputDef* findOutput(std::string_view id) {
+    for (const OutputDef& row : kOutputs)
         if (row.id == id) return &row;
     return nullptr;
 }
@@ -74,7 +74,7 @@ std::string_view failureMessage(FailureKind kind) {
 }
 
 BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt) {
-    const auto in = [&](InputId id) { return calcValue(spec(id), inputs[id]); };
+    const auto in = [&](InputId id) { return calcValue(inputDef(id), inputs[id]); };
     const double rationCharge = in(InputId::rationCharge);
     const double dayYard = in(InputId::dayYard);
     const std::int32_t beginWtPos = inputs[InputId::BeginWt];

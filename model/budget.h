@@ -22,15 +22,15 @@ enum class OutputId : int {
 };
 inline constexpr int kOutputCount = 15;
 
-struct OutputSpec {
+struct OutputDef {
     std::string_view id;
     std::string_view valueLabelName;   // "FRCLabel"
     std::string_view captionLabelName; // "Label22"
     std::string_view caption;          // "Feedlot ration charge"
     bool isDays;                       // shown with formatDays, else formatMoney
 };
-const std::array<OutputSpec, kOutputCount>& outputTable();
-const OutputSpec* findOutput(std::string_view id);
+const std::array<OutputDef, kOutputCount>& outputTable();
+const OutputDef* findOutput(std::string_view id);
 
 enum class FailureKind { divisionByZero, invalidOperation };
 

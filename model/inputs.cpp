@@ -15,7 +15,7 @@ constexpr InputKind D = InputKind::decimal;
 constexpr InputKind W = InputKind::whole;
 
 // clang-format off
-constexpr std::array<InputSpec, kInputCount> kInputs = {{
+constexpr std::array<InputDef, kInputCount> kInputs = {{
     {"rationCharge", "rationChargeEdit", "rationChargeScrollBar", "Label1",
      "Feedlot  ration charge, $ per ton", "dollars per ton of ration",
      D, 100, 100, 0, 100000, 1000, 1, 0, 12000, 0.0, 1000.0, 0,
@@ -127,25 +127,25 @@ std::int64_t exponentValue(std::string_view digits) {
 
 } // namespace
 
-const std::array<InputSpec, kInputCount>& inputTable() {
+const std::array<InputDef, kInputCount>& inputTable() {
     return kInputs;
 }
 
-const InputSpec& spec(InputId id) {
+const InputDef& inputDef(InputId id) {
     return kInputs[static_cast<std::size_t>(id)];
 }
 
-const InputSpec* findInput(std::string_view id) {
-    for (const InputSpec& row : kInputs)
+const InputDef* findInput(std::string_view id) {
+    for (const InputDef& row : kInputs)
         if (row.id == id) return &row;
     return nullptr;
 }
 
-std::string displayText(const InputSpec& spec, std::int32_t position, const LocaleFormat& fmt) {
-    if (spec.kind == InputKind::whole || spec.scale == 1) return std::to_string(position);
+std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt) {
+    if (def.kind == InputKind::whole || def.scale == 1) return std::to_string(position);
     const std::int64_t p = position;
     const std::uint64_t magnitude = static_cast<std::uint64_t>(p < 0 ? -p : p);
-    const auto scale = static_cast<std::uint64_t>(spec.scale);
+    const auto scale = static_cast<std::uint64_t>(def.scale);
     std::string text = p < 0 ? "-" : "";
     text += std::to_string(magnitude / scale);
     std::uint64_t fraction = magnitude % scale;
@@ -161,23 +161,23 @@ std::string displayText(const InputSpec& spec, std::int32_t position, const Loca
     return text + fmt.decimalSeparator + decimals;
 }
 
-double shownValue(const InputSpec& spec, std::int32_t position) {
-    return static_cast<double>(position) / spec.scale;
+double shownValue(const InputDef& def, std::int32_t position) {
+    return static_cast<double>(position) / def.scale;
 }
 
-double calcValue(const InputSpec& spec, std::int32_t position) {
-    if (spec.kind == InputKind::whole) return static_cast<double>(position);
-    return static_cast<double>(position) / spec.calcDivisor;
+double calcValue(const InputDef& def, std::int32_t position) {
+    if (def.kind == InputKind::whole) return static_cast<double>(position);
+    return static_cast<double>(position) / def.calcDivisor;
 }
 
-std::int32_t clampPosition(const InputSpec& spec, std::int32_t position) {
-    if (position < spec.minPos) return spec.minPos;
-    if (position > spec.maxPos) return spec.maxPos;
+std::int32_t clampPosition(const InputDef& def, std::int32_t position) {
+    if (position < def.minPos) return def.minPos;
+    if (position > def.maxPos) return def.maxPos;
     return position;
 }
 
-std::string emptyText(const InputSpec& spec, const LocaleFormat& fmt) {
-    return displayText(spec, spec.emptyPos, fmt);
+std::string emptyText(const InputDef& def, const LocaleFormat& fmt) {
+    return displayText(def, def.emptyPos, fmt);
 }
 
 DecimalRead readDecimal(std::string_view text, std::string_view decimalSeparator) {
@@ -320,15 +320,15 @@ std::string quotedError(std::string_view text, std::string_view what) {
 
 } // namespace
 
-TypedCheck checkTyped(const InputSpec& spec, std::string_view text, const LocaleFormat& fmt) {
+TypedCheck checkTyped(const InputDef& def, std::string_view text, const LocaleFormat& fmt) {
     TypedCheck check;
-    if (spec.kind == InputKind::whole) {
+    if (def.kind == InputKind::whole) {
         const WholeRead read = readWhole(text);
         if (read.status != ReadStatus::ok) {
             check.error = quotedError(text, "integer value");
             return check;
         }
-        if (read.value < 0 || read.value > spec.highest) {
+        if (read.value < 0 || read.value > def.highest) {
             check.outcome = TypedCheck::Outcome::outOfRange;
             return check;
         }
@@ -347,17 +347,17 @@ TypedCheck checkTyped(const InputSpec& spec, std::string_view text, const Locale
         return check;
     }
     // The two comparisons are the whole test: -0 passes as 0.
-    if (read.value < spec.lowest || read.value > spec.highest) {
+    if (read.value < def.lowest || read.value > def.highest) {
         check.outcome = TypedCheck::Outcome::outOfRange;
         return check;
     }
     check.outcome = TypedCheck::Outcome::accepted;
-    check.position = roundedPosition(read.value, spec.scale);
+    check.position = roundedPosition(read.value, def.scale);
     return check;
 }
 
-std::array<std::string_view, 4> rejectionLines(const InputSpec& spec) {
-    return {"Retry", "", spec.invalidLine, spec.rangeLine};
+std::array<std::string_view, 4> rejectionLines(const InputDef& def) {
+    return {"Retry", "", def.invalidLine, def.rangeLine};
 }
 
 NamedCase defaultCase() {

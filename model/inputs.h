@@ -3,9 +3,9 @@
 // what a saved case stores); the table below says how a position is shown, what the calculation
 // takes from it, which positions are allowed and how typed text becomes a position.
 //
-//   displayText(spec(InputId::ProcCharge), 525, usEnglish())  -> "5.25"
-//   checkTyped(spec(InputId::ADG), "0.35", usEnglish())        -> accepted, position 3
-//   checkTyped(spec(InputId::BeginWt), "700 ", usEnglish())    -> not a number
+//   displayText(inputDef(InputId::ProcCharge), 525, usEnglish())  -> "5.25"
+//   checkTyped(inputDef(InputId::ADG), "0.35", usEnglish())        -> accepted, position 3
+//   checkTyped(inputDef(InputId::BeginWt), "700 ", usEnglish())    -> not a number
 
 #include "model/format.h"
 
@@ -25,7 +25,7 @@ inline constexpr int kInputCount = 17;
 
 enum class InputKind { decimal, whole };
 
-struct InputSpec {
+struct InputDef {
     std::string_view id;
     std::string_view editName;
     std::string_view spinnerName;
@@ -49,10 +49,10 @@ struct InputSpec {
 };
 
 // The constant input table, one row per input in input order.
-const std::array<InputSpec, kInputCount>& inputTable();
-const InputSpec& spec(InputId id);
+const std::array<InputDef, kInputCount>& inputTable();
+const InputDef& inputDef(InputId id);
 // Looks an input up by its identifier ("ADG"); nullptr when there is none.
-const InputSpec* findInput(std::string_view id);
+const InputDef* findInput(std::string_view id);
 
 struct BudgetInputs {
     std::array<std::int32_t, kInputCount> positions{};
@@ -66,12 +66,12 @@ struct NamedCase {
     BudgetInputs inputs;
 };
 
-std::string displayText(const InputSpec& spec, std::int32_t position, const LocaleFormat& fmt);
-double shownValue(const InputSpec& spec, std::int32_t position);
-double calcValue(const InputSpec& spec, std::int32_t position);
-std::int32_t clampPosition(const InputSpec& spec, std::int32_t position);
+std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt);
+double shownValue(const InputDef& def, std::int32_t position);
+double calcValue(const InputDef& def, std::int32_t position);
+std::int32_t clampPosition(const InputDef& def, std::int32_t position);
 // The text an emptied box receives: "0", "1" for the weights, one tenth for ADG.
-std::string emptyText(const InputSpec& spec, const LocaleFormat& fmt);
+std::string emptyText(const InputDef& def, const LocaleFormat& fmt);
 
 struct TypedCheck {
     enum class Outcome { accepted, outOfRange, notANumber, overflow };
@@ -83,10 +83,10 @@ struct TypedCheck {
 };
 
 // Checks a non-empty typed text against the input's accepted range.
-TypedCheck checkTyped(const InputSpec& spec, std::string_view text, const LocaleFormat& fmt);
+TypedCheck checkTyped(const InputDef& def, std::string_view text, const LocaleFormat& fmt);
 
 // "Retry", "", invalidLine, rangeLine.
-std::array<std::string_view, 4> rejectionLines(const InputSpec& spec);
+std::array<std::string_view, 4> rejectionLines(const InputDef& def);
 
 // "Default Screen" with every input's defaultPos.
 NamedCase defaultCase();

@@ -44,7 +44,7 @@ bool meets(BudgetInputs inputs, InputId input, std::int32_t position, const Targ
 }
 
 Limit bruteForce(const BudgetInputs& inputs, InputId input, const Target& t) {
-    const InputSpec& s = spec(input);
+    const InputDef& s = inputDef(input);
     const bool largest = input != InputId::SellPrice;
     const std::int32_t end = largest ? s.maxPos : s.minPos;
     const std::int32_t step = largest ? -1 : 1;
@@ -56,7 +56,7 @@ Limit bruteForce(const BudgetInputs& inputs, InputId input, const Target& t) {
 
 std::string describe(const Limit& l) {
     static const char* names[] = {"ok", "always", "never"};
-    return std::string(spec(l.input).id) + " " + names[static_cast<int>(l.status)] + " " +
+    return std::string(inputDef(l.input).id) + " " + names[static_cast<int>(l.status)] + " " +
            std::to_string(l.position);
 }
 
@@ -137,7 +137,7 @@ TEST(LimitsRandomSweep, SameAsScan) {
     for (int round = 0; round < 24; ++round) {
         BudgetInputs inputs;
         for (int i = 0; i < kInputCount; ++i) {
-            const InputSpec& s = inputTable()[static_cast<std::size_t>(i)];
+            const InputDef& s = inputTable()[static_cast<std::size_t>(i)];
             inputs.positions[static_cast<std::size_t>(i)] =
                 std::uniform_int_distribution<std::int32_t>(s.minPos, s.maxPos)(random);
         }

@@ -96,7 +96,7 @@ TEST(CliReport, RefusedValuesAndFailedRecalculations) {
     const Row rows[] = {
         {{"--set", "ADG=0.09"},
          2,
-         "Retry\n\n" + std::string(spec(InputId::ADG).invalidLine) +
+         "Retry\n\n" + std::string(inputDef(InputId::ADG).invalidLine) +
              "\nuse a number between 0 and 10\n"},
         {{"--set", "PurchPrice=150.01"},
          2,
@@ -116,7 +116,7 @@ TEST(CliReport, RefusedValuesAndFailedRecalculations) {
         // the first refusal stops: later options are not looked at
         {{"--set", "ADG=11", "--set", "Nope=1"},
          2,
-         "Retry\n\n" + std::string(spec(InputId::ADG).invalidLine) +
+         "Retry\n\n" + std::string(inputDef(InputId::ADG).invalidLine) +
              "\nuse a number between 0 and 10\n"},
     };
     for (const Row& row : rows) {

@@ -276,7 +276,7 @@ bool nearMidpoint(const ExactSum& s) {
     return off != 0 && off <= (ulp >> 8);
 }
 
-std::int32_t randomPosition(std::mt19937_64& rng, const InputSpec& s) {
+std::int32_t randomPosition(std::mt19937_64& rng, const InputDef& s) {
     std::uniform_int_distribution<std::int32_t> pick(s.minPos, s.maxPos);
     // Zeros and range ends are where divisions and signs change.
     switch (rng() % 8) {

@@ -87,7 +87,7 @@ class TypedTest : public testing::TestWithParam<TypedRow> {};
 
 TEST_P(TypedTest, Check) {
     const TypedRow& row = GetParam();
-    const TypedCheck c = checkTyped(spec(row.input), row.text, withSeparator(row.separator));
+    const TypedCheck c = checkTyped(inputDef(row.input), row.text, withSeparator(row.separator));
     EXPECT_EQ(c.outcome, row.outcome);
     if (row.outcome == Outcome::accepted) {
         EXPECT_EQ(c.position, row.position);
@@ -101,12 +101,12 @@ INSTANTIATE_TEST_SUITE_P(Inputs, TypedTest, testing::ValuesIn(kTyped),
 
 TEST(Inputs, ConversionErrorsQuoteTheText) {
     const LocaleFormat us = usEnglish();
-    EXPECT_EQ(checkTyped(spec(InputId::ProcCharge), "5,25", us).error,
+    EXPECT_EQ(checkTyped(inputDef(InputId::ProcCharge), "5,25", us).error,
               "'5,25' is not a valid floating point value");
-    EXPECT_EQ(checkTyped(spec(InputId::EndWt), "7.5", us).error,
+    EXPECT_EQ(checkTyped(inputDef(InputId::EndWt), "7.5", us).error,
               "'7.5' is not a valid integer value");
-    EXPECT_EQ(checkTyped(spec(InputId::Vet), "1e400", us).error, "Floating point overflow");
-    EXPECT_EQ(checkTyped(spec(InputId::Vet), "11", us).error, "");
+    EXPECT_EQ(checkTyped(inputDef(InputId::Vet), "1e400", us).error, "Floating point overflow");
+    EXPECT_EQ(checkTyped(inputDef(InputId::Vet), "11", us).error, "");
 }
 
 struct DecimalRow {
@@ -242,7 +242,7 @@ TEST(Inputs, ReadWhole) {
 TEST(Inputs, EveryPositionRoundTrips) {
     for (const char* sep : {".", ",", "\u066b"}) {
         const LocaleFormat fmt = withSeparator(sep);
-        for (const InputSpec& s : inputTable()) {
+        for (const InputDef& s : inputTable()) {
             for (std::int32_t p = s.minPos; p <= s.maxPos; ++p) {
                 const std::string text = displayText(s, p, fmt);
                 const TypedCheck c = checkTyped(s, text, fmt);
@@ -256,26 +256,26 @@ TEST(Inputs, EveryPositionRoundTrips) {
 TEST(Inputs, DisplayText) {
     const LocaleFormat us = usEnglish();
     const LocaleFormat comma = withSeparator(",");
-    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 525, us), "5.25");
-    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 525, comma), "5,25");
-    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 500, us), "5");
-    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 7, us), "0.07");
-    EXPECT_EQ(displayText(spec(InputId::ProcCharge), 0, us), "0");
-    EXPECT_EQ(displayText(spec(InputId::ProcCharge), -7, us), "-0.07");
-    EXPECT_EQ(displayText(spec(InputId::rationCharge), 100000, us), "1000");
-    EXPECT_EQ(displayText(spec(InputId::FeedCon), 76, us), "7.6");
-    EXPECT_EQ(displayText(spec(InputId::EndWt), 1120, us), "1120");
-    EXPECT_EQ(displayText(spec(InputId::EndWt), -2147483647 - 1, us), "-2147483648");
+    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 525, us), "5.25");
+    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 525, comma), "5,25");
+    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 500, us), "5");
+    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 7, us), "0.07");
+    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 0, us), "0");
+    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), -7, us), "-0.07");
+    EXPECT_EQ(displayText(inputDef(InputId::rationCharge), 100000, us), "1000");
+    EXPECT_EQ(displayText(inputDef(InputId::FeedCon), 76, us), "7.6");
+    EXPECT_EQ(displayText(inputDef(InputId::EndWt), 1120, us), "1120");
+    EXPECT_EQ(displayText(inputDef(InputId::EndWt), -2147483647 - 1, us), "-2147483648");
 }
 
 TEST(Inputs, EmptiedBoxTexts) {
     const LocaleFormat comma = withSeparator(",");
-    EXPECT_EQ(emptyText(spec(InputId::ADG), comma), "0,1");
-    EXPECT_EQ(emptyText(spec(InputId::BeginWt), comma), "1");
-    EXPECT_EQ(emptyText(spec(InputId::EndWt), comma), "1");
-    EXPECT_EQ(emptyText(spec(InputId::rationCharge), comma), "0");
+    EXPECT_EQ(emptyText(inputDef(InputId::ADG), comma), "0,1");
+    EXPECT_EQ(emptyText(inputDef(InputId::BeginWt), comma), "1");
+    EXPECT_EQ(emptyText(inputDef(InputId::EndWt), comma), "1");
+    EXPECT_EQ(emptyText(inputDef(InputId::rationCharge), comma), "0");
     // Whatever an emptied box receives is accepted.
-    for (const InputSpec& s : inputTable())
+    for (const InputDef& s : inputTable())
         EXPECT_EQ(checkTyped(s, emptyText(s, comma), comma).outcome, Outcome::accepted) << s.id;
 }
 
@@ -288,40 +288,40 @@ TEST(Inputs, DefaultCaseValues) {
                                       "12",  "82", "75",  "0",    "5", "6.75", "0", "2"};
     for (int i = 0; i < kInputCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const InputSpec& s = inputTable()[k];
+        const InputDef& s = inputTable()[k];
         EXPECT_EQ(c.inputs.positions[k], positions[i]) << s.id;
         EXPECT_EQ(displayText(s, c.inputs.positions[k], usEnglish()), texts[i]) << s.id;
     }
     const BudgetInputs& in = c.inputs;
-    EXPECT_EQ(calcValue(spec(InputId::Shrink), in[InputId::Shrink]), 0.01);
-    EXPECT_EQ(calcValue(spec(InputId::Death), in[InputId::Death]), 0.005);
-    EXPECT_EQ(calcValue(spec(InputId::Interest), in[InputId::Interest]), 0.12);
-    EXPECT_EQ(calcValue(spec(InputId::PurchPrice), in[InputId::PurchPrice]), 0.82);
-    EXPECT_EQ(calcValue(spec(InputId::SellPrice), in[InputId::SellPrice]), 0.75);
-    EXPECT_EQ(calcValue(spec(InputId::EndWt), in[InputId::EndWt]), 1120.0);
-    EXPECT_EQ(shownValue(spec(InputId::Interest), in[InputId::Interest]), 12.0);
+    EXPECT_EQ(calcValue(inputDef(InputId::Shrink), in[InputId::Shrink]), 0.01);
+    EXPECT_EQ(calcValue(inputDef(InputId::Death), in[InputId::Death]), 0.005);
+    EXPECT_EQ(calcValue(inputDef(InputId::Interest), in[InputId::Interest]), 0.12);
+    EXPECT_EQ(calcValue(inputDef(InputId::PurchPrice), in[InputId::PurchPrice]), 0.82);
+    EXPECT_EQ(calcValue(inputDef(InputId::SellPrice), in[InputId::SellPrice]), 0.75);
+    EXPECT_EQ(calcValue(inputDef(InputId::EndWt), in[InputId::EndWt]), 1120.0);
+    EXPECT_EQ(shownValue(inputDef(InputId::Interest), in[InputId::Interest]), 12.0);
 }
 
 TEST(Inputs, TableLookupsAndMessages) {
-    EXPECT_EQ(clampPosition(spec(InputId::ADG), 0), 1);
-    EXPECT_EQ(clampPosition(spec(InputId::ADG), 101), 100);
-    EXPECT_EQ(clampPosition(spec(InputId::ADG), 50), 50);
-    EXPECT_EQ(clampPosition(spec(InputId::EndWt), 2000), 1500);
+    EXPECT_EQ(clampPosition(inputDef(InputId::ADG), 0), 1);
+    EXPECT_EQ(clampPosition(inputDef(InputId::ADG), 101), 100);
+    EXPECT_EQ(clampPosition(inputDef(InputId::ADG), 50), 50);
+    EXPECT_EQ(clampPosition(inputDef(InputId::EndWt), 2000), 1500);
     for (int i = 0; i < kInputCount; ++i) {
-        const InputSpec& s = inputTable()[static_cast<std::size_t>(i)];
+        const InputDef& s = inputTable()[static_cast<std::size_t>(i)];
         EXPECT_EQ(findInput(s.id), &s);
-        EXPECT_EQ(&spec(static_cast<InputId>(i)), &s);
+        EXPECT_EQ(&inputDef(static_cast<InputId>(i)), &s);
         // Accepted ranges end at the shown values of the spinner's ends.
         EXPECT_EQ(s.highest, shownValue(s, s.maxPos)) << s.id;
     }
     EXPECT_EQ(findInput("adg"), nullptr);
-    const auto lines = rejectionLines(spec(InputId::PurchPrice));
+    const auto lines = rejectionLines(inputDef(InputId::PurchPrice));
     EXPECT_EQ(lines[0], "Retry");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "Purchase price  is invalid");
     EXPECT_EQ(lines[3], "use a number between $0.00 and 150.00");
-    EXPECT_EQ(spec(InputId::ProcCharge).spinnerName, "ProcChargeScrollbar");
-    EXPECT_EQ(spec(InputId::Vet).spinnerName, "VetScrollbar");
+    EXPECT_EQ(inputDef(InputId::ProcCharge).spinnerName, "ProcChargeScrollbar");
+    EXPECT_EQ(inputDef(InputId::Vet).spinnerName, "VetScrollbar");
 }
 
 } // namespace
