@@ -2,8 +2,10 @@
 //
 //   varelto-cli grid --rows SellPrice=60:90:5 --cols rationCharge=100:160:10
 //
-// Each cell types its row and column values into the two boxes (checkTyped) and recalculates.
+// Each cell types its row and column values into the two boxes (checkTyped); the cells and
+// their break-even marks are those of the sensitivity table.
 
+#include "analysis/sensitivity.h"
 #include "cli/cli_internal.h"
 
 #include <cstdint>
@@ -118,63 +120,23 @@ Axis parseAxis(const std::string& option, const std::string& value, const Locale
     return axis;
 }
 
-struct Cell {
-    std::string text;  // the money text, or a short reason
-    std::string plain; // the same for CSV
-    std::optional<double> value;
-};
-
 // The positions each value of an axis gives, or none where the box refuses it.
-std::vector<std::optional<std::int32_t>> axisPositions(const Axis& axis, const LocaleFormat& fmt) {
-    std::vector<std::optional<std::int32_t>> positions;
+SensitivityAxis axisPositions(const Axis& axis, const LocaleFormat& fmt) {
+    SensitivityAxis positions{static_cast<InputId>(axis.def - inputTable().data()), {}};
     for (const std::string& text : axis.typed) {
         const TypedCheck check = checkTyped(*axis.def, text, fmt);
-        positions.push_back(check.outcome == TypedCheck::Outcome::accepted
-                                ? std::optional<std::int32_t>(check.position)
-                                : std::nullopt);
+        positions.positions.push_back(check.outcome == TypedCheck::Outcome::accepted
+                                          ? std::optional<std::int32_t>(check.position)
+                                          : std::nullopt);
     }
     return positions;
 }
 
-Cell computeCell(BudgetInputs inputs, const Axis& rows, std::optional<std::int32_t> row,
-                 const Axis& cols, std::optional<std::int32_t> col, const LocaleFormat& fmt) {
-    if (!row || !col) return {"range", "range", std::nullopt};
-    inputs[static_cast<InputId>(rows.def - inputTable().data())] = *row;
-    inputs[static_cast<InputId>(cols.def - inputTable().data())] = *col;
-    const BudgetResults results = computeBudget(inputs, fmt);
-    if (results.failure) {
-        const char* reason =
-            results.failure->kind == FailureKind::divisionByZero ? "div/0" : "invalid";
-        return {reason, reason, std::nullopt};
-    }
-    const double value = results.value(OutputId::GretMV);
-    return {withoutPadding(results.text(OutputId::GretMV)),
-            withoutPadding(formatMoney(value, plainNumberFormat())), value};
-}
-
-// Break-even cells: those with a neighbour across zero and no farther from zero than it.
-std::vector<std::vector<bool>> breakEvenMarks(const std::vector<std::vector<Cell>>& cells) {
-    std::vector<std::vector<bool>> marks(cells.size());
-    for (std::size_t r = 0; r < cells.size(); ++r) {
-        marks[r].assign(cells[r].size(), false);
-        for (std::size_t c = 0; c < cells[r].size(); ++c) {
-            const std::optional<double> v = cells[r][c].value;
-            if (!v) continue;
-            bool mark = *v == 0.0;
-            auto across = [&](std::size_t nr, std::size_t nc) {
-                const std::optional<double> n = cells[nr][nc].value;
-                if (n && ((*v < 0.0 && *n > 0.0) || (*v > 0.0 && *n < 0.0)) &&
-                    std::abs(*v) <= std::abs(*n))
-                    mark = true;
-            };
-            if (r > 0) across(r - 1, c);
-            if (r + 1 < cells.size()) across(r + 1, c);
-            if (c > 0) across(r, c - 1);
-            if (c + 1 < cells[r].size()) across(r, c + 1);
-            marks[r][c] = mark;
-        }
-    }
-    return marks;
+// What a cell shows: the amount, "range" where the box refuses a value, or the failure.
+std::string cellText(const SensitivityCell& cell, const LocaleFormat& fmt) {
+    if (cell.netReturn) return withoutPadding(formatMoney(*cell.netReturn, fmt));
+    if (!cell.failure) return "range";
+    return cell.failure->kind == FailureKind::divisionByZero ? "div/0" : "invalid";
 }
 
 // Characters, not bytes: "€" and the narrow no-break space are one column each.
@@ -190,9 +152,14 @@ std::string padLeft(const std::string& text, std::size_t width) {
     return used >= width ? text : std::string(width - used, ' ') + text;
 }
 
-void writeText(const Axis& rows, const Axis& cols, const std::vector<std::vector<Cell>>& cells,
-               std::ostream& out) {
-    const std::vector<std::vector<bool>> marks = breakEvenMarks(cells);
+void writeText(const Axis& rows, const Axis& cols, const SensitivityTable& table,
+               const LocaleFormat& fmt, std::ostream& out) {
+    std::vector<std::vector<std::string>> texts;
+    for (const auto& row : table.cells) {
+        texts.emplace_back();
+        for (const SensitivityCell& cell : row)
+            texts.back().push_back(cellText(cell, fmt));
+    }
     const std::string corner = std::string(rows.def->id) + " \\ " + std::string(cols.def->id);
     std::size_t firstWidth = columns(corner);
     for (const std::string& text : rows.typed)
@@ -200,33 +167,34 @@ void writeText(const Axis& rows, const Axis& cols, const std::vector<std::vector
     std::vector<std::size_t> widths;
     for (std::size_t c = 0; c < cols.typed.size(); ++c) {
         std::size_t width = columns(cols.typed[c]);
-        for (const auto& row : cells)
-            width = std::max(width, columns(row[c].text));
+        for (const auto& row : texts)
+            width = std::max(width, columns(row[c]));
         widths.push_back(width);
     }
     out << corner << std::string(firstWidth - columns(corner), ' ');
     for (std::size_t c = 0; c < cols.typed.size(); ++c)
         out << "  " << padLeft(cols.typed[c], widths[c]) << ' ';
     out << '\n';
-    for (std::size_t r = 0; r < cells.size(); ++r) {
+    for (std::size_t r = 0; r < texts.size(); ++r) {
         out << padLeft(rows.typed[r], firstWidth);
-        for (std::size_t c = 0; c < cells[r].size(); ++c)
-            out << "  " << padLeft(cells[r][c].text, widths[c]) << (marks[r][c] ? '*' : ' ');
+        for (std::size_t c = 0; c < texts[r].size(); ++c)
+            out << "  " << padLeft(texts[r][c], widths[c])
+                << (table.cells[r][c].breakEven ? '*' : ' ');
         out << '\n';
     }
     out << "* break-even: net return per head closest to zero where it changes sign\n";
 }
 
-void writeCsv(const Axis& rows, const Axis& cols, const std::vector<std::vector<Cell>>& cells,
+void writeCsv(const Axis& rows, const Axis& cols, const SensitivityTable& table,
               std::ostream& out) {
     out << csvField(std::string(rows.def->id) + "\\" + std::string(cols.def->id));
     for (const std::string& text : cols.plain)
         out << ',' << csvField(text);
     out << "\r\n";
-    for (std::size_t r = 0; r < cells.size(); ++r) {
+    for (std::size_t r = 0; r < table.cells.size(); ++r) {
         out << csvField(rows.plain[r]);
-        for (const Cell& cell : cells[r])
-            out << ',' << csvField(cell.plain);
+        for (const SensitivityCell& cell : table.cells[r])
+            out << ',' << csvField(cellText(cell, plainNumberFormat()));
         out << "\r\n";
     }
 }
@@ -245,18 +213,13 @@ int gridCommand(const CommandLine& line, std::ostream& out, const LocaleFormat& 
     if (rows.def == cols.def) throw UsageError{"--rows and --cols name the same input"};
 
     const CurrentCase base = buildCase(line, fmt);
-    const auto rowPositions = axisPositions(rows, fmt);
-    const auto colPositions = axisPositions(cols, fmt);
-    std::vector<std::vector<Cell>> cells(rows.typed.size());
-    for (std::size_t r = 0; r < rows.typed.size(); ++r)
-        for (std::size_t c = 0; c < cols.typed.size(); ++c)
-            cells[r].push_back(
-                computeCell(base.inputs, rows, rowPositions[r], cols, colPositions[c], fmt));
+    const SensitivityTable table =
+        sensitivityTable(base.inputs, axisPositions(rows, fmt), axisPositions(cols, fmt), fmt);
 
     if (format == "csv")
-        writeCsv(rows, cols, cells, out);
+        writeCsv(rows, cols, table, out);
     else
-        writeText(rows, cols, cells, out);
+        writeText(rows, cols, table, fmt, out);
     return kExitOk;
 }
 

@@ -1,0 +1,240 @@
+#include "analysis/limits.h"
+
+#include <cmath>
+#include <optional>
+
+namespace varelto {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kModeNames = {"per-head", "per-day", "pen", "roe",
+                                                        "annual-roe"};
+
+bool needsDays(TargetMode mode) {
+    return mode == TargetMode::perDay || mode == TargetMode::annualRoe;
+}
+
+// The factor k with R = k * capital in the two returns on equity (the leading part of R
+// evaluated left to right), 0 where R does not move with the capital.
+double capitalFactor(const Target& t, double noDays) {
+    switch (t.mode) {
+    case TargetMode::roe:
+        return t.amount / 100 * (t.equityPercent / 100);
+    case TargetMode::annualRoe:
+        return t.amount / 100 * (noDays / 365) * (t.equityPercent / 100);
+    default:
+        return 0.0;
+    }
+}
+
+// One recalculation at a position of the solved input.
+struct Probe {
+    bool failed = false;    // the budget failed at some step
+    bool qualifies = false; // GretMV >= R
+    double margin = 0.0;    // GretMV - R
+    double magnitude = 0.0; // sum of the sizes of what went into the margin
+};
+
+// Walks the positions of one input from the end that would mean `always` towards the other:
+// step t = 0, 1, ... n-1 is position hi - t (largest wanted) or lo + t (smallest wanted).
+class Search {
+  public:
+    Search(const BudgetInputs& inputs, InputId input, const Target& target)
+        : inputs_(inputs), input_(input), target_(target), spec_(inputDef(input)),
+          largest_(input != InputId::SellPrice),
+          count_(std::int64_t{spec_.maxPos} - spec_.minPos + 1) {}
+
+    std::int64_t count() const { return count_; }
+
+    std::int32_t position(std::int64_t t) const {
+        return static_cast<std::int32_t>(largest_ ? spec_.maxPos - t : spec_.minPos + t);
+    }
+
+    Probe probe(std::int64_t t) {
+        inputs_[input_] = position(t);
+        const BudgetResults r = computeBudget(inputs_, format_);
+        Probe p;
+        if (r.failure) {
+            p.failed = true;
+            return p;
+        }
+        const double net = r.value(OutputId::GretMV);
+        const double required = requiredNetReturn(target_, r);
+        p.qualifies = net >= required;
+        p.margin = net - required;
+        // Interest multiplies the half of the costs and the purchase cost by rate * days.
+        const double noDays = r.value(OutputId::noDays);
+        const double interestDays = std::fabs(
+            calcValue(inputDef(InputId::Interest), inputs_[InputId::Interest]) / 365 * noDays);
+        double charges = 0.0;
+        for (InputId id : {InputId::ProcCharge, InputId::PregCheck, InputId::Vet, InputId::Haul,
+                           InputId::HaulS, InputId::Misc})
+            charges += std::fabs(calcValue(inputDef(id), inputs_[id]));
+        double sizes = charges + std::fabs(required);
+        for (OutputId id :
+             {OutputId::FRC, OutputId::Yardage, OutputId::intcalc, OutputId::TVC, OutputId::saleval,
+              OutputId::purchCost, OutputId::deathLoss, OutputId::Gret, OutputId::GretMV})
+            sizes += std::fabs(r.value(id));
+        p.magnitude = sizes * (1 + interestDays) * (1 + std::fabs(capitalFactor(target_, noDays)));
+        return p;
+    }
+
+    Limit found(std::int64_t t) const {
+        return {input_, t == 0 ? LimitStatus::always : LimitStatus::ok, position(t)};
+    }
+    Limit none() const { return {input_, LimitStatus::never, 0}; }
+
+    // The definition itself: the first step that qualifies.
+    Limit scan() {
+        for (std::int64_t t = 0; t < count_; ++t)
+            if (probe(t).qualifies) return found(t);
+        return none();
+    }
+
+  private:
+    BudgetInputs inputs_;
+    InputId input_;
+    const Target& target_;
+    const InputDef& spec_;
+    bool largest_;
+    std::int64_t count_;
+    LocaleFormat format_ = usEnglish(); // the texts are not used; the values do not depend on it
+};
+
+// Why the fast search is exact. With the other inputs held, every step of the budget and R
+// are affine in the solved position when computed exactly (noDays, the rate and the prices of
+// the held inputs are constants), so the exact margin m(t) is monotone in t. Each double
+// operation adds a rounding error of at most 2^-53 of its result; some thirty operations lie
+// between the position and the margin, and interest amplifies what it is charged on by at most
+// rate * days, R amplifies the capital by k. So |margin(t) - m(t)| <= eps with
+// eps = 2^-40 * magnitude (a margin of about 8000 roundings), taken at the larger end.
+// Where the margin is below -2 eps, m is below -eps and so is m on the side it falls towards;
+// only steps with |m| within a few eps are left to try one by one.
+//
+// Gives no answer (the caller then scans) when some probe fails or the bound is not finite.
+std::optional<Limit> searchMonotone(Search& s) {
+    const std::int64_t last = s.count() - 1;
+    const Probe first = s.probe(0);
+    if (first.failed) return std::nullopt;
+    if (first.qualifies) return s.found(0);
+    if (last == 0) return s.none();
+    const Probe end = s.probe(last);
+    if (end.failed) return std::nullopt;
+    const double eps = std::ldexp(std::max(first.magnitude, end.magnitude), -40);
+    if (!std::isfinite(eps) || !std::isfinite(first.margin) || !std::isfinite(end.margin))
+        return std::nullopt;
+
+    if (end.margin - first.margin > 2 * eps) {
+        // m rises with t: every step up to one whose margin is below -2 eps fails.
+        if (end.margin < -2 * eps) return s.none();
+        std::int64_t below = 0; // a step known to fail with everything before it
+        std::int64_t above = last;
+        if (first.margin < -2 * eps) {
+            while (above - below > 1) {
+                const std::int64_t mid = below + (above - below) / 2;
+                const Probe p = s.probe(mid);
+                if (p.failed) return std::nullopt;
+                (p.margin < -2 * eps ? below : above) = mid;
+            }
+        }
+        for (std::int64_t t = below + 1; t <= last; ++t) {
+            const Probe p = s.probe(t);
+            if (p.failed) return std::nullopt;
+            if (p.qualifies) return s.found(t);
+        }
+        return s.none();
+    }
+    if (first.margin - end.margin > 2 * eps) {
+        // m falls with t: once a margin is below -2 eps, nothing further on qualifies.
+        for (std::int64_t t = 1; t <= last; ++t) {
+            const Probe p = s.probe(t);
+            if (p.failed) return std::nullopt;
+            if (p.qualifies) return s.found(t);
+            if (p.margin < -2 * eps) return s.none();
+        }
+        return s.none();
+    }
+    // Nearly flat: m stays within 4 eps of m(0) over the whole range.
+    if (first.margin < -6 * eps) return s.none();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string_view targetModeName(TargetMode mode) {
+    return kModeNames[static_cast<std::size_t>(mode)];
+}
+
+std::optional<TargetMode> findTargetMode(std::string_view name) {
+    for (std::size_t i = 0; i < kModeNames.size(); ++i)
+        if (kModeNames[i] == name) return static_cast<TargetMode>(i);
+    return std::nullopt;
+}
+
+std::string_view refusalMessage(TargetRefusal refusal) {
+    switch (refusal) {
+    case TargetRefusal::none:
+        return "";
+    case TargetRefusal::amountNotFinite:
+        return "the target must be a finite number";
+    case TargetRefusal::headOutOfRange:
+        return "the head count must be a whole number from 1 to 100,000";
+    case TargetRefusal::equityOutOfRange:
+        return "the equity share must be above 0 and at most 100 percent";
+    case TargetRefusal::daysNotPositive:
+        return "the days on feed must be above 0 for a target per day or per year";
+    }
+    return "";
+}
+
+TargetRefusal checkTarget(const Target& target) {
+    if (!std::isfinite(target.amount)) return TargetRefusal::amountNotFinite;
+    if (target.mode == TargetMode::pen && (target.head < 1 || target.head > kMaxHead))
+        return TargetRefusal::headOutOfRange;
+    if ((target.mode == TargetMode::roe || target.mode == TargetMode::annualRoe) &&
+        !(target.equityPercent > 0 && target.equityPercent <= 100))
+        return TargetRefusal::equityOutOfRange;
+    return TargetRefusal::none;
+}
+
+double requiredNetReturn(const Target& target, const BudgetResults& results) {
+    const double T = target.amount;
+    const double E = target.equityPercent;
+    const double noDays = results.value(OutputId::noDays);
+    switch (target.mode) {
+    case TargetMode::perHead:
+        return T;
+    case TargetMode::perDay:
+        return T * noDays;
+    case TargetMode::pen:
+        return T / target.head;
+    case TargetMode::roe:
+        return T / 100 * (E / 100) * capitalPerHead(results);
+    case TargetMode::annualRoe:
+        return T / 100 * (noDays / 365) * (E / 100) * capitalPerHead(results);
+    }
+    return T;
+}
+
+Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& target) {
+    Search search(inputs, input, target);
+    if (const std::optional<Limit> fast = searchMonotone(search)) return *fast;
+    return search.scan();
+}
+
+Limits limitPositions(const BudgetInputs& inputs, const Target& target) {
+    Limits out;
+    out.refusal = checkTarget(target);
+    if (out.refusal == TargetRefusal::none && needsDays(target.mode)) {
+        // noDays depends on none of the three inputs solved for.
+        const BudgetResults here = computeBudget(inputs, usEnglish());
+        if (!here.isComputed(OutputId::noDays) || !(here.value(OutputId::noDays) > 0))
+            out.refusal = TargetRefusal::daysNotPositive;
+    }
+    if (out.refusal != TargetRefusal::none) return out;
+    for (std::size_t i = 0; i < kLimitInputs.size(); ++i)
+        out.limits[i] = limitPosition(inputs, kLimitInputs[i], target);
+    return out;
+}
+
+} // namespace varelto

@@ -1,0 +1,43 @@
+#pragma once
+// Pen totals: the budget of one head times the head count N, each total from the unrounded
+// value per head, and its text in the money format.
+//
+//   default case, 100 head: net return 1622.767... -> "$1,622.77"
+
+#include "model/budget.h"
+#include "model/format.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace varelto {
+
+inline constexpr std::int32_t kMaxHead = 100'000; // the largest pen
+
+// The capital tied up in one head: purchCost + TVC, in this order.
+double capitalPerHead(const BudgetResults& results);
+
+enum class PenTotal { variableCosts, purchaseCost, grossReturns, netReturn, capital };
+inline constexpr int kPenTotalCount = 5;
+
+struct PenAmount {
+    double value = 0.0;
+    std::string text; // formatMoney of value
+};
+
+struct PenTotals {
+    bool headInRange = false; // N from 1 to 100,000; nothing else is set otherwise
+    // Per head: TVC, purchCost, Gret, GretMV, purchCost + TVC; each times N. A total is
+    // missing when the budget did not reach what it needs (no case within the spinner ranges).
+    std::array<std::optional<PenAmount>, kPenTotalCount> totals{};
+
+    const std::optional<PenAmount>& operator[](PenTotal which) const {
+        return totals[static_cast<std::size_t>(which)];
+    }
+};
+
+PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const LocaleFormat& fmt);
+
+} // namespace varelto

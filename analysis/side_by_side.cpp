@@ -1,0 +1,30 @@
+#include "analysis/side_by_side.h"
+
+namespace varelto {
+
+CaseSummary summarizeCase(std::string name, const BudgetInputs& inputs, const LocaleFormat& fmt) {
+    const BudgetResults budget = computeBudget(inputs, fmt);
+    const auto pick = [&](OutputId id) {
+        return budget.isComputed(id) ? SummaryValue{true, budget.value(id), budget.text(id)}
+                                     : SummaryValue{};
+    };
+    return {std::move(name),         inputs,
+            pick(OutputId::noDays),  pick(OutputId::TVC),
+            pick(OutputId::GretMV),  pick(OutputId::BESell),
+            pick(OutputId::BEpurch), budget.failure};
+}
+
+void forEachCaseSummary(CaseStore& store, const LocaleFormat& fmt,
+                        const std::function<void(const CaseSummary&)>& visit) {
+    store.forEachCase([&](const CaseRecord& record) {
+        visit(summarizeCase(record.name(), record.inputs(), fmt));
+    });
+}
+
+std::vector<CaseSummary> caseSummaries(CaseStore& store, const LocaleFormat& fmt) {
+    std::vector<CaseSummary> all;
+    forEachCaseSummary(store, fmt, [&](const CaseSummary& s) { all.push_back(s); });
+    return all;
+}
+
+} // namespace varelto

@@ -1,0 +1,31 @@
+// The what-if answers are recomputed after every keystroke, beside the one recalculation of the
+// form; a keystroke has 1 ms in all.
+#include "analysis/limits.h"
+#include "analysis/sensitivity.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace varelto;
+
+static void limitsOfDefaultCase(benchmark::State& state, Target target) {
+    const BudgetInputs inputs = defaultCase().inputs;
+    for (auto _ : state) {
+        Limits limits = limitPositions(inputs, target);
+        benchmark::DoNotOptimize(limits);
+    }
+}
+BENCHMARK_CAPTURE(limitsOfDefaultCase, PerHeadBreakEven, Target{});
+BENCHMARK_CAPTURE(limitsOfDefaultCase, AnnualRoe12,
+                  Target{.mode = TargetMode::annualRoe, .amount = 12, .equityPercent = 100});
+
+static void BM_SensitivityTable7x7(benchmark::State& state) {
+    const BudgetInputs inputs = defaultCase().inputs;
+    const LocaleFormat fmt = usEnglish();
+    for (auto _ : state) {
+        SensitivityTable table =
+            sensitivityTable(inputs, axisAround(InputId::SellPrice, 7500, 100, 7),
+                             axisAround(InputId::rationCharge, 12000, 1000, 7), fmt);
+        benchmark::DoNotOptimize(table);
+    }
+}
+BENCHMARK(BM_SensitivityTable7x7);

@@ -1,0 +1,82 @@
+#include "analysis/side_by_side.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace varelto {
+namespace {
+
+class SideBySide : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char dirName[] = "/tmp/varelto-analysis-XXXXXX";
+        ASSERT_NE(::mkdtemp(dirName), nullptr);
+        dir_ = dirName;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string file() const { return (dir_ / "varelto.dat").string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(SideBySide, EveryCaseInFileOrderWithItsResults) {
+    BudgetInputs cheap = defaultCase().inputs;
+    cheap[InputId::PurchPrice] = 7000;
+    BudgetInputs noSale = defaultCase().inputs;
+    noSale[InputId::EndWt] = 0; // the break-even selling price divides by zero
+    {
+        CaseStore store(file());
+        store.openCaseFile();
+        store.appendCase(makeCaseRecord("Default Screen", defaultCase().inputs));
+        store.appendCase(makeCaseRecord("Steers \u00e0 70", cheap));
+        store.appendCase(makeCaseRecord("Default Screen", noSale));
+        store.closeCaseFile();
+    }
+    CaseStore store(file());
+    store.openCaseFile();
+    const std::vector<CaseSummary> all = caseSummaries(store, usEnglish());
+    ASSERT_EQ(all.size(), 3u);
+
+    EXPECT_EQ(all[0].name, "Default Screen");
+    EXPECT_EQ(all[0].inputs, defaultCase().inputs);
+    EXPECT_EQ(all[0].noDays.text, "142");
+    EXPECT_EQ(all[0].TVC.text, "$245.57");
+    EXPECT_EQ(all[0].GretMV.text, "$16.23");
+    EXPECT_EQ(all[0].BESell.text, "$73.55");
+    EXPECT_EQ(all[0].BEpurch.text, "$84.32");
+    EXPECT_FALSE(all[0].failure);
+
+    EXPECT_EQ(all[1].name, "Steers \u00e0 70");
+    EXPECT_EQ(all[1].inputs, cheap);
+    const BudgetResults cheapBudget = computeBudget(cheap, usEnglish());
+    EXPECT_EQ(all[1].GretMV.value, cheapBudget.value(OutputId::GretMV));
+    EXPECT_EQ(all[1].BEpurch.text, cheapBudget.text(OutputId::BEpurch));
+
+    ASSERT_TRUE(all[2].failure);
+    EXPECT_EQ(all[2].failure->step, 14);
+    EXPECT_TRUE(all[2].GretMV.computed);
+    EXPECT_FALSE(all[2].BESell.computed);
+    EXPECT_FALSE(all[2].BEpurch.computed);
+    EXPECT_EQ(all[2].BESell.text, "");
+
+    // The visitor sees the same records, one by one.
+    std::vector<std::string> names;
+    forEachCaseSummary(store, usEnglish(), [&](const CaseSummary& s) { names.push_back(s.name); });
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Default Screen", "Steers \u00e0 70", "Default Screen"}));
+}
+
+TEST_F(SideBySide, EmptyFileGivesNoCases) {
+    CaseStore store(file());
+    store.openCaseFile();
+    EXPECT_TRUE(caseSummaries(store, usEnglish()).empty());
+}
+
+} // namespace
+} // namespace varelto
