@@ -88,8 +88,16 @@ void MainWindow::onFilesClicked() {
 }
 
 void MainWindow::onOpenListChosen() {
-    store_.forEachCaseNamed(selectedText(openList_),
-                            [this](const CaseRecord& record) { loadCase(record); });
+    loadCasesNamed(selectedText(openList_));
+}
+
+void MainWindow::openCaseNamed(const std::string& name) {
+    store_.openCaseFile(); // as showing the Files panel opens it
+    loadCasesNamed(name);
+}
+
+void MainWindow::loadCasesNamed(const std::string& name) {
+    store_.forEachCaseNamed(name, [this](const CaseRecord& record) { loadCase(record); });
     store_.closeCaseFile();
     filesPanel_->hide();
 }
