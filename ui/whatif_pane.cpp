@@ -226,11 +226,14 @@ QWidget* WhatIfPane::buildTargets() {
     QString mode = qs(targetModeName(TargetMode::perHead));
     double equity = 100.0;
     if (settings_) {
-        head = std::clamp(settings_->value(kHeadKey, kDefaultHead).toInt(), 1, kMaxHead);
-        mode = settings_->value(kModeKey, mode).toString();
+        // What makes no sense (edited by hand, another version) leaves the default.
         bool ok = false;
-        const double stored = settings_->value(kEquityKey, equity).toDouble(&ok);
-        if (ok && stored > 0.0 && stored <= 100.0) equity = stored;
+        const int storedHead = settings_->value(kHeadKey, kDefaultHead).toInt(&ok);
+        if (ok && storedHead >= 1 && storedHead <= kMaxHead) head = storedHead;
+        const QString storedMode = settings_->value(kModeKey, mode).toString();
+        if (findTargetMode(storedMode.toStdString())) mode = storedMode;
+        const double storedEquity = settings_->value(kEquityKey, equity).toDouble(&ok);
+        if (ok && storedEquity > 0.0 && storedEquity <= 100.0) equity = storedEquity;
     }
     headCount_->setValue(head);
     targetMode_->setCurrentIndex(std::max(0, targetMode_->findData(mode)));
