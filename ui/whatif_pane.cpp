@@ -266,7 +266,9 @@ QWidget* WhatIfPane::buildTargets() {
     interestNote_->setWordWrap(true);
 
     auto* pen = new QGridLayout;
-    pen->addWidget(new QLabel("<b>For the whole pen</b>"), 0, 0, 1, 2);
+    penHeading_ = new QLabel;
+    penHeading_->setObjectName("PenHeading");
+    pen->addWidget(penHeading_, 0, 0, 1, 2);
     for (std::size_t k = 0; k < penTexts_.size(); ++k) {
         penTexts_[k] = new QLabel;
         penTexts_[k]->setObjectName(QString("Pen_%1").arg(k));
@@ -315,6 +317,7 @@ void WhatIfPane::refreshTargets() {
 
     // Pen totals: the head count alone decides them.
     const PenTotals pen = penTotals(budget, headCount_->value(), fmt_);
+    penHeading_->setText(QString("<b>For the whole pen, %1 head</b>").arg(headCount_->value()));
     for (std::size_t k = 0; k < penTexts_.size(); ++k) {
         const auto& total = pen.totals[k];
         penTexts_[k]->setText(total ? qs(total->text).trimmed() : QStringLiteral("\u2014"));
@@ -322,6 +325,7 @@ void WhatIfPane::refreshTargets() {
 
     Target target;
     target.mode = *findTargetMode(targetMode_->currentData().toString().toStdString());
+    equity_->setEnabled(target.mode == TargetMode::roe || target.mode == TargetMode::annualRoe);
     target.head = headCount_->value();
     QStringList problems;
     const auto read = [&](QLineEdit* box, const char* what, double fallback) {
@@ -334,7 +338,7 @@ void WhatIfPane::refreshTargets() {
         return std::nan("");
     };
     target.amount = read(targetAmount_, "target", 0.0);
-    target.equityPercent = read(equity_, "equity share", 100.0);
+    if (equity_->isEnabled()) target.equityPercent = read(equity_, "equity share", 100.0);
 
     Limits limits;
     if (problems.isEmpty()) {

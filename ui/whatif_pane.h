@@ -129,6 +129,7 @@ class WhatIfPane : public QWidget {
     QLabel* targetProblem_ = nullptr;
     std::array<QLabel*, 3> limitTexts_{};
     QLabel* interestNote_ = nullptr;
+    QLabel* penHeading_ = nullptr;
     std::array<QLabel*, 5> penTexts_{};
     // Cases.
     QTableWidget* cases_ = nullptr;

@@ -30,6 +30,22 @@ def coloured_pixels(img, x0, y0, x1, y1, stride=3):
     return count
 
 
+def click_pane_tab(w, x0, y0, index):
+    """Clicks tab `index` of the pane whose top left corner is near x0, y0: the captions are
+    found as runs of dark text on the tab row."""
+    def caption():
+        img = w.grab()
+        band = range(y0 + 4, y0 + 34)
+        columns = [x for x in range(x0, x0 + 400) if any(img.is_dark(x, y) for y in band)]
+        captions = [c for c in h.clusters(columns, gap=7) if c[-1] - c[0] > 10]
+        h.check(len(captions) >= 4, f"found {len(captions)} tab captions on the pane")
+        first, last = captions[index][0], captions[index][-1]
+        rows = [y for y in band if any(img.is_dark(x, y) for x in range(first, last + 1))]
+        return (first + last) // 2, (rows[0] + rows[-1]) // 2
+    w.click_screen(*h.until("the pane's tabs", caption))
+    w.settle(0.6)
+
+
 def press_f9(w):
     w.xdo("key", "F9")
     w.settle(0.6)
@@ -74,6 +90,16 @@ def docked(args, cleanups):
     h.until("the table to follow the new selling price",
             lambda: w.grab().pixels != before.pixels)
     w.screenshot("docked-after-sellprice")
+
+    # Two saved cases for the Cases tab, then every tab in turn.
+    w.save_case("Steers")
+    w.arrow("SellPrice", True, 2)
+    w.save_case("Heifers")
+    pane_left = right[0] - 60
+    for index, name in enumerate(["sensitivity", "break-even", "targets", "cases"]):
+        click_pane_tab(w, pane_left, 0, index)
+        w.screenshot("docked-" + name)
+    click_pane_tab(w, pane_left, 0, 0)
 
     press_f9(w)
     h.until("F9 to hide the pane", lambda: coloured_pixels(w.grab(), *right) == 0)
