@@ -133,9 +133,9 @@ void WhatIfPane::refreshCases() {
         }
     }
     if (note.isEmpty())
-        note = summaries.empty() ? QString("No saved cases yet.")
-                                 : QString("%1 cases. Double-click one to open it.")
-                                       .arg(summaries.size());
+        note = summaries.empty()
+                   ? QString("No saved cases yet.")
+                   : QString("%1 cases. Double-click one to open it.").arg(summaries.size());
     casesProblem_->setText(note);
 
     cases_->setSortingEnabled(false);
@@ -171,10 +171,10 @@ void WhatIfPane::refreshCases() {
 }
 
 void WhatIfPane::exportCases() {
-    const QString path =
-        exportPathChooser ? exportPathChooser()
-                          : QFileDialog::getSaveFileName(this, "Export the cases", "cases.csv",
-                                                         "CSV files (*.csv)");
+    const QString path = exportPathChooser
+                             ? exportPathChooser()
+                             : QFileDialog::getSaveFileName(this, "Export the cases", "cases.csv",
+                                                            "CSV files (*.csv)");
     if (path.isEmpty()) return;
     CaseStore store(casePath_);
     store.openCaseFile();

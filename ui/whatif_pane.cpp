@@ -3,6 +3,7 @@
 
 #include "ui/whatif_pane.h"
 
+#include "analysis/limits.h"
 #include "analysis/pen.h"
 #include "ui/help_texts.h"
 #include "ui/whatif_chart.h"
@@ -46,8 +47,7 @@ constexpr std::array<ModeChoice, 5> kModes{{
 // What each solved price is measured in, in kLimitInputs order.
 constexpr std::array<const char*, 3> kLimitUnits{" per ton", " per CWT", " per CWT"};
 constexpr std::array<const char*, 5> kPenCaptions{"Total variable costs", "Purchase cost",
-                                                  "Gross returns", "Net return",
-                                                  "Capital tied up"};
+                                                  "Gross returns", "Net return", "Capital tied up"};
 
 } // namespace
 
@@ -99,7 +99,8 @@ void WhatIfPane::attach(QWidget* window, QWidget* titlePanel) {
     titlePanel_->installEventFilter(this);
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), window_);
     f9->setContext(Qt::ApplicationShortcut);
-    connect(f9, &QShortcut::activated, this, [this] { dispatcher_.dispatch([this] { toggle(); }); });
+    connect(f9, &QShortcut::activated, this,
+            [this] { dispatcher_.dispatch([this] { toggle(); }); });
 }
 
 void WhatIfPane::setFormWidth(int width) {
@@ -304,7 +305,8 @@ void WhatIfPane::targetsChanged() {
     if (settings_) {
         settings_->setValue(kHeadKey, headCount_->value());
         settings_->setValue(kModeKey, targetMode_->currentData().toString());
-        const DecimalRead equity = readDecimal(equity_->text().toStdString(), fmt_.decimalSeparator);
+        const DecimalRead equity =
+            readDecimal(equity_->text().toStdString(), fmt_.decimalSeparator);
         if (equity.status == ReadStatus::ok && equity.value > 0.0 && equity.value <= 100.0)
             settings_->setValue(kEquityKey, equity.value);
     }

@@ -10,8 +10,6 @@
 // kDockMinWidth pixels there, and is a window of its own otherwise. F9 shows and hides it; it
 // stays hidden while the title panel covers the form.
 
-#include "analysis/limits.h"
-#include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
 #include "ui/controls.h"
@@ -22,7 +20,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QComboBox;
 class QFileSystemWatcher;

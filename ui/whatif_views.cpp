@@ -178,7 +178,8 @@ void WhatIfPane::refreshSensitivity() {
     };
     for (int r = 0; r < kGridRows; ++r) {
         const bool rowThere = r < static_cast<int>(table.rows.positions.size());
-        grid_->setVerticalHeaderItem(r, new QTableWidgetItem(rowThere ? header(table.rows, r) : ""));
+        grid_->setVerticalHeaderItem(r,
+                                     new QTableWidgetItem(rowThere ? header(table.rows, r) : ""));
         for (int c = 0; c < kGridColumns; ++c) {
             const bool colThere = c < static_cast<int>(table.cols.positions.size());
             if (r == 0)
@@ -208,8 +209,8 @@ void WhatIfPane::refreshSensitivity() {
             QFont font = item->font();
             font.setBold(cell.current);
             item->setFont(font);
-            item->setData(kMarkRole, (cell.current ? markCurrent : 0) |
-                                         (cell.breakEven ? markBreakEven : 0));
+            item->setData(kMarkRole,
+                          (cell.current ? markCurrent : 0) | (cell.breakEven ? markBreakEven : 0));
         }
     }
     gridNote_->setText(QString("Net return per head. Rows: %1, columns: %2. Blue: a profit, "
@@ -301,9 +302,8 @@ void WhatIfPane::refreshBreakEven() {
     QString note = QString("This case: %1 at %2, net return %3.")
                        .arg(shortCaption(def), qs(displayText(def, now, fmt_)),
                             current ? money(*current) : QStringLiteral("\u2014"));
-    note += breakEvens.isEmpty()
-                ? QString(" The net return keeps one sign across the whole range.")
-                : QString(" Breaks even at %1.").arg(breakEvens.join(", "));
+    note += breakEvens.isEmpty() ? QString(" The net return keeps one sign across the whole range.")
+                                 : QString(" Breaks even at %1.").arg(breakEvens.join(", "));
     chartNote_->setText(note);
 }
 
@@ -340,9 +340,9 @@ void BreakEvenChart::paintEvent(QPaintEvent*) {
 
     const QFontMetrics metrics(font());
     const auto yText = [this](double v) { return moneyText ? moneyText(v) : QString::number(v); };
-    const int left = 8 + std::max({metrics.horizontalAdvance(yText(y0)),
-                                   metrics.horizontalAdvance(yText(y1)),
-                                   metrics.horizontalAdvance(yText(0.0))});
+    const int left =
+        8 + std::max({metrics.horizontalAdvance(yText(y0)), metrics.horizontalAdvance(yText(y1)),
+                      metrics.horizontalAdvance(yText(0.0))});
     const QRectF plot(left, metrics.height(), width() - left - 12,
                       height() - 3 * metrics.height() - 6);
     const auto at = [&](double x, double y) {
@@ -362,13 +362,13 @@ void BreakEvenChart::paintEvent(QPaintEvent*) {
                          Qt::AlignRight | Qt::AlignVCenter, yText(v));
     }
     const double textTop = plot.bottom() + 2;
-    painter.drawText(QRectF(plot.left(), textTop, plot.width(), metrics.height()),
-                     Qt::AlignLeft, data_.xLowText);
-    painter.drawText(QRectF(plot.left(), textTop, plot.width(), metrics.height()),
-                     Qt::AlignRight, data_.xHighText);
-    painter.drawText(QRectF(plot.left(), textTop + metrics.height(), plot.width(),
-                            metrics.height()),
-                     Qt::AlignHCenter, data_.xTitle);
+    painter.drawText(QRectF(plot.left(), textTop, plot.width(), metrics.height()), Qt::AlignLeft,
+                     data_.xLowText);
+    painter.drawText(QRectF(plot.left(), textTop, plot.width(), metrics.height()), Qt::AlignRight,
+                     data_.xHighText);
+    painter.drawText(
+        QRectF(plot.left(), textTop + metrics.height(), plot.width(), metrics.height()),
+        Qt::AlignHCenter, data_.xTitle);
 
     QPainterPath line;
     line.moveTo(at(data_.points.front().x(), data_.points.front().y()));

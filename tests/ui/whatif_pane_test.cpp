@@ -129,14 +129,15 @@ TEST_P(WhatIfPlace, BesideTheFormWhenThereIsRoomElseItsOwnWindowAndF9TogglesBoth
     EXPECT_TRUE(errors.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, WhatIfPlace,
-    ::testing::Values(PlaceRow{"Screen1920", 1920, 1342, true},
-                      PlaceRow{"Screen1366", 1366, 953, true},
-                      PlaceRow{"RoomExactly320", 1300, 980, true},
-                      PlaceRow{"Room319", 1300, 981, false},
-                      PlaceRow{"Screen1024", 1024, 954, false}),
-    [](const ::testing::TestParamInfo<PlaceRow>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Widths, WhatIfPlace,
+                         ::testing::Values(PlaceRow{"Screen1920", 1920, 1342, true},
+                                           PlaceRow{"Screen1366", 1366, 953, true},
+                                           PlaceRow{"RoomExactly320", 1300, 980, true},
+                                           PlaceRow{"Room319", 1300, 981, false},
+                                           PlaceRow{"Screen1024", 1024, 954, false}),
+                         [](const ::testing::TestParamInfo<PlaceRow>& row) {
+                             return row.param.name;
+                         });
 
 TEST_F(WhatIf, FollowsTheWindowWhenItsWidthChangesAndItsCloseButtonIsF9) {
     start();
@@ -191,8 +192,8 @@ TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
         }
     EXPECT_EQ(currentCells, 1);
     EXPECT_EQ(grid->verticalHeaderItem(3)->text(),
-              QString::fromStdString(displayText(inputDef(InputId::SellPrice),
-                                                 now[InputId::SellPrice], usEnglish())));
+              QString::fromStdString(
+                  displayText(inputDef(InputId::SellPrice), now[InputId::SellPrice], usEnglish())));
 
     // Other axes and steps: ADG by 0.02 over the rows.
     find<QComboBox>("RowsInput")->setCurrentIndex(static_cast<int>(InputId::ADG));
@@ -286,15 +287,27 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, WhatIfTargets,
     ::testing::Values(
         TargetRow{"PerHeadZero", "per-head", "0", 100, "100", {TargetMode::perHead, 0.0, 1, 100}},
-        TargetRow{"PerHeadNegative", "per-head", "-25.5", 100, "100",
+        TargetRow{"PerHeadNegative",
+                  "per-head",
+                  "-25.5",
+                  100,
+                  "100",
                   {TargetMode::perHead, -25.5, 1, 100}},
         TargetRow{"PerDay", "per-day", "0.1", 100, "100", {TargetMode::perDay, 0.1, 1, 100}},
         TargetRow{"Pen", "pen", "2500", 250, "100", {TargetMode::pen, 2500, 250, 100}},
         TargetRow{"RoeHalfEquity", "roe", "5", 100, "50", {TargetMode::roe, 5, 1, 50}},
         TargetRow{"AnnualRoe", "annual-roe", "12", 100, "40", {TargetMode::annualRoe, 12, 1, 40}},
-        TargetRow{"NoPriceReachesIt", "per-head", "100000", 100, "100",
+        TargetRow{"NoPriceReachesIt",
+                  "per-head",
+                  "100000",
+                  100,
+                  "100",
                   {TargetMode::perHead, 100000, 1, 100}},
-        TargetRow{"EveryPriceReachesIt", "per-head", "-100000", 100, "100",
+        TargetRow{"EveryPriceReachesIt",
+                  "per-head",
+                  "-100000",
+                  100,
+                  "100",
                   {TargetMode::perHead, -100000, 1, 100}}),
     [](const ::testing::TestParamInfo<TargetRow>& row) { return row.param.name; });
 
