@@ -52,8 +52,8 @@ class WhatIf : public ::testing::Test {
         QDir::setCurrent(previous);
     }
 
-    void open(int windowWidth, int formWidth) {
-        form = std::make_unique<MainWindow>(usEnglish(), settings.get());
+    void open(int windowWidth, int formWidth, const LocaleFormat& fmt = usEnglish()) {
+        form = std::make_unique<MainWindow>(fmt, settings.get());
         form->errorReporter = [this](const QString& text) { errors << text; };
         form->resize(windowWidth, 1000);
         form->show();
@@ -328,6 +328,26 @@ TEST_F(WhatIf, TargetsSayWhatIsWrongInsteadOfLimits) {
     form->calcUpdate();
     EXPECT_TRUE(text("TargetProblem").contains("days on feed must be above 0"));
     EXPECT_TRUE(text("InterestNote").contains("break-even purchase price"));
+}
+
+TEST_F(WhatIf, TargetAndEquityAreTypedWithTheLocalesDecimalSeparator) {
+    LocaleFormat comma = usEnglish();
+    comma.decimalSeparator = ",";
+    comma.thousandSeparator = ".";
+    settings->setValue("whatIf/equityPercent", 37.5);
+    form.reset();
+    open(kWideWindow, kFormWidth, comma);
+    start();
+    showTab(WhatIfPane::targetsTab);
+    EXPECT_EQ(find<QLineEdit>("EquityShare")->text(), "37,5");
+    find<QComboBox>("TargetMode")->setCurrentIndex(3); // roe
+    find<QLineEdit>("TargetAmount")->setText("2,5");
+    const Limits want = limitPositions(positions(), {TargetMode::roe, 2.5, 1, 37.5});
+    const QString price = QString::fromStdString(
+        formatMoney(shownValue(inputDef(InputId::PurchPrice), want.limits[1].position), comma));
+    EXPECT_EQ(text("Limit_PurchPrice"), "at most " + price.trimmed() + " per CWT");
+    find<QLineEdit>("TargetAmount")->setText("2.5"); // a point is no decimal separator here
+    EXPECT_TRUE(text("TargetProblem").contains("as in 12,5"));
 }
 
 TEST_F(WhatIf, HeadCountKindOfTargetAndEquityAreRememberedBetweenRuns) {
