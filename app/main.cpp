@@ -6,6 +6,7 @@
 #include "userlocale/user_locale.h"
 
 #include <QApplication>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -23,7 +24,9 @@ int main(int argc, char* argv[]) {
     // Wayland matches the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(VARELTO_APP_ID));
     QApplication::setStyle("Windows");
-    varelto::MainWindow form(varelto::userLocaleFormat());
+    // What the what-if pane remembers: ~/.config/Varelto/Varelto.conf.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Varelto", "Varelto");
+    varelto::MainWindow form(varelto::userLocaleFormat(), &settings);
     form.scaleToScreen();
     form.showMaximized();
     return QApplication::exec();

@@ -41,12 +41,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 // after "." ("File access denied" -> "File access denied.").
 std::string withFullStop(std::string message);
 
-// One CSV field (RFC 4180): quoted when it holds a comma, a quote or a control character (CR
-// and LF among them); quotes doubled.
-std::string csvField(std::string_view text);
-// A JSON string literal, quotes included; control characters (C0, DEL, C1) escaped.
-std::string jsonString(std::string_view text);
-
 // The usage text printed by --help.
 std::string_view usageText();
 

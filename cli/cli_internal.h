@@ -79,8 +79,6 @@ CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile
 // computeBudget; a failed recalculation stops the command with status 3.
 BudgetResults recalculate(const BudgetInputs& inputs, const LocaleFormat& fmt);
 
-// Plain numbers for files: a period, no symbol, no grouping, a minus sign for negatives.
-LocaleFormat plainNumberFormat();
 // A display text without the spaces that pad it to its minimum width.
 std::string withoutPadding(std::string text);
 

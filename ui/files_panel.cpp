@@ -108,10 +108,19 @@ void MainWindow::onFilesClicked() {
 }
 
 void MainWindow::onOpenListChosen() {
-    store_.forEachCaseNamed(selectedName(openList_),
-                            [this](const CaseRecord& record) { loadCase(record); });
-    store_.closeCaseFile();
+    loadCasesNamed(selectedName(openList_));
     hideFilesPanel();
+}
+
+void MainWindow::openCaseNamed(const std::string& name) {
+    store_.openCaseFile(); // as showing the Files panel opens it
+    loadCasesNamed(name);
+    filesPanel_->hide(); // the focus stays where the user chose the case
+}
+
+void MainWindow::loadCasesNamed(const std::string& name) {
+    store_.forEachCaseNamed(name, [this](const CaseRecord& record) { loadCase(record); });
+    store_.closeCaseFile();
 }
 
 void MainWindow::loadCase(const CaseRecord& record) {

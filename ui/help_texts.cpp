@@ -122,6 +122,17 @@ constexpr std::string_view kGeneralHelp =
     "should be changed to reflect heifer values.  WE ARE NOT RESPONSIBLE FOR THE ACCURACY OF THIS "
     "PROGRAM OR IN THE MANNER IN WHICH IT IS USED";
 
+constexpr std::string_view kWhatIfHelp =
+    "What if: F9 shows and hides this pane (beside the form when the screen leaves room for it, "
+    "else in a window of its own).  Sensitivity shows the net return per head for a grid of two "
+    "inputs around this case: blue is a profit, orange a loss, the solid frame is this case and "
+    "dashed frames lie either side of break-even.  Break-even draws the net return across the "
+    "whole range of one input.  Targets gives the highest ration charge and purchase price and "
+    "the lowest selling price that still meet a target, and the totals for the whole pen; paying "
+    "more also raises the interest, so the purchase price limit for a target of 0 lies below the "
+    "break-even purchase price.  Cases lists every saved case: click a column title to sort, "
+    "double-click a case to open it, Export writes them all to a CSV file.";
+
 constexpr std::array<std::string_view, 7> kAboutLines{
     "This program modifies and updates the Varelto Custom Feeding Budget worksheet issued in "
     "the Varelto Feedlot Planning Guide.  As with all simulation or what if software, the "
@@ -158,6 +169,10 @@ const std::string_view* helpTextFor(std::string_view labelName) {
         if (label.labelName == labelName) return &label.text;
     }
     return nullptr;
+}
+
+std::string_view whatIfHelpText() {
+    return kWhatIfHelp;
 }
 
 std::string_view generalHelpText() {

@@ -20,6 +20,9 @@ const std::string_view* helpTextFor(std::string_view labelName);
 
 // The Help button's text (one line).
 std::string_view generalHelpText();
+// The what-if pane's Help text (one line).
+std::string_view whatIfHelpText();
+
 // The About button's seven lines (lines 2, 4 and 6 empty).
 const std::array<std::string_view, 7>& aboutLines();
 

@@ -2,6 +2,7 @@
 
 #include "ui/errors.h"
 #include "ui/main_window.h"
+#include "ui/whatif_pane.h"
 #include "userlocale/user_locale.h"
 
 #include <QTabWidget>
@@ -56,6 +57,7 @@ void MainWindow::calcUpdate() {
     const BudgetResults results = computeBudget(inputs, fmt_);
     for (int k = 0; k < results.stepsReached(); ++k)
         values_[k]->setCaption(qs(results.texts[k]));
+    whatIf_->setCase(inputs);
     if (results.failure) {
         const std::string message(failureMessage(results.failure->kind));
         if (results.failure->kind == FailureKind::divisionByZero) throw EZeroDivide(message);

@@ -6,6 +6,7 @@
 #include "ui/errors.h"
 #include "ui/help_texts.h"
 #include "ui/scaling.h"
+#include "ui/whatif_pane.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -133,7 +134,8 @@ constexpr std::array kFocusOrder{
 
 } // namespace
 
-MainWindow::MainWindow(const LocaleFormat& fmt, QWidget* parent) : QWidget(parent), fmt_(fmt) {
+MainWindow::MainWindow(const LocaleFormat& fmt, QSettings* settings, QWidget* parent)
+    : QWidget(parent), fmt_(fmt) {
     setObjectName("Form1");
     setWindowTitle("Varelto");
     QFont windowFont(installedFamily("Arial"));
@@ -149,6 +151,11 @@ MainWindow::MainWindow(const LocaleFormat& fmt, QWidget* parent) : QWidget(paren
     };
 
     buildWindow();
+
+    whatIf_ = new WhatIfPane(fmt_, settings, *this, "varelto.dat", this);
+    whatIf_->openCase = [this](const std::string& name) { openCaseNamed(name); };
+    whatIf_->showHelp = [this](const QString& text) { onHelpLabelClicked(text); };
+    whatIf_->attach(this, titlePanel_);
 }
 
 MainWindow::~MainWindow() = default;
@@ -380,6 +387,7 @@ void MainWindow::fitTo(const QRect& area) {
     scaleBy(m, kScaleDenominator);
     resize(area.width() - frameWidth, area.height() - frameHeight);
     move(area.topLeft()); // restored: the screen's size, centred on it
+    whatIf_->setFormWidth(titlePanel_->geometry().right() + 1);
 }
 
 void MainWindow::scaleBy(int num, int den) {

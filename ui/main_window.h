@@ -29,6 +29,7 @@ class QFrame;
 class QListView;
 class QPrinter;
 class QPushButton;
+class QSettings;
 class QTabWidget;
 
 namespace varelto {
@@ -41,9 +42,13 @@ struct Font {
     bool italic = false;
 };
 
+class WhatIfPane;
+
 class MainWindow : public QWidget, public Dispatcher {
   public:
-    explicit MainWindow(const LocaleFormat& fmt, QWidget* parent = nullptr);
+    // settings keeps what the what-if pane remembers between runs; null remembers nothing.
+    explicit MainWindow(const LocaleFormat& fmt, QSettings* settings = nullptr,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void dispatch(const std::function<void()>& handler) override;
@@ -80,6 +85,8 @@ class MainWindow : public QWidget, public Dispatcher {
     void onDeleteListChosen();
     void onCloseFilesClicked();
     void loadCase(const CaseRecord& record);
+    // OPEN of the Files panel for a name: every record of that name applied in file order.
+    void openCaseNamed(const std::string& name);
     CaseRecord captureCase();
 
     // Print.
@@ -94,6 +101,7 @@ class MainWindow : public QWidget, public Dispatcher {
     Spinner* spinner(InputId id) const { return spinners_[static_cast<int>(id)]; }
     EditBox* edit(InputId id) const { return edits_[static_cast<int>(id)]; }
     Label* valueLabel(OutputId id) const { return values_[static_cast<int>(id)]; }
+    WhatIfPane* whatIfPane() const { return whatIf_; }
 
   private:
     void buildWindow();
@@ -127,6 +135,7 @@ class MainWindow : public QWidget, public Dispatcher {
                         void (MainWindow::*handler)());
     std::string selectedName(QListView* list) const;
     void hideFilesPanel();
+    void loadCasesNamed(const std::string& name); // the store open; closes it
 
     LocaleFormat fmt_;
     CaseStore store_{"varelto.dat"};
@@ -154,6 +163,7 @@ class MainWindow : public QWidget, public Dispatcher {
     QListView* deleteList_ = nullptr;
     QLineEdit* saveNameEdit_ = nullptr;
     QPushButton* pleaseNameButton_ = nullptr;
+    WhatIfPane* whatIf_ = nullptr;
 };
 
 } // namespace varelto

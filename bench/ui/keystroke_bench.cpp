@@ -1,23 +1,38 @@
 // One keystroke in the ADG box, from the key event until every result label shows the new
 // values: the box handler, the spinner handler inside it and two recalculations.
+// The second benchmark does the same with the what-if pane shown beside the form, on each of
+// its tabs (0 Sensitivity, 1 Break-even, 2 Targets, 3 Cases): the shown tab recomputes from
+// the new positions inside the keystroke.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui
 
 #include "model/format.h"
 #include "ui/main_window.h"
+#include "ui/whatif_pane.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void KeystrokeInAdgBox(benchmark::State& state) {
+// -1: no pane; else the pane beside the form (a 1920-pixel window) on that tab.
+void typeKeys(benchmark::State& state, int paneTab) {
     varelto::MainWindow form(varelto::usEnglish());
     form.errorReporter = [](const QString&) {};
     form.show();
     QApplication::setActiveWindow(&form);
+    if (paneTab >= 0) {
+        form.resize(1920, 1000);
+        form.whatIfPane()->setFormWidth(1342);
+        form.whatIfPane()->tabs()->setCurrentIndex(paneTab);
+    }
     QTest::mouseClick(form.findChild<QPushButton*>("Button5"), Qt::LeftButton);
+    if (paneTab >= 0 && !form.whatIfPane()->isVisible()) {
+        state.SkipWithError("the what-if pane is not shown");
+        return;
+    }
     varelto::EditBox* box = form.edit(varelto::InputId::ADG);
     box->setFocus();
     // Each key replaces the whole text with 4 or 5 alternately, so every key moves the
@@ -36,7 +51,20 @@ void KeystrokeInAdgBox(benchmark::State& state) {
     if (box->text() != "4" && box->text() != "5")
         state.SkipWithError("the keystrokes did not reach the box");
 }
+
+void KeystrokeInAdgBox(benchmark::State& state) {
+    typeKeys(state, -1);
+}
 BENCHMARK(KeystrokeInAdgBox)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void KeystrokeWithWhatIfPane(benchmark::State& state) {
+    typeKeys(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(KeystrokeWithWhatIfPane)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The commands called in-process: what lands on each stream and the status.
 
+#include "analysis/case_export.h"
 #include "cli/cli.h"
 #include "cli_test_support.h"
 
@@ -421,17 +422,17 @@ TEST_F(CliCases, FailedOutputHasItsOwnStatusAndMessage) {
 }
 
 TEST(CliFormats, CsvFieldsAndJsonStrings) {
-    EXPECT_EQ(cli::csvField("plain text"), "plain text");
-    EXPECT_EQ(cli::csvField("a,b"), "\"a,b\"");
-    EXPECT_EQ(cli::csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
-    EXPECT_EQ(cli::csvField("two\r\nlines"), "\"two\r\nlines\"");
-    EXPECT_EQ(cli::jsonString("a\"b\\c"), R"("a\"b\\c")");
-    EXPECT_EQ(cli::jsonString(std::string("\x01\n\x1f", 3)), R"("\u0001\u000a\u001f")");
-    EXPECT_EQ(cli::jsonString("Mär €"), "\"Mär €\"");
+    EXPECT_EQ(csvField("plain text"), "plain text");
+    EXPECT_EQ(csvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(csvField("two\r\nlines"), "\"two\r\nlines\"");
+    EXPECT_EQ(jsonString("a\"b\\c"), R"("a\"b\\c")");
+    EXPECT_EQ(jsonString(std::string("\x01\n\x1f", 3)), R"("\u0001\u000a\u001f")");
+    EXPECT_EQ(jsonString("Mär €"), "\"Mär €\"");
     // Control characters a terminal would act on: quoted in CSV, escaped in JSON.
-    EXPECT_EQ(cli::csvField("a\x1b[2Jb"), "\"a\x1b[2Jb\"");
-    EXPECT_EQ(cli::csvField("del\x7f"), "\"del\x7f\"");
-    EXPECT_EQ(cli::jsonString("\x7f\u009b\u00a0"), R"("\u007f\u009b)" "\u00a0\"");
+    EXPECT_EQ(csvField("a\x1b[2Jb"), "\"a\x1b[2Jb\"");
+    EXPECT_EQ(csvField("del\x7f"), "\"del\x7f\"");
+    EXPECT_EQ(jsonString("\x7f\u009b\u00a0"), R"("\u007f\u009b)" "\u00a0\"");
     EXPECT_EQ(cli::withFullStop("File access denied"), "File access denied.");
     EXPECT_EQ(cli::withFullStop("I/O error 103"), "I/O error 103.");
     EXPECT_EQ(cli::withFullStop("Done."), "Done.");

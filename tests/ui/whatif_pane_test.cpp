@@ -1,0 +1,468 @@
+// The what-if pane in the window: where it goes, F9, the title panel, its figures against the
+// analysis library, what it remembers, and the Cases tab over a case file in a temporary folder.
+
+#include "analysis/limits.h"
+#include "analysis/pen.h"
+#include "analysis/sensitivity.h"
+#include "cases/case_record.h"
+#include "cases/case_store.h"
+#include "cli/cli.h"
+#include "model/format.h"
+#include "ui/main_window.h"
+#include "ui/whatif_chart.h"
+#include "ui/whatif_pane.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace varelto::testing {
+namespace {
+
+// A 1920-pixel window whose scaled form is 1342 wide: 578 pixels of room for the pane.
+constexpr int kWideWindow = 1920;
+constexpr int kFormWidth = 1342;
+
+class WhatIf : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        settings = std::make_unique<QSettings>(dir.filePath("varelto.conf"), QSettings::IniFormat);
+        open(kWideWindow, kFormWidth);
+    }
+    void TearDown() override {
+        form.reset();
+        QDir::setCurrent(previous);
+    }
+
+    void open(int windowWidth, int formWidth, const LocaleFormat& fmt = usEnglish()) {
+        form = std::make_unique<MainWindow>(fmt, settings.get());
+        form->errorReporter = [this](const QString& text) { errors << text; };
+        form->resize(windowWidth, 1000);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        pane()->setFormWidth(formWidth);
+    }
+    void start() { QTest::mouseClick(find<QPushButton>("Button5"), Qt::LeftButton); }
+    void f9() { QTest::keyClick(form.get(), Qt::Key_F9); }
+
+    WhatIfPane* pane() const { return form->whatIfPane(); }
+    template <class W = QWidget> W* find(const char* name) const {
+        W* w = form->findChild<W*>(name);
+        if (!w) w = pane()->findChild<W*>(name); // the pane may be a window of its own
+        if (!w) ADD_FAILURE() << "no control named " << name;
+        return w;
+    }
+    QString text(const char* name) const { return find<QLabel>(name)->text(); }
+    void showTab(WhatIfPane::Tab tab) { pane()->tabs()->setCurrentIndex(tab); }
+    BudgetInputs positions() const {
+        BudgetInputs inputs;
+        for (int i = 0; i < kInputCount; ++i)
+            inputs.positions[i] = form->spinner(static_cast<InputId>(i))->position();
+        return inputs;
+    }
+    void arrow(InputId id, int times) {
+        for (int k = 0; k < times; ++k)
+            form->spinner(id)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    static QString money(double value) {
+        return QString::fromStdString(formatMoney(value, usEnglish())).trimmed();
+    }
+
+    QTemporaryDir dir;
+    QString previous;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<MainWindow> form;
+    QStringList errors;
+};
+
+// --- where it goes, F9, the title panel ----------------------------------------------------
+
+struct PlaceRow {
+    const char* name;
+    int windowWidth;
+    int formWidth;
+    bool docked;
+};
+
+class WhatIfPlace : public WhatIf, public ::testing::WithParamInterface<PlaceRow> {};
+
+TEST_P(WhatIfPlace, BesideTheFormWhenThereIsRoomElseItsOwnWindowAndF9TogglesBoth) {
+    const PlaceRow& row = GetParam();
+    form.reset();
+    open(row.windowWidth, row.formWidth);
+    EXPECT_EQ(pane()->isDocked(), row.docked);
+    EXPECT_EQ(pane()->isWindow(), !row.docked);
+
+    EXPECT_FALSE(pane()->isVisible()) << "shown over the title panel";
+    f9();
+    EXPECT_FALSE(pane()->isVisible()) << "F9 reached under the title panel";
+
+    start();
+    // Beside the form it shows at once, filling the room; as a window it waits for F9.
+    EXPECT_EQ(pane()->isVisible(), row.docked);
+    if (row.docked) {
+        EXPECT_EQ(pane()->geometry(),
+                  QRect(row.formWidth, 0, row.windowWidth - row.formWidth, form->height()));
+    }
+    f9();
+    EXPECT_EQ(pane()->isVisible(), !row.docked);
+    f9();
+    EXPECT_EQ(pane()->isVisible(), row.docked);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WhatIfPlace,
+                         ::testing::Values(PlaceRow{"Screen1920", 1920, 1342, true},
+                                           PlaceRow{"Screen1366", 1366, 953, true},
+                                           PlaceRow{"RoomExactly320", 1300, 980, true},
+                                           PlaceRow{"Room319", 1300, 981, false},
+                                           PlaceRow{"Screen1024", 1024, 954, false}),
+                         [](const ::testing::TestParamInfo<PlaceRow>& row) {
+                             return row.param.name;
+                         });
+
+TEST_F(WhatIf, FollowsTheWindowWhenItsWidthChangesAndItsCloseButtonIsF9) {
+    start();
+    ASSERT_TRUE(pane()->isDocked());
+    form->resize(1200, 800); // 142 pixels of room: a window of its own, still shown
+    EXPECT_FALSE(pane()->isDocked());
+    EXPECT_TRUE(pane()->isWindow());
+    EXPECT_TRUE(pane()->isVisible());
+    pane()->close();
+    EXPECT_FALSE(pane()->isVisible());
+    EXPECT_FALSE(pane()->wanted());
+    f9();
+    EXPECT_TRUE(pane()->isVisible());
+    form->resize(kWideWindow, 1000);
+    EXPECT_TRUE(pane()->isDocked());
+    EXPECT_TRUE(pane()->isVisible());
+    EXPECT_EQ(pane()->x(), kFormWidth);
+}
+
+TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
+    start();
+    QTest::mouseClick(find<QPushButton>("WhatIfHelp"), Qt::LeftButton);
+    EXPECT_TRUE(find("wrongMemo")->isVisible());
+    EXPECT_TRUE(find<QPlainTextEdit>("wrongMemo")->toPlainText().contains("F9 shows and hides"));
+}
+
+// --- the figures against the analysis library ---------------------------------------------
+
+TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
+    start();
+    arrow(InputId::SellPrice, 3);
+    arrow(InputId::ADG, 1); // an input on neither axis moves every cell
+    const int before = form->recalcCount();
+    arrow(InputId::rationCharge, 1);
+    ASSERT_GT(form->recalcCount(), before);
+
+    const BudgetInputs now = positions();
+    const SensitivityTable want = sensitivityTable(
+        now, axisAround(InputId::SellPrice, now[InputId::SellPrice], 200, 7),
+        axisAround(InputId::rationCharge, now[InputId::rationCharge], 1000, 5), usEnglish());
+    auto* grid = find<QTableWidget>("SensitivityGrid");
+    ASSERT_EQ(grid->rowCount(), 7);
+    ASSERT_EQ(grid->columnCount(), 5);
+    int currentCells = 0;
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 5; ++c) {
+            const SensitivityCell& cell = want.cells[r][c];
+            EXPECT_EQ(grid->item(r, c)->text(), QString::fromStdString(cell.text).trimmed())
+                << r << "," << c;
+            EXPECT_EQ(grid->item(r, c)->font().bold(), cell.current);
+            currentCells += cell.current;
+        }
+    EXPECT_EQ(currentCells, 1);
+    EXPECT_EQ(grid->verticalHeaderItem(3)->text(),
+              QString::fromStdString(
+                  displayText(inputDef(InputId::SellPrice), now[InputId::SellPrice], usEnglish())));
+
+    // Other axes and steps: ADG by 0.02 over the rows.
+    find<QComboBox>("RowsInput")->setCurrentIndex(static_cast<int>(InputId::ADG));
+    find<QComboBox>("RowsStep")->setCurrentIndex(1);
+    const SensitivityTable adg = sensitivityTable(
+        now, axisAround(InputId::ADG, now[InputId::ADG], 2, 7),
+        axisAround(InputId::rationCharge, now[InputId::rationCharge], 1000, 5), usEnglish());
+    EXPECT_EQ(grid->item(0, 0)->text(), QString::fromStdString(adg.cells[0][0].text).trimmed());
+    EXPECT_EQ(grid->item(6, 4)->text(), QString::fromStdString(adg.cells[6][4].text).trimmed());
+
+    find<QComboBox>("RowsInput")->setCurrentIndex(static_cast<int>(InputId::rationCharge));
+    EXPECT_TRUE(text("SensitivityNote").contains("two different inputs"));
+    EXPECT_TRUE(grid->item(0, 0)->text().isEmpty());
+}
+
+TEST_F(WhatIf, BreakEvenChartMeetsZeroWhereTheSellingPriceLimitIs) {
+    start();
+    arrow(InputId::PurchPrice, 4);
+    showTab(WhatIfPane::breakEvenTab);
+    const BudgetInputs now = positions();
+    const Limit sell = limitPosition(now, InputId::SellPrice, Target{});
+    ASSERT_EQ(sell.status, LimitStatus::ok);
+
+    const ChartData& chart = find<BreakEvenChart>("BreakEvenChart")->data();
+    ASSERT_EQ(chart.breakEvens.size(), 1u);
+    EXPECT_EQ(chart.breakEvens[0], shownValue(inputDef(InputId::SellPrice), sell.position));
+    const BudgetResults budget = computeBudget(now, usEnglish());
+    ASSERT_TRUE(chart.current);
+    EXPECT_EQ(chart.current->y(), budget.value(OutputId::GretMV));
+    EXPECT_TRUE(text("BreakEvenNote").contains(money(budget.value(OutputId::GretMV))));
+
+    // Feed conversion: the return falls as it rises, and the chart follows a change of input.
+    find<QComboBox>("ChartInput")->setCurrentIndex(static_cast<int>(InputId::FeedCon));
+    const ChartData& feed = find<BreakEvenChart>("BreakEvenChart")->data();
+    ASSERT_FALSE(feed.points.empty());
+    EXPECT_GT(feed.points.front().y(), feed.points.back().y());
+}
+
+struct TargetRow {
+    const char* name;
+    const char* mode;
+    const char* amount;
+    int head;
+    const char* equity;
+    Target target;
+};
+
+class WhatIfTargets : public WhatIf, public ::testing::WithParamInterface<TargetRow> {};
+
+TEST_P(WhatIfTargets, LimitPricesArePenTotalsAreTheLibrarys) {
+    const TargetRow& row = GetParam();
+    start();
+    arrow(InputId::SellPrice, 2);
+    showTab(WhatIfPane::targetsTab);
+    auto* mode = find<QComboBox>("TargetMode");
+    mode->setCurrentIndex(mode->findData(row.mode));
+    find<QSpinBox>("HeadCount")->setValue(row.head);
+    find<QLineEdit>("EquityShare")->setText(row.equity);
+    find<QLineEdit>("TargetAmount")->setText(row.amount);
+
+    const BudgetInputs now = positions();
+    const Limits want = limitPositions(now, row.target);
+    ASSERT_EQ(want.refusal, TargetRefusal::none);
+    EXPECT_FALSE(find("TargetProblem")->isVisible());
+    const std::array<const char*, 3> names{"Limit_rationCharge", "Limit_PurchPrice",
+                                           "Limit_SellPrice"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const Limit& limit = want.limits[k];
+        const QString shown = text(names[k]);
+        const QString price = money(shownValue(inputDef(limit.input), limit.position));
+        switch (limit.status) {
+        case LimitStatus::ok:
+            EXPECT_TRUE(shown.startsWith(k == 2 ? "at least " + price : "at most " + price))
+                << shown.toStdString();
+            break;
+        case LimitStatus::always:
+            EXPECT_TRUE(shown.startsWith("always met, even at " + price)) << shown.toStdString();
+            break;
+        case LimitStatus::never:
+            EXPECT_TRUE(shown.startsWith("never met")) << shown.toStdString();
+            break;
+        }
+    }
+    const PenTotals pen = penTotals(computeBudget(now, usEnglish()), row.head, usEnglish());
+    for (int k = 0; k < kPenTotalCount; ++k)
+        EXPECT_EQ(text(QString("Pen_%1").arg(k).toUtf8().constData()),
+                  QString::fromStdString(pen.totals[k]->text).trimmed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WhatIfTargets,
+    ::testing::Values(
+        TargetRow{"PerHeadZero", "per-head", "0", 100, "100", {TargetMode::perHead, 0.0, 1, 100}},
+        TargetRow{"PerHeadNegative",
+                  "per-head",
+                  "-25.5",
+                  100,
+                  "100",
+                  {TargetMode::perHead, -25.5, 1, 100}},
+        TargetRow{"PerDay", "per-day", "0.1", 100, "100", {TargetMode::perDay, 0.1, 1, 100}},
+        TargetRow{"Pen", "pen", "2500", 250, "100", {TargetMode::pen, 2500, 250, 100}},
+        TargetRow{"RoeHalfEquity", "roe", "5", 100, "50", {TargetMode::roe, 5, 1, 50}},
+        TargetRow{"AnnualRoe", "annual-roe", "12", 100, "40", {TargetMode::annualRoe, 12, 1, 40}},
+        TargetRow{"NoPriceReachesIt",
+                  "per-head",
+                  "100000",
+                  100,
+                  "100",
+                  {TargetMode::perHead, 100000, 1, 100}},
+        TargetRow{"EveryPriceReachesIt",
+                  "per-head",
+                  "-100000",
+                  100,
+                  "100",
+                  {TargetMode::perHead, -100000, 1, 100}}),
+    [](const ::testing::TestParamInfo<TargetRow>& row) { return row.param.name; });
+
+TEST_F(WhatIf, TargetsSayWhatIsWrongInsteadOfLimits) {
+    start();
+    showTab(WhatIfPane::targetsTab);
+    find<QLineEdit>("TargetAmount")->setText("12x");
+    EXPECT_TRUE(text("TargetProblem").contains("'12x' is not a number"));
+    EXPECT_EQ(text("Limit_PurchPrice"), "\u2014");
+    find<QLineEdit>("TargetAmount")->setText("0");
+    find<QComboBox>("TargetMode")->setCurrentIndex(3); // roe
+    find<QLineEdit>("EquityShare")->setText("0");
+    EXPECT_TRUE(text("TargetProblem").contains("equity share must be above 0"));
+    // Days on feed not above 0: the end weight below the start.
+    find<QLineEdit>("EquityShare")->setText("100");
+    find<QComboBox>("TargetMode")->setCurrentIndex(1); // per-day
+    form->applyPosition(InputId::EndWt, 600);
+    form->calcUpdate();
+    EXPECT_TRUE(text("TargetProblem").contains("days on feed must be above 0"));
+    EXPECT_TRUE(text("InterestNote").contains("break-even purchase price"));
+}
+
+TEST_F(WhatIf, TargetAndEquityAreTypedWithTheLocalesDecimalSeparator) {
+    LocaleFormat comma = usEnglish();
+    comma.decimalSeparator = ",";
+    comma.thousandSeparator = ".";
+    settings->setValue("whatIf/equityPercent", 37.5);
+    form.reset();
+    open(kWideWindow, kFormWidth, comma);
+    start();
+    showTab(WhatIfPane::targetsTab);
+    EXPECT_EQ(find<QLineEdit>("EquityShare")->text(), "37,5");
+    find<QComboBox>("TargetMode")->setCurrentIndex(3); // roe
+    find<QLineEdit>("TargetAmount")->setText("2,5");
+    const Limits want = limitPositions(positions(), {TargetMode::roe, 2.5, 1, 37.5});
+    const QString price = QString::fromStdString(
+        formatMoney(shownValue(inputDef(InputId::PurchPrice), want.limits[1].position), comma));
+    EXPECT_EQ(text("Limit_PurchPrice"), "at most " + price.trimmed() + " per CWT");
+    find<QLineEdit>("TargetAmount")->setText("2.5"); // a point is no decimal separator here
+    EXPECT_TRUE(text("TargetProblem").contains("as in 12,5"));
+}
+
+TEST_F(WhatIf, HeadCountKindOfTargetAndEquityAreRememberedBetweenRuns) {
+    EXPECT_EQ(find<QSpinBox>("HeadCount")->value(), 100);
+    EXPECT_EQ(find<QComboBox>("TargetMode")->currentData().toString(), "per-head");
+    EXPECT_EQ(find<QLineEdit>("TargetAmount")->text(), "0");
+    find<QSpinBox>("HeadCount")->setValue(250);
+    find<QComboBox>("TargetMode")->setCurrentIndex(4);
+    find<QLineEdit>("EquityShare")->setText("37.5");
+    find<QLineEdit>("TargetAmount")->setText("12");
+    form.reset();
+    settings->sync();
+
+    settings = std::make_unique<QSettings>(dir.filePath("varelto.conf"), QSettings::IniFormat);
+    open(kWideWindow, kFormWidth);
+    EXPECT_EQ(find<QSpinBox>("HeadCount")->value(), 250);
+    EXPECT_EQ(find<QComboBox>("TargetMode")->currentData().toString(), "annual-roe");
+    EXPECT_EQ(find<QLineEdit>("EquityShare")->text(), "37.5");
+    EXPECT_EQ(find<QLineEdit>("TargetAmount")->text(), "0"); // the target itself starts at 0
+
+    // What another program left there that makes no sense falls back to the defaults.
+    form.reset();
+    settings->setValue("whatIf/headCount", "many");
+    settings->setValue("whatIf/targetMode", "per-week");
+    settings->setValue("whatIf/equityPercent", 250);
+    open(kWideWindow, kFormWidth);
+    EXPECT_EQ(find<QSpinBox>("HeadCount")->value(), 100);
+    EXPECT_EQ(find<QComboBox>("TargetMode")->currentData().toString(), "per-head");
+    EXPECT_EQ(find<QLineEdit>("EquityShare")->text(), "100");
+}
+
+// --- Cases -----------------------------------------------------------------------------
+
+class WhatIfCases : public WhatIf {
+  protected:
+    static void append(const std::string& name, const BudgetInputs& inputs) {
+        CaseStore store;
+        store.openCaseFile();
+        store.appendCase(makeCaseRecord(name, inputs));
+        store.closeCaseFile();
+    }
+    static BudgetInputs withSellPrice(std::int32_t price) {
+        BudgetInputs inputs = defaultCase().inputs;
+        inputs[InputId::SellPrice] = price;
+        return inputs;
+    }
+    QTableWidget* table() const { return find<QTableWidget>("CasesTable"); }
+    QStringList names() const {
+        QStringList out;
+        for (int r = 0; r < table()->rowCount(); ++r)
+            out << table()->item(r, 0)->text();
+        return out;
+    }
+    bool waitFor(const std::function<bool()>& condition) {
+        for (int k = 0; k < 100 && !condition(); ++k)
+            QTest::qWait(20);
+        return condition();
+    }
+};
+
+TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
+    append("Low", withSellPrice(7000));
+    append("High", withSellPrice(8000));
+    append("Mid", withSellPrice(7600));
+    start();
+    showTab(WhatIfPane::casesTab);
+    EXPECT_EQ(names(), (QStringList{"Low", "High", "Mid"}));
+    EXPECT_EQ(table()->item(0, 3)->text(),
+              money(computeBudget(withSellPrice(7000), usEnglish()).value(OutputId::GretMV)));
+
+    table()->sortByColumn(3, Qt::DescendingOrder); // net return, a number not a text
+    EXPECT_EQ(names(), (QStringList{"High", "Mid", "Low"}));
+    table()->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(names(), (QStringList{"High", "Low", "Mid"}));
+
+    append("Later", withSellPrice(9000)); // another program saves a case
+    EXPECT_TRUE(waitFor([&] { return table()->rowCount() == 4; }));
+
+    const int row = static_cast<int>(names().indexOf("Mid"));
+    const QRect cell = table()->visualItemRect(table()->item(row, 0));
+    // A double click as the mouse sends it: a click, then the second press.
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Mid");
+    EXPECT_EQ(form->spinner(InputId::SellPrice)->position(), 7600);
+    EXPECT_EQ(form->valueLabel(OutputId::GretMV)->text().trimmed(),
+              money(computeBudget(withSellPrice(7600), usEnglish()).value(OutputId::GretMV)));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(WhatIfCases, ExportWritesWhatTheCommandLineExportWrites) {
+    BudgetInputs broken = defaultCase().inputs;
+    broken[InputId::EndWt] = broken[InputId::BeginWt]; // no gain: the budget fails
+    append("Plain", defaultCase().inputs);
+    append("Comma, \"quoted\"", withSellPrice(6000));
+    append("Broken", broken);
+    start();
+    showTab(WhatIfPane::casesTab);
+    const QString path = dir.filePath("out.csv");
+    pane()->exportPathChooser = [&] { return path; };
+    QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::run({"export", "--format", "csv"}, out, err, {usEnglish(), {2024, 3, 5}, ""}), 0);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), out.str());
+    EXPECT_NE(out.str().find("\"Comma, \"\"quoted\"\"\""), std::string::npos);
+
+    // A folder that cannot be written: the error box, not a silent nothing.
+    pane()->exportPathChooser = [&] { return dir.filePath("missing/out.csv"); };
+    QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+} // namespace
+} // namespace varelto::testing

@@ -1,0 +1,190 @@
+// The Cases tab: every saved case side by side, sortable by any column, read again whenever
+// the case file changes; a double-click opens a case, Export writes them all as CSV.
+
+#include "analysis/case_export.h"
+#include "analysis/side_by_side.h"
+#include "ui/whatif_pane.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <fstream>
+
+namespace varelto {
+
+namespace {
+
+constexpr int kSortRole = Qt::UserRole + 2;
+constexpr int kNameRole = Qt::UserRole + 3;
+
+// Sorts by the number behind the text where there is one; cases without it sort first.
+class SortItem : public QTableWidgetItem {
+  public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& other) const override {
+        const QVariant a = data(kSortRole);
+        const QVariant b = other.data(kSortRole);
+        if (a.isValid() || b.isValid()) {
+            if (!a.isValid()) return true;
+            if (!b.isValid()) return false;
+            return a.toDouble() < b.toDouble();
+        }
+        return text().localeAwareCompare(other.text()) < 0;
+    }
+};
+
+struct ResultColumn {
+    const char* title;
+    SummaryValue CaseSummary::*value;
+};
+constexpr std::array<ResultColumn, 5> kResultColumns{{
+    {"Days", &CaseSummary::noDays},
+    {"Total costs", &CaseSummary::TVC},
+    {"Net return", &CaseSummary::GretMV},
+    {"Break-even sell", &CaseSummary::BESell},
+    {"Break-even buy", &CaseSummary::BEpurch},
+}};
+
+} // namespace
+
+QWidget* WhatIfPane::buildCases() {
+    auto* page = new QWidget;
+    page->setObjectName("CasesPage");
+    cases_ = new QTableWidget;
+    cases_->setObjectName("CasesTable");
+    QStringList titles{"Name"};
+    for (const ResultColumn& column : kResultColumns)
+        titles << column.title;
+    for (const InputDef& def : inputTable())
+        titles << qs(def.id);
+    cases_->setColumnCount(static_cast<int>(titles.size()));
+    cases_->setHorizontalHeaderLabels(titles);
+    cases_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cases_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cases_->setSelectionMode(QAbstractItemView::SingleSelection);
+    cases_->verticalHeader()->hide();
+    cases_->setSortingEnabled(true);
+    cases_->horizontalHeader()->setSortIndicatorShown(true);
+    cases_->setToolTip("Double-click a case to open it; click a column's title to sort by it.");
+    connect(cases_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const QTableWidgetItem* item = cases_->item(row, 0);
+        if (!item) return;
+        const std::string name = item->data(kNameRole).toString().toStdString();
+        dispatcher_.dispatch([this, name] {
+            if (openCase) openCase(name);
+        });
+    });
+
+    casesProblem_ = new QLabel;
+    casesProblem_->setObjectName("CasesNote");
+    casesProblem_->setWordWrap(true);
+    auto* exportButton = new QPushButton("Export CSV...");
+    exportButton->setObjectName("ExportCases");
+    exportButton->setAutoDefault(false);
+    connect(exportButton, &QPushButton::clicked, this,
+            [this] { dispatcher_.dispatch([this] { exportCases(); }); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(casesProblem_, 1);
+    buttons->addWidget(exportButton);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(cases_, 1);
+    layout->addLayout(buttons);
+
+    // The file and its folder: a file created, replaced or deleted is seen too.
+    watcher_ = new QFileSystemWatcher(this);
+    const QFileInfo file(QString::fromStdString(casePath_));
+    watcher_->addPath(file.absolutePath());
+    if (file.exists()) watcher_->addPath(file.absoluteFilePath());
+    const auto changed = [this] {
+        stale_[casesTab] = true;
+        refreshShownTab();
+    };
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    return page;
+}
+
+void WhatIfPane::refreshCases() {
+    stale_[casesTab] = false;
+    const QFileInfo file(QString::fromStdString(casePath_));
+    // A replaced file drops out of the watch list: watch it again.
+    if (file.exists() && !watcher_->files().contains(file.absoluteFilePath()))
+        watcher_->addPath(file.absoluteFilePath());
+
+    std::vector<CaseSummary> summaries;
+    QString note;
+    if (file.exists()) {
+        try {
+            CaseStore store(casePath_);
+            store.openCaseFile();
+            summaries = caseSummaries(store, fmt_);
+            store.closeCaseFile();
+        } catch (const std::exception& e) {
+            note = QString("The case file cannot be read: %1").arg(QString::fromUtf8(e.what()));
+        }
+    }
+    if (note.isEmpty())
+        note = summaries.empty()
+                   ? QString("No saved cases yet.")
+                   : QString("%1 cases. Double-click one to open it.").arg(summaries.size());
+    casesProblem_->setText(note);
+
+    cases_->setSortingEnabled(false);
+    cases_->setRowCount(static_cast<int>(summaries.size()));
+    for (int row = 0; row < static_cast<int>(summaries.size()); ++row) {
+        const CaseSummary& s = summaries[static_cast<std::size_t>(row)];
+        int column = 0;
+        const auto put = [&](const QString& text, const QVariant& sortValue) {
+            auto* item = new SortItem(text);
+            if (sortValue.isValid()) {
+                item->setData(kSortRole, sortValue);
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            cases_->setItem(row, column++, item);
+            return item;
+        };
+        QTableWidgetItem* name = put(qs(visibleName(s.name)), {});
+        name->setData(kNameRole, QString::fromStdString(s.name));
+        if (s.failure) name->setToolTip(qs(failureMessage(s.failure->kind)));
+        for (const ResultColumn& c : kResultColumns) {
+            const SummaryValue& v = s.*(c.value);
+            put(v.computed ? qs(v.text).trimmed() : QStringLiteral("\u2014"),
+                v.computed ? QVariant(v.value) : QVariant());
+        }
+        for (int i = 0; i < kInputCount; ++i) {
+            const InputDef& def = inputTable()[i];
+            const std::int32_t p = clampPosition(def, s.inputs.positions[i]);
+            put(qs(displayText(def, p, fmt_)), QVariant(p));
+        }
+    }
+    cases_->setSortingEnabled(true);
+    cases_->resizeColumnsToContents();
+}
+
+void WhatIfPane::exportCases() {
+    const QString path = exportPathChooser
+                             ? exportPathChooser()
+                             : QFileDialog::getSaveFileName(this, "Export the cases", "cases.csv",
+                                                            "CSV files (*.csv)");
+    if (path.isEmpty()) return;
+    CaseStore store(casePath_);
+    store.openCaseFile();
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("Cannot create " + path.toStdString());
+    const bool written = varelto::exportCases(store, ExportFormat::csv, out);
+    store.closeCaseFile();
+    out.close();
+    if (!written || !out) throw std::runtime_error("Cannot write " + path.toStdString());
+    casesProblem_->setText(QString("Exported to %1").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace varelto

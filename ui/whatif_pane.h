@@ -1,0 +1,137 @@
+#pragma once
+// The what-if pane: four tabs of questions about the case on screen, answered by the analysis
+// library from the seventeen positions (never from the window's texts).
+//
+//   calcUpdate -> setCase(positions) -> the shown tab recomputes (the others when next shown)
+//
+// Sensitivity: the net return over two inputs; Break-even: the net return across one input's
+// range; Targets: the limit prices for a target and the pen totals; Cases: every saved case
+// side by side. The pane sits right of the scaled form when the window leaves at least
+// kDockMinWidth pixels there, and is a window of its own otherwise. F9 shows and hides it; it
+// stays hidden while the title panel covers the form.
+
+#include "model/format.h"
+#include "model/inputs.h"
+#include "ui/controls.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QFileSystemWatcher;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSettings;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace varelto {
+
+class BreakEvenChart;
+
+inline constexpr int kDockMinWidth = 320;
+
+class WhatIfPane : public QWidget {
+  public:
+    enum Tab { sensitivityTab, breakEvenTab, targetsTab, casesTab };
+
+    // settings may be null: defaults then, and nothing remembered. casePath is the case file
+    // the Cases tab lists and watches.
+    WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
+               std::string casePath, QWidget* parent = nullptr);
+    ~WhatIfPane() override;
+
+    // Called by the window: double-click on a case (opens it as the Files panel's OPEN does)
+    // and the pane's Help button (shows the text in the message area).
+    std::function<void(const std::string& name)> openCase;
+    std::function<void(const QString& text)> showHelp;
+    // Where Export writes; an empty text cancels. Replaceable for tests.
+    std::function<QString()> exportPathChooser;
+
+    // Follows the host window: places the pane beside the form or as its own window when the
+    // window is resized, hides it while titlePanel is shown, and takes F9.
+    void attach(QWidget* window, QWidget* titlePanel);
+    // The scaled form's width, from the left of the window's client area.
+    void setFormWidth(int width);
+    bool isDocked() const { return docked_; }
+    bool wanted() const { return wanted_; }
+    void toggle(); // F9
+
+    // The case on screen, after each recalculation.
+    void setCase(const BudgetInputs& inputs);
+
+    QTabWidget* tabs() const { return tabs_; }
+    // Reloads the Cases tab from the case file.
+    void refreshCases();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QWidget* buildSensitivity();
+    QWidget* buildBreakEven();
+    QWidget* buildTargets();
+    QWidget* buildCases();
+    void place();
+    void updateVisibility();
+    void invalidate();
+    void refreshShownTab();
+    void refreshSensitivity();
+    void refreshBreakEven();
+    void refreshTargets();
+    void targetsChanged();
+    void exportCases();
+    void fillSteps(QComboBox* steps, int inputCombo);
+    QString money(double value) const;
+    std::string formatNumberText(double value) const;
+
+    LocaleFormat fmt_;
+    QSettings* settings_;
+    Dispatcher& dispatcher_;
+    std::string casePath_;
+
+    QWidget* window_ = nullptr;
+    QWidget* titlePanel_ = nullptr;
+    int formWidth_ = 0;
+    bool docked_ = false;
+    bool placedOnce_ = false;
+    bool wanted_ = true;
+
+    std::optional<BudgetInputs> inputs_;
+    std::array<bool, 4> stale_{true, true, true, true};
+
+    QTabWidget* tabs_ = nullptr;
+    // Sensitivity.
+    std::array<QComboBox*, 2> axisInput_{};
+    std::array<QComboBox*, 2> axisStep_{};
+    QTableWidget* grid_ = nullptr;
+    QLabel* gridNote_ = nullptr;
+    // Break-even.
+    QComboBox* chartInput_ = nullptr;
+    BreakEvenChart* chart_ = nullptr;
+    QLabel* chartNote_ = nullptr;
+    // Targets.
+    QLineEdit* targetAmount_ = nullptr;
+    QComboBox* targetMode_ = nullptr;
+    QSpinBox* headCount_ = nullptr;
+    QLineEdit* equity_ = nullptr;
+    QLabel* targetProblem_ = nullptr;
+    std::array<QLabel*, 3> limitTexts_{};
+    QLabel* interestNote_ = nullptr;
+    QLabel* penHeading_ = nullptr;
+    std::array<QLabel*, 5> penTexts_{};
+    // Cases.
+    QTableWidget* cases_ = nullptr;
+    QLabel* casesProblem_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+};
+
+} // namespace varelto
