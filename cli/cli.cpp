@@ -2,6 +2,7 @@
 
 #include "cases/case_store.h"
 #include "cli/cli_internal.h"
+#include "model/messages.h"
 #include "cli/pdf_output.h"
 #include "cli/text_io.h"
 #include "model/budget.h"
@@ -379,11 +380,6 @@ BudgetResults recalculate(const BudgetInputs& inputs, const LocaleFormat& fmt) {
         throw Stop{{withFullStop(std::string(failureMessage(results.failure->kind)))},
                    kExitRecalcFailure};
     return results;
-}
-
-std::string withFullStop(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
-    return message;
 }
 
 std::string_view usageText() {

@@ -37,10 +37,6 @@ struct Environment {
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const Environment& env);
 
-// An error message as the error box shows it: a full stop added when the last character sorts
-// after "." ("File access denied" -> "File access denied.").
-std::string withFullStop(std::string message);
-
 // The usage text printed by --help.
 std::string_view usageText();
 

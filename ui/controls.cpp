@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include "model/messages.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,8 +35,7 @@ void fillBackground(QWidget* widget, const QColor& colour) {
 }
 
 QString errorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';
-    return message;
+    return QString::fromStdString(withFullStop(message.toStdString()));
 }
 
 namespace {

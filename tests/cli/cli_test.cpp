@@ -433,10 +433,6 @@ TEST(CliFormats, CsvFieldsAndJsonStrings) {
     EXPECT_EQ(csvField("a\x1b[2Jb"), "\"a\x1b[2Jb\"");
     EXPECT_EQ(csvField("del\x7f"), "\"del\x7f\"");
     EXPECT_EQ(jsonString("\x7f\u009b\u00a0"), R"("\u007f\u009b)" "\u00a0\"");
-    EXPECT_EQ(cli::withFullStop("File access denied"), "File access denied.");
-    EXPECT_EQ(cli::withFullStop("I/O error 103"), "I/O error 103.");
-    EXPECT_EQ(cli::withFullStop("Done."), "Done.");
-    EXPECT_EQ(cli::withFullStop("Odd!"), "Odd!"); // "!" sorts before "."
 }
 
 TEST(CliLocale, GermanSettingsShapeTextsAndTyping) {

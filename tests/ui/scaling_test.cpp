@@ -48,13 +48,5 @@ TEST(ScaleRect, ScalesEdgesSoNeighboursStillTouch) {
     EXPECT_EQ(scaleRect({0, 0, 1021, 751}, 100, 105), (DesignRect{0, 0, 972, 715}));
 }
 
-TEST(ErrorBoxText, AddsFullStopOnlyAfterCharactersSortingAfterIt) {
-    EXPECT_EQ(errorBoxText("File access denied"), "File access denied.");
-    EXPECT_EQ(errorBoxText("I/O error 103"), "I/O error 103.");
-    EXPECT_EQ(errorBoxText("Already."), "Already.");
-    EXPECT_EQ(errorBoxText("ends with a dash -"), "ends with a dash -");
-    EXPECT_EQ(errorBoxText(""), "");
-}
-
 } // namespace
 } // namespace varelto
