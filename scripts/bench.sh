@@ -15,6 +15,11 @@
 #   ONLY="window cli" sh scripts/bench.sh # any of: layers cli window
 #   BENCH_BUILD=dir sh scripts/bench.sh
 #   BENCH_LOCALE=de_DE.UTF-8 sh ...       # the locale the command-line rows run in
+#   BENCH_CLI=path/varelto-cli sh ...     # time another build of the command
+#   BENCH_APP=path/varelto sh ...         # time another build of the window
+#   BENCH_NICE=-10 sh ...                 # run the X server and the timed programs at this
+#                                         # nice level (negative needs root): steadier figures
+#                                         # on a machine that other jobs keep busy
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,6 +30,8 @@ pairs=${PAIRS:-11}
 only=${ONLY:-layers cli window}
 cli_locale=${BENCH_LOCALE:-en_US.UTF-8}
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
+prio=""
+[ -z "${BENCH_NICE:-}" ] || prio="nice -n $BENCH_NICE"
 wants() { case " $only " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
 
 sh scripts/deps.sh test >&2
@@ -92,15 +99,15 @@ cli_pairs() { # result-file out-file command...
     shift 2
     i=0
     while [ "$i" -lt "$pairs" ]; do
-        a=$(cd "$work" && LC_ALL=$cli_locale "$timers/exectime" --out "$sink" "$@") ||
+        a=$(cd "$work" && LC_ALL=$cli_locale $prio "$timers/exectime" --out "$sink" "$@") ||
             { echo "run $i of $* failed" >&2; i=$((i + 1)); continue; }
-        b=$(cd "$work" && LC_ALL=$cli_locale "$timers/exectime" /bin/true)
+        b=$(cd "$work" && LC_ALL=$cli_locale $prio "$timers/exectime" /bin/true)
         echo "${a% *} ${b% *} ${a#* } ${b#* }" >>"$result"
         i=$((i + 1))
     done
 }
 if wants cli; then
-    cli=$build/varelto-cli
+    cli=${BENCH_CLI:-$build/varelto-cli}
     echo "timing varelto-cli against /bin/true ($pairs pairs)" >&2
     "$timers/exectime" "$cli" report >/dev/null # warm the page cache
     cli_pairs "$out/report.txt" /dev/null "$cli" report
@@ -133,7 +140,7 @@ if wants window; then
         n=$((n + 1))
     done
     [ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-    Xvfb "$display" -screen 0 1920x1080x24 -br -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    $prio Xvfb "$display" -screen 0 1920x1080x24 -br -nolisten tcp >"$out/xvfb.log" 2>&1 &
     xvfb=$!
     i=0
     until DISPLAY=$display xdpyinfo >/dev/null 2>&1; do
@@ -142,23 +149,23 @@ if wants window; then
         sleep 0.1
     done
 
+    app=${BENCH_APP:-$build/varelto}
     # Each run in a fresh directory, so the program starts as a new user would start it.
-    # startwatch prints "ms VmRSS-kB VmHWM-kB"; its default probe lies over the title panel's
+    # startwatch prints "ms VmRSS-kB VmHWM-kB cpu-ms"; its default probe lies over the title panel's
     # heading, the bare window paints its label in its top left corner.
     watch() {
         dir=$(mktemp -d -p "$work")
         mkdir -m 700 "$dir/runtime"
         (cd "$dir" && DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$dir/runtime \
-            "$timers/startwatch" "$@")
+            $prio "$timers/startwatch" "$@")
         rm -rf "$dir"
     }
     echo "timing the window against a bare Qt window ($pairs pairs)" >&2
     i=0
     while [ "$i" -lt "$pairs" ]; do
-        if a=$(watch "$build/varelto") && b=$(watch --probe 0,0,64 "$timers/bare_window"); then
-            set -- $a
-            set -- "$1" "${b%% *}" "$2" "$(echo "$b" | cut -d' ' -f2)"
-            echo "$*" >>"$out/window.txt"
+        if a=$(watch "$app") && b=$(watch --probe 0,0,64 "$timers/bare_window"); then
+            echo "$a $b" | awk '{ print $1, $5, $2, $6 }' >>"$out/window.txt"
+            echo "$a $b" | awk '{ print $4, $8 }' >>"$out/window-cpu.txt"
         else
             echo "start-up pair $i failed" >&2
         fi
@@ -166,6 +173,8 @@ if wants window; then
     done
     pair_row "$out/window.txt" "window start-up, exec to first painted frame (Xvfb 1920x1080)" \
         "bare QLabel window" "<= 1.5x"
+    pair_row "$out/window-cpu.txt" "window start-up, processor time of all threads to first frame" \
+        "bare QLabel window" "-"
 fi
 
 # --- the table ----------------------------------------------------------------------------------
@@ -175,4 +184,4 @@ while IFS='	' read -r what median target; do
     echo "| $what | $median | $target | $machine |"
 done <"$rows"
 echo
-echo "Reproduce: PAIRS=$pairs ONLY=\"$only\" BENCH_LOCALE=$cli_locale sh scripts/bench.sh"
+echo "Reproduce: PAIRS=$pairs ONLY=\"$only\" BENCH_LOCALE=$cli_locale${BENCH_CLI:+ BENCH_CLI=$BENCH_CLI}${BENCH_APP:+ BENCH_APP=$BENCH_APP}${BENCH_NICE:+ BENCH_NICE=$BENCH_NICE} sh scripts/bench.sh"

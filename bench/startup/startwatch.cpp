@@ -1,13 +1,16 @@
 // Times a window program from exec to its first painted frame, then reads its memory.
 //
-//   startwatch [--probe X,Y,SIZE] PROGRAM [ARGS...]   -> "ms VmRSS-kB VmHWM-kB" on stdout
+//   startwatch [--probe X,Y,SIZE] PROGRAM [ARGS...]   -> "ms VmRSS-kB VmHWM-kB cpu-ms" on stdout
 //
 // Starts the program, finds its windows by _NET_WM_PID as soon as they exist (before they are
 // mapped) and puts an X DAMAGE object on each. The time printed is when the first damage event
 // over the probe square of a mapped window arrives, once one small grab of that probe shows
 // more than one colour. Then it reads /proc/<pid>/status one second later. It never grabs the
 // whole window, so it does not compete with the program for the CPU; without DAMAGE it falls
-// back to grabbing the probe every millisecond.
+// back to grabbing the probe every millisecond. cpu-ms is the processor time that all of the
+// program's threads had used when the frame was seen (from /proc/<pid>/task/*/schedstat): on a
+// busy machine it varies far less than the elapsed time, but it may include work the program
+// did between painting the frame and the timer seeing it.
 //
 // Exit status: 0 timed, 2 bad arguments or no display, 3 the program ended first, 4 no frame
 // over the probe within 20 s.
@@ -20,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <ctime>
 #include <fstream>
 #include <poll.h>
@@ -90,6 +94,21 @@ static bool probePainted(Display* d, Window w) {
 static bool overProbe(const XRectangle& r) {
     return r.x < probeX + probeSize && r.x + r.width > probeX && r.y < probeY + probeSize &&
            r.y + r.height > probeY;
+}
+
+static double cpuMs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+            double onCpu = 0;
+            if (in >> onCpu) ns += onCpu;
+        }
+        closedir(dir);
+    }
+    return ns / 1e6;
 }
 
 static long statusKb(pid_t pid, const char* key) {
@@ -169,6 +188,7 @@ int main(int argc, char** argv) {
         pollfd p{ConnectionNumber(d), POLLIN, 0};
         poll(&p, 1, 1); // also wakes each millisecond to look for new windows
     }
+    const double cpu = shown >= 0 ? cpuMs(pid) : 0;
     for (Damage damage : damages) XDamageDestroy(d, damage);
     if (shown < 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); return 4; }
     usleep(1000000); // let it settle before reading memory
@@ -176,6 +196,6 @@ int main(int argc, char** argv) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(10000);
     if (waitpid(pid, nullptr, WNOHANG) == 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); }
-    std::printf("%.1f %ld %ld\n", shown, rss, hwm);
+    std::printf("%.1f %ld %ld %.1f\n", shown, rss, hwm, cpu);
     return 0;
 }
