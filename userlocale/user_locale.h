@@ -5,6 +5,7 @@
 
 #include "model/format.h"
 
+#include <string>
 #include <string_view>
 
 namespace varelto {
@@ -13,6 +14,10 @@ LocaleFormat userLocaleFormat();
 
 // Today's date in the local time zone.
 CalendarDate todayLocalDate();
+
+// ICU's accounting currency pattern for a locale id, "" when ICU cannot be loaded:
+//   "en_US" -> "¤#,##0.00;(¤#,##0.00)"     "de_DE" -> "#,##0.00 ¤"
+std::string icuAccountingPattern(const std::string& localeId);
 
 // The two currency layout codes of LocaleFormat for an accounting currency pattern:
 //   "¤#,##0.00;(¤#,##0.00)" -> {0, 0}     "#,##0.00 ¤" -> {3, 8}
