@@ -17,8 +17,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointer>
+
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace varelto {
 
@@ -96,6 +99,26 @@ class Label : public QLabel {
     Dispatcher& dispatcher_;
     bool autoSize_ = false;
     bool rightAligned_ = false;
+};
+
+// Fitting a label measures its text, and the first measure in a font loads that font: most of
+// what building the window costs. While a hold is alive, labels note that they need fitting
+// instead; fitWithin() fits those inside one container, the end of the hold fits the rest.
+//
+//   FitHold hold; TForm1 form(fmt); form.FormCreate(); hold.fitWithin(panel); /* shown */
+class FitHold {
+  public:
+    FitHold();
+    ~FitHold();
+    FitHold(const FitHold&) = delete;
+    FitHold& operator=(const FitHold&) = delete;
+
+    void fitWithin(const QWidget* container);
+
+  private:
+    friend class Label;
+    std::vector<QPointer<Label>> pending_;
+    FitHold* outer_;
 };
 
 // A multi-line text box addressed by lines.
