@@ -123,7 +123,7 @@ void Label::setCaption(const QString& caption) {
 }
 
 namespace {
-FitHold* activeFitHold = nullptr; // the innermost hold; the GUI thread's only
+FitHold* activeFitHold = nullptr; // the innermost hold (GUI thread only)
 } // namespace
 
 FitHold::FitHold() : outer_(activeFitHold) {

@@ -13,11 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
-
-#include <QPointer>
 
 #include <functional>
 #include <string_view>
@@ -101,9 +100,10 @@ class Label : public QLabel {
     bool rightAligned_ = false;
 };
 
-// Fitting a label measures its text, and the first measure in a font loads that font: most of
-// what building the window costs. While a hold is alive, labels note that they need fitting
-// instead; fitWithin() fits those inside one container, the end of the hold fits the rest.
+// Fitting a label measures its text, and the first measure in a font loads that font: the
+// costliest part of building the window. While a hold is alive, labels note that they need
+// fitting instead; fitWithin() fits those inside one container (all of them for nullptr), the
+// end of the hold fits the rest.
 //
 //   FitHold hold; TForm1 form(fmt); form.FormCreate(); hold.fitWithin(panel); /* shown */
 class FitHold {

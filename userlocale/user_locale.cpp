@@ -107,7 +107,8 @@ const IcuCalls* icu() {
         void* library = dlopen("libicui18n.so." U_ICU_VERSION_SHORT, RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr) return c;
         const auto bind = [library](auto& call, const char* symbol) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, symbol));
+            call =
+                reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, symbol));
         };
         bind(c.open, VARELTO_ICU_SYMBOL(unum_open));
         bind(c.toPattern, VARELTO_ICU_SYMBOL(unum_toPattern));

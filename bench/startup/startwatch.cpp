@@ -23,15 +23,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <ctime>
+#include <dirent.h>
 #include <fstream>
 #include <poll.h>
 #include <string>
-#include <utility>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 static double now() {
     timespec ts{};
@@ -47,7 +47,8 @@ static long pidOf(Display* d, Window w) {
     unsigned char* data = nullptr;
     long pid = -1;
     if (XGetWindowProperty(d, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                           &data) == Success && data && n == 1)
+                           &data) == Success &&
+        data && n == 1)
         pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);
     return pid;
@@ -60,7 +61,8 @@ static void findWindows(Display* d, Window w, long pid, std::vector<Window>& out
     Window root, parent, *kids = nullptr;
     unsigned n = 0;
     if (XQueryTree(d, w, &root, &parent, &kids, &n))
-        for (unsigned i = 0; i < n; ++i) findWindows(d, kids[i], pid, out);
+        for (unsigned i = 0; i < n; ++i)
+            findWindows(d, kids[i], pid, out);
     if (kids) XFree(kids);
 }
 
@@ -86,7 +88,8 @@ static bool probePainted(Display* d, Window w) {
     const unsigned long first = XGetPixel(img, 0, 0);
     bool two = false;
     for (int y = 0; y < height && !two; ++y)
-        for (int x = 0; x < width && !two; ++x) two = XGetPixel(img, x, y) != first;
+        for (int x = 0; x < width && !two; ++x)
+            two = XGetPixel(img, x, y) != first;
     XDestroyImage(img);
     return two;
 }
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double shown = -1;
-    std::vector<Window> seen;          // the program's windows found so far
+    std::vector<Window> seen; // the program's windows found so far
     std::vector<Damage> damages;
     while (shown < 0 && now() - start < 20000) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return 3;
@@ -152,12 +155,18 @@ int main(int argc, char** argv) {
                 XSync(d, False);
             }
             // A frame drawn before the Damage object existed sends no event: look once.
-            if (viewable(d, w) && probePainted(d, w)) { shown = now() - start; break; }
+            if (viewable(d, w) && probePainted(d, w)) {
+                shown = now() - start;
+                break;
+            }
         }
         if (shown >= 0) break;
         if (!haveDamage) { // fallback: poll the probe of every mapped window each millisecond
             for (Window w : seen)
-                if (viewable(d, w) && probePainted(d, w)) { shown = now() - start; break; }
+                if (viewable(d, w) && probePainted(d, w)) {
+                    shown = now() - start;
+                    break;
+                }
             usleep(1000);
             continue;
         }
@@ -177,25 +186,39 @@ int main(int argc, char** argv) {
                 continue;
             }
             const double t = now() - start;
-            auto it = std::find_if(hits.begin(), hits.end(),
-                                   [&](const auto& h) { return h.first == w; });
-            if (it == hits.end()) hits.emplace_back(w, t);
-            else it->second = t; // the latest drawing over the probe in this batch
+            auto it =
+                std::find_if(hits.begin(), hits.end(), [&](const auto& h) { return h.first == w; });
+            if (it == hits.end())
+                hits.emplace_back(w, t);
+            else
+                it->second = t; // the latest drawing over the probe in this batch
         }
         for (const auto& [w, t] : hits)
-            if (viewable(d, w) && probePainted(d, w)) { shown = t; break; }
+            if (viewable(d, w) && probePainted(d, w)) {
+                shown = t;
+                break;
+            }
         if (shown >= 0) break;
         pollfd p{ConnectionNumber(d), POLLIN, 0};
         poll(&p, 1, 1); // also wakes each millisecond to look for new windows
     }
     const double cpu = shown >= 0 ? cpuMs(pid) : 0;
-    for (Damage damage : damages) XDamageDestroy(d, damage);
-    if (shown < 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); return 4; }
+    for (Damage damage : damages)
+        XDamageDestroy(d, damage);
+    if (shown < 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return 4;
+    }
     usleep(1000000); // let it settle before reading memory
     const long rss = statusKb(pid, "VmRSS:"), hwm = statusKb(pid, "VmHWM:");
     kill(pid, SIGTERM);
-    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(10000);
-    if (waitpid(pid, nullptr, WNOHANG) == 0) { kill(pid, SIGKILL); waitpid(pid, nullptr, 0); }
+    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) != pid; ++i)
+        usleep(10000);
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     std::printf("%.1f %ld %ld %.1f\n", shown, rss, hwm, cpu);
     return 0;
 }
