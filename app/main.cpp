@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
     // The first frame shows the title panel alone: the labels beneath it are measured (their
     // fonts loaded) only once that frame is on screen, before the first input is handled.
     auto fits = std::make_unique<varelto::FitHold>();
-    varelto::TForm1 form(varelto::userLocaleFormat());
-    form.FormCreate();
+    varelto::MainWindow form(varelto::userLocaleFormat());
+    form.scaleToScreen();
     fits->fitWithin(form.findChild<QWidget*>("openPanel"));
     form.showMaximized();
     varelto::runAfterFirstFrame(form, [&fits] { fits.reset(); });

@@ -105,7 +105,7 @@ class Label : public QLabel {
 // fitting instead; fitWithin() fits those inside one container (all of them for nullptr), the
 // end of the hold fits the rest.
 //
-//   FitHold hold; TForm1 form(fmt); form.FormCreate(); hold.fitWithin(panel); /* shown */
+//   FitHold hold; MainWindow form(fmt); form.scaleToScreen(); hold.fitWithin(panel); /* shown */
 class FitHold {
   public:
     FitHold();

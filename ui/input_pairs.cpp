@@ -8,13 +8,13 @@
 
 namespace varelto {
 
-void TForm1::spinnerChange(int input) {
+void MainWindow::spinnerChange(int input) {
     const InputDef& s = inputTable()[input];
     edits_[input]->assignText(qs(displayText(s, spinners_[input]->position(), fmt_)));
     calcUpdate();
 }
 
-void TForm1::editChange(int input) {
+void MainWindow::editChange(int input) {
     const InputDef& s = inputTable()[input];
     EditBox* box = edits_[input];
     if (box->text().isEmpty()) box->assignText(qs(emptyText(s, fmt_)));
@@ -40,16 +40,16 @@ void TForm1::editChange(int input) {
     calcUpdate();
 }
 
-void TForm1::applyPosition(InputId id, int position) {
+void MainWindow::applyPosition(InputId id, int position) {
     const int i = static_cast<int>(id);
     spinners_[i]->setPosition(position);
     edits_[i]->assignText(qs(displayText(inputTable()[i], spinners_[i]->position(), fmt_)));
 }
 
-void TForm1::calcUpdate() {
+void MainWindow::calcUpdate() {
     ++recalcCount_;
-    FilesPageControl_->setVisible(false);
-    datelabel_->setCaption(qs(formatDate(todayLocalDate(), fmt_)));
+    filesPanel_->setVisible(false);
+    dateLabel_->setCaption(qs(formatDate(todayLocalDate(), fmt_)));
     BudgetInputs inputs;
     for (int i = 0; i < kInputCount; ++i)
         inputs.positions[i] = spinners_[i]->position();

@@ -128,7 +128,7 @@ constexpr std::array kFocusOrder{
 
 } // namespace
 
-TForm1::TForm1(const LocaleFormat& fmt, QWidget* parent) : QWidget(parent), fmt_(fmt) {
+MainWindow::MainWindow(const LocaleFormat& fmt, QWidget* parent) : QWidget(parent), fmt_(fmt) {
     setObjectName("Form1");
     setWindowTitle("Varelto");
     QFont windowFont("Arial");
@@ -146,9 +146,9 @@ TForm1::TForm1(const LocaleFormat& fmt, QWidget* parent) : QWidget(parent), fmt_
     buildWindow();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::dispatch(const std::function<void()>& handler) {
+void MainWindow::dispatch(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
@@ -158,14 +158,14 @@ void TForm1::dispatch(const std::function<void()>& handler) {
     }
 }
 
-void TForm1::reportError(const QString& message) {
+void MainWindow::reportError(const QString& message) {
     // A held arrow must not keep repeating behind the error box.
     for (Spinner* s : spinners_)
         if (s) s->stopRepeat();
     if (errorReporter) errorReporter(errorBoxText(message));
 }
 
-void TForm1::placeWidget(QWidget* widget, const char* name, int left, int top, int width,
+void MainWindow::placeWidget(QWidget* widget, const char* name, int left, int top, int width,
                          int height, const Font& font) {
     widget->setObjectName(name);
     widget->setGeometry(left, top, width, height);
@@ -179,7 +179,7 @@ void TForm1::placeWidget(QWidget* widget, const char* name, int left, int top, i
     placed_.push_back(widget);
 }
 
-Label* TForm1::label(QWidget* parent, const char* name, int left, int top, const QString& text,
+Label* MainWindow::label(QWidget* parent, const char* name, int left, int top, const QString& text,
                      const Font& font) {
     auto* l = place(new Label(*this, parent), name, left, top, 0, 0, font);
     l->setAutoSize(true);
@@ -187,18 +187,18 @@ Label* TForm1::label(QWidget* parent, const char* name, int left, int top, const
     return l;
 }
 
-QPushButton* TForm1::button(QWidget* parent, const char* name, int left, int top, int width,
+QPushButton* MainWindow::button(QWidget* parent, const char* name, int left, int top, int width,
                             int height, const QString& text, const Font& font) {
     auto* b = place(new QPushButton(text, parent), name, left, top, width, height, font);
     b->setAutoDefault(false);
     return b;
 }
 
-void TForm1::buildWindow() {
+void MainWindow::buildWindow() {
     const Font heading{"MS Sans Serif", 18};
     const Font sideButton{"Arial", 19, true, true};
-    caselabel_ = label(this, "caselabel", 110, 0, "case");
-    datelabel_ = label(this, "datelabel", 700, 0, "date");
+    caseLabel_ = label(this, "caselabel", 110, 0, "case");
+    dateLabel_ = label(this, "datelabel", 700, 0, "date");
     label(this, "Label18", 50, 30, "Feedlot Performance and Costs", heading);
     label(this, "Label19", 540, 30, "Purchasing, Selling and Interest", heading);
     label(this, "Label20", 540, 190, "Associated Costs", heading);
@@ -206,12 +206,12 @@ void TForm1::buildWindow() {
     buildInputRows();
     buildResults();
 
-    const std::array<std::pair<void (TForm1::*)(), const char*>, 5> sideHandlers{{
-        {&TForm1::Button1Click, "Files"},
-        {&TForm1::Button2Click, "Print"},
-        {&TForm1::HelpButton3Click, "Help"},
-        {&TForm1::Button4Click, "Exit"},
-        {&TForm1::Button9Click, "About"},
+    const std::array<std::pair<void (MainWindow::*)(), const char*>, 5> sideHandlers{{
+        {&MainWindow::onFilesClicked, "Files"},
+        {&MainWindow::onPrintClicked, "Print"},
+        {&MainWindow::onHelpClicked, "Help"},
+        {&MainWindow::onExitClicked, "Exit"},
+        {&MainWindow::onAboutClicked, "About"},
     }};
     const std::array<const char*, 5> sideNames{"Button1", "Button2", "HelpButton3", "Button4",
                                                "Button9"};
@@ -229,31 +229,31 @@ void TForm1::buildWindow() {
                 [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
     }
 
-    wrongMemo_ = place(new Memo(this), "wrongMemo", 34, 426, 851, 291);
-    wrongMemo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    wrongMemo_->hide();
-    Button3_ = button(this, "Button3", 728, 676, 91, 31, "OK");
-    Button3_->hide();
-    connect(Button3_, &QPushButton::clicked, this,
-            [this] { dispatch([this] { Button3Click(); }); });
+    messageMemo_ = place(new Memo(this), "wrongMemo", 34, 426, 851, 291);
+    messageMemo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    messageMemo_->hide();
+    messageOk_ = button(this, "Button3", 728, 676, 91, 31, "OK");
+    messageOk_->hide();
+    connect(messageOk_, &QPushButton::clicked, this,
+            [this] { dispatch([this] { onMessageOkClicked(); }); });
 
     buildFilesPanel();
     buildTitlePanel();
 
-    ExitGroupBox_ = place(new QGroupBox("Exit?", this), "ExitGroupBox", 282, 368, 369, 201);
-    fillBackground(ExitGroupBox_, Qt::white);
-    label(ExitGroupBox_, "Label31", 48, 48, "Are you sure you want to Exit?", {"Arial", 19});
-    auto* yes = button(ExitGroupBox_, "Button6", 64, 104, 105, 65, "Yes");
-    auto* no = button(ExitGroupBox_, "Button7", 192, 104, 105, 65, "No");
-    connect(yes, &QPushButton::clicked, this, [this] { dispatch([this] { Button6Click(); }); });
-    connect(no, &QPushButton::clicked, this, [this] { dispatch([this] { Button7Click(); }); });
-    ExitGroupBox_->hide();
+    exitBox_ = place(new QGroupBox("Exit?", this), "ExitGroupBox", 282, 368, 369, 201);
+    fillBackground(exitBox_, Qt::white);
+    label(exitBox_, "Label31", 48, 48, "Are you sure you want to Exit?", {"Arial", 19});
+    auto* yes = button(exitBox_, "Button6", 64, 104, 105, 65, "Yes");
+    auto* no = button(exitBox_, "Button7", 192, 104, 105, 65, "No");
+    connect(yes, &QPushButton::clicked, this, [this] { dispatch([this] { confirmExit(); }); });
+    connect(no, &QPushButton::clicked, this, [this] { dispatch([this] { cancelExit(); }); });
+    exitBox_->hide();
 
     bindHelpLabels();
     setStackingAndFocus();
 }
 
-void TForm1::buildInputRows() {
+void MainWindow::buildInputRows() {
     for (const RowPlace& row : kRows) {
         const int i = static_cast<int>(row.id);
         const InputDef& s = inputTable()[i];
@@ -273,22 +273,22 @@ void TForm1::buildInputRows() {
     findChild<Label*>("Label1")->setToolTip("Feedlot ration charge is the cost of the ration ");
 }
 
-void TForm1::buildResults() {
-    GroupBox1_ = place(new QGroupBox("Cost-Return Projections", this), "GroupBox1", 50, 430, 861,
+void MainWindow::buildResults() {
+    resultsBox_ = place(new QGroupBox("Cost-Return Projections", this), "GroupBox1", 50, 430, 861,
                        321, {"Arial", 19});
-    fillBackground(GroupBox1_, menuColor());
+    fillBackground(resultsBox_, menuColor());
     const Font headingFont{"Arial", 19};
-    label(GroupBox1_, "Label51", 10, 50, "Variable Costs  ($ per head)", headingFont);
-    label(GroupBox1_, "Label52", 430, 50, "Returns  ($ per head)", headingFont);
-    label(GroupBox1_, "Label49", 10, 230, "Cost  of Gain  ($ per CWT)", headingFont);
-    label(GroupBox1_, "Label50", 430, 230, "Break-Even Prices  ($ per CWT)", headingFont);
+    label(resultsBox_, "Label51", 10, 50, "Variable Costs  ($ per head)", headingFont);
+    label(resultsBox_, "Label52", 430, 50, "Returns  ($ per head)", headingFont);
+    label(resultsBox_, "Label49", 10, 230, "Cost  of Gain  ($ per CWT)", headingFont);
+    label(resultsBox_, "Label50", 430, 230, "Break-Even Prices  ($ per CWT)", headingFont);
 
     for (const ResultPlace& row : kResultRows) {
         const int k = static_cast<int>(row.id);
         const OutputDef& o = outputTable()[k];
         const bool total = row.id == OutputId::TVC || row.id == OutputId::GretMV;
         const Font valueFont = total ? Font{"MS Sans Serif", 18, true} : Font{"Arial", 19};
-        auto* value = place(new Label(*this, GroupBox1_), row.valueName, row.right ? 519 : 99,
+        auto* value = place(new Label(*this, resultsBox_), row.valueName, row.right ? 519 : 99,
                             row.top, 0, 0, valueFont);
         value->setAutoSize(true);
         value->setRightAligned(true);
@@ -296,48 +296,48 @@ void TForm1::buildResults() {
         fillBackground(value, row.id == OutputId::noDays ? menuColor() : btnFace());
         values_[k] = value;
         const int captionTop = row.id == OutputId::noDays ? 21 : row.top;
-        label(GroupBox1_, row.captionName, row.right ? 530 : 110, captionTop, qs(o.caption),
+        label(resultsBox_, row.captionName, row.right ? 530 : 110, captionTop, qs(o.caption),
               {"Arial", 16, false, total});
     }
 }
 
-void TForm1::buildTitlePanel() {
-    openPanel_ = place(new QFrame(this), "openPanel", 0, 0, 1021, 743);
-    openPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    fillBackground(openPanel_, btnFace());
+void MainWindow::buildTitlePanel() {
+    titlePanel_ = place(new QFrame(this), "openPanel", 0, 0, 1021, 743);
+    titlePanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    fillBackground(titlePanel_, btnFace());
     const TitlePanelTexts& t = titlePanelTexts();
-    auto* name = label(openPanel_, "Label23", 366, 16, "Varelto", {"Arial", 51, true, true});
+    auto* name = label(titlePanel_, "Label23", 366, 16, "Varelto", {"Arial", 51, true, true});
     QPalette navy = name->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     name->setPalette(navy);
-    label(openPanel_, "Label25", 130, 104, qs(t.subtitle), {"Arial", 26, true});
-    label(openPanel_, "Label27", 194, 208, qs(t.authors), {"Arial", 30, true});
-    label(openPanel_, "Label33", 230, 322, qs(t.institution1), {"Arial", 23});
-    label(openPanel_, "Label35", 260, 370, qs(t.institution2), {"Arial", 23});
-    label(openPanel_, "Label29", 316, 418, qs(t.institution3), {"Arial", 23});
-    auto* ok = button(openPanel_, "Button5", 360, 476, 185, 91, "OK", {"Times New Roman", 51});
-    connect(ok, &QPushButton::clicked, this, [this] { dispatch([this] { Button5Click(); }); });
-    label(openPanel_, "Label39", 392, 584, qs(t.publicationCode));
-    label(openPanel_, "Label37", 410, 644, qs(t.yearNotice), {"Arial", 26});
-    label(openPanel_, "Label41", 912, 0, qs(t.buildTag));
-    Memo1_ = place(new Memo(openPanel_), "Memo1", 744, 424, 145, 145);
-    Memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1_->hide();
+    label(titlePanel_, "Label25", 130, 104, qs(t.subtitle), {"Arial", 26, true});
+    label(titlePanel_, "Label27", 194, 208, qs(t.authors), {"Arial", 30, true});
+    label(titlePanel_, "Label33", 230, 322, qs(t.institution1), {"Arial", 23});
+    label(titlePanel_, "Label35", 260, 370, qs(t.institution2), {"Arial", 23});
+    label(titlePanel_, "Label29", 316, 418, qs(t.institution3), {"Arial", 23});
+    auto* ok = button(titlePanel_, "Button5", 360, 476, 185, 91, "OK", {"Times New Roman", 51});
+    connect(ok, &QPushButton::clicked, this, [this] { dispatch([this] { onTitleOkClicked(); }); });
+    label(titlePanel_, "Label39", 392, 584, qs(t.publicationCode));
+    label(titlePanel_, "Label37", 410, 644, qs(t.yearNotice), {"Arial", 26});
+    label(titlePanel_, "Label41", 912, 0, qs(t.buildTag));
+    reportMemo_ = place(new Memo(titlePanel_), "Memo1", 744, 424, 145, 145);
+    reportMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reportMemo_->hide();
 }
 
-void TForm1::setStackingAndFocus() {
+void MainWindow::setStackingAndFocus() {
     for (Spinner* s : spinners_)
         s->raise();
     for (EditBox* e : edits_)
         e->raise();
-    GroupBox1_->raise();
+    resultsBox_->raise();
     for (QPushButton* b : sideButtons_)
         b->raise();
-    wrongMemo_->raise();
-    FilesPageControl_->raise();
-    Button3_->raise();
-    openPanel_->raise();
-    ExitGroupBox_->raise();
+    messageMemo_->raise();
+    filesPanel_->raise();
+    messageOk_->raise();
+    titlePanel_->raise();
+    exitBox_->raise();
     // Captions and headings placed on the window lie beneath every box.
     for (QObject* child : children())
         if (auto* l = qobject_cast<QLabel*>(child)) l->lower();
@@ -350,7 +350,7 @@ void TForm1::setStackingAndFocus() {
     }
 }
 
-void TForm1::FormCreate() {
+void MainWindow::scaleToScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen->geometry();
     // The frame is not known before the window is shown: take the style's title bar and edges.
@@ -359,12 +359,12 @@ void TForm1::FormCreate() {
         style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * edge;
     const int frameWidth = 2 * edge;
     const int m = scaleFactor(area.height(), height() + frameHeight);
-    ScaleBy(m, 105);
+    scaleBy(m, 105);
     resize(area.width() - frameWidth, area.height() - frameHeight);
     move(area.topLeft()); // restored: the screen's size, centred on it
 }
 
-void TForm1::ScaleBy(int num, int den) {
+void MainWindow::scaleBy(int num, int den) {
     const auto scaleFont = [num, den](QWidget* w) {
         if (!w->testAttribute(Qt::WA_SetFont)) return;
         QFont f = w->font();
@@ -384,37 +384,37 @@ void TForm1::ScaleBy(int num, int den) {
     resize(mulDiv(width(), num, den), mulDiv(height(), num, den));
 }
 
-void TForm1::showMessage(const QStringList& lines) {
-    wrongMemo_->setLines(lines);
-    wrongMemo_->show();
-    Button3_->show();
+void MainWindow::showMessage(const QStringList& lines) {
+    messageMemo_->setLines(lines);
+    messageMemo_->show();
+    messageOk_->show();
 }
 
-void TForm1::hideMessage() {
-    wrongMemo_->hide();
-    Button3_->hide();
+void MainWindow::hideMessage() {
+    messageMemo_->hide();
+    messageOk_->hide();
 }
 
-void TForm1::Button5Click() {
-    openPanel_->hide();
+void MainWindow::onTitleOkClicked() {
+    titlePanel_->hide();
     const NamedCase start = defaultCase();
-    caselabel_->setCaption(qs(start.name));
+    caseLabel_->setCaption(qs(start.name));
     for (int i = 0; i < kInputCount; ++i)
         applyPosition(static_cast<InputId>(i), start.inputs.positions[i]);
     calcUpdate();
 }
 
-void TForm1::Button3Click() {
+void MainWindow::onMessageOkClicked() {
     hideMessage();
 }
-void TForm1::Button4Click() {
-    ExitGroupBox_->show();
+void MainWindow::onExitClicked() {
+    exitBox_->show();
 }
-void TForm1::Button6Click() {
+void MainWindow::confirmExit() {
     close();
 }
-void TForm1::Button7Click() {
-    ExitGroupBox_->hide();
+void MainWindow::cancelExit() {
+    exitBox_->hide();
 }
 
 } // namespace varelto

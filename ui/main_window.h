@@ -8,7 +8,7 @@
 //                                  -> calcUpdate
 //
 // The window is built in code from layout tables in design units (pixels at 167 per inch) and
-// scaled to the screen once, in FormCreate.
+// scaled to the screen once, in scaleToScreen.
 
 #include "cases/case_store.h"
 #include "model/budget.h"
@@ -40,10 +40,10 @@ struct Font {
     bool italic = false;
 };
 
-class TForm1 : public QWidget, public Dispatcher {
+class MainWindow : public QWidget, public Dispatcher {
   public:
-    explicit TForm1(const LocaleFormat& fmt, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(const LocaleFormat& fmt, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     void dispatch(const std::function<void()>& handler) override;
 
@@ -56,37 +56,37 @@ class TForm1 : public QWidget, public Dispatcher {
     int recalcCount() const { return recalcCount_; }
 
     // Start-up scaling to the primary screen (before the window is shown).
-    void FormCreate();
-    void ScaleBy(int num, int den);
+    void scaleToScreen();
+    void scaleBy(int num, int den);
 
     void calcUpdate();
     void applyPosition(InputId id, int position);
 
     // Title panel, message area and exit box.
-    void Button5Click();
-    void Button3Click();
-    void Button4Click();
-    void Button6Click();
-    void Button7Click();
+    void onTitleOkClicked();
+    void onMessageOkClicked();
+    void onExitClicked();
+    void confirmExit();
+    void cancelExit();
 
     // Files panel.
-    void Button1Click();
-    void OpenListBoxClick();
-    void SaveButtonClick();
-    void pleaseNameButtonClick();
-    void deleteListBoxClick();
-    void Button8Click();
+    void onFilesClicked();
+    void onOpenListChosen();
+    void onSaveClicked();
+    void onPleaseNameClicked();
+    void onDeleteListChosen();
+    void onCloseFilesClicked();
     void loadCase(const CaseRecord& record);
     CaseRecord captureCase();
 
     // Print.
-    void Button2Click();
+    void onPrintClicked();
     std::vector<std::string> reportLines() const;
 
     // Help and About.
-    void helpLabelClick(const QString& text);
-    void HelpButton3Click();
-    void Button9Click();
+    void onHelpLabelClicked(const QString& text);
+    void onHelpClicked();
+    void onAboutClicked();
 
     Spinner* spinner(InputId id) const { return spinners_[static_cast<int>(id)]; }
     EditBox* edit(InputId id) const { return edits_[static_cast<int>(id)]; }
@@ -118,7 +118,7 @@ class TForm1 : public QWidget, public Dispatcher {
     void showMessage(const QStringList& lines);
     void hideMessage();
     void reportError(const QString& message);
-    void listSelected(QListWidget* list, void (TForm1::*handler)());
+    void listSelected(QListWidget* list, void (MainWindow::*handler)());
     std::string selectedText(QListWidget* list) const;
 
     LocaleFormat fmt_;
@@ -130,19 +130,19 @@ class TForm1 : public QWidget, public Dispatcher {
     std::array<Label*, kOutputCount> values_{};
     std::vector<QWidget*> placed_;
 
-    Label* caselabel_ = nullptr;
-    Label* datelabel_ = nullptr;
-    QGroupBox* GroupBox1_ = nullptr;
-    Memo* wrongMemo_ = nullptr;
-    QPushButton* Button3_ = nullptr;
+    Label* caseLabel_ = nullptr;
+    Label* dateLabel_ = nullptr;
+    QGroupBox* resultsBox_ = nullptr;
+    Memo* messageMemo_ = nullptr;
+    QPushButton* messageOk_ = nullptr;
     std::array<QPushButton*, 5> sideButtons_{}; // Button1, Button2, HelpButton3, Button4, Button9
-    QFrame* openPanel_ = nullptr;
-    Memo* Memo1_ = nullptr;
-    QGroupBox* ExitGroupBox_ = nullptr;
-    QTabWidget* FilesPageControl_ = nullptr;
-    QListWidget* OpenListBox_ = nullptr;
-    QListWidget* deleteListBox_ = nullptr;
-    QLineEdit* SaveEdit_ = nullptr;
+    QFrame* titlePanel_ = nullptr;
+    Memo* reportMemo_ = nullptr;
+    QGroupBox* exitBox_ = nullptr;
+    QTabWidget* filesPanel_ = nullptr;
+    QListWidget* openList_ = nullptr;
+    QListWidget* deleteList_ = nullptr;
+    QLineEdit* saveNameEdit_ = nullptr;
     QPushButton* pleaseNameButton_ = nullptr;
 };
 

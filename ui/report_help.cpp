@@ -29,10 +29,10 @@ class ClearOnExit {
 
 } // namespace
 
-std::vector<std::string> TForm1::reportLines() const {
+std::vector<std::string> MainWindow::reportLines() const {
     ReportTexts texts;
-    texts.caseLabel = caselabel_->text().toStdString();
-    texts.dateLabel = datelabel_->text().toStdString();
+    texts.caseLabel = caseLabel_->text().toStdString();
+    texts.dateLabel = dateLabel_->text().toStdString();
     for (int i = 0; i < kInputCount; ++i)
         texts.inputs[i] = edits_[i]->text().toStdString();
     for (int k = 0; k < kOutputCount; ++k)
@@ -40,14 +40,14 @@ std::vector<std::string> TForm1::reportLines() const {
     return buildReport(texts);
 }
 
-void TForm1::Button2Click() {
-    wrongMemo_->clearLines();
-    wrongMemo_->hide();
+void MainWindow::onPrintClicked() {
+    messageMemo_->clearLines();
+    messageMemo_->hide();
     QStringList lines;
     for (const std::string& line : reportLines())
         lines << QString::fromStdString(line);
-    Memo1_->setLines(lines);
-    const ClearOnExit discard(Memo1_);
+    reportMemo_->setLines(lines);
+    const ClearOnExit discard(reportMemo_);
 
     // Checked first: without a default printer a QPrinter quietly becomes a PDF writer.
     const bool hasPrinter = defaultPrinterAvailable ? defaultPrinterAvailable()
@@ -65,38 +65,38 @@ void TForm1::Button2Click() {
     };
     if (!runDialog(printer)) return;
     std::vector<std::string> page;
-    for (const QString& line : Memo1_->lines())
+    for (const QString& line : reportMemo_->lines())
         page.push_back(line.toStdString());
     printReportPage(printer, page);
 }
 
-void TForm1::bindHelpLabels() {
+void MainWindow::bindHelpLabels() {
     for (const HelpLabel& help : helpLabels()) {
         auto* caption = findChild<Label*>(qs(help.labelName));
         if (!caption) continue;
         caption->setCursor(Qt::WhatsThisCursor);
         const QString text = qs(help.text);
-        caption->onClick = [this, text] { helpLabelClick(text); };
+        caption->onClick = [this, text] { onHelpLabelClicked(text); };
     }
 }
 
-void TForm1::helpLabelClick(const QString& text) {
-    Button3_->show();
-    wrongMemo_->show();
-    wrongMemo_->clearLines();
-    wrongMemo_->addLine(text);
+void MainWindow::onHelpLabelClicked(const QString& text) {
+    messageOk_->show();
+    messageMemo_->show();
+    messageMemo_->clearLines();
+    messageMemo_->addLine(text);
 }
 
-void TForm1::HelpButton3Click() {
-    helpLabelClick(qs(generalHelpText()));
+void MainWindow::onHelpClicked() {
+    onHelpLabelClicked(qs(generalHelpText()));
 }
 
-void TForm1::Button9Click() {
-    wrongMemo_->show();
-    Button3_->show();
-    wrongMemo_->clearLines();
+void MainWindow::onAboutClicked() {
+    messageMemo_->show();
+    messageOk_->show();
+    messageMemo_->clearLines();
     for (std::string_view line : aboutLines())
-        wrongMemo_->addLine(qs(line));
+        messageMemo_->addLine(qs(line));
 }
 
 } // namespace varelto

@@ -13,7 +13,7 @@
 namespace {
 
 void KeystrokeInAdgBox(benchmark::State& state) {
-    varelto::TForm1 form(varelto::usEnglish());
+    varelto::MainWindow form(varelto::usEnglish());
     form.errorReporter = [](const QString&) {};
     form.show();
     QApplication::setActiveWindow(&form);

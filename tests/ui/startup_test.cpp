@@ -18,7 +18,7 @@ namespace varelto {
 namespace {
 
 // Every label's place in window coordinates, by name.
-std::map<QString, QRect> labelPlaces(const TForm1& form) {
+std::map<QString, QRect> labelPlaces(const MainWindow& form) {
     std::map<QString, QRect> places;
     for (const Label* label : form.findChildren<Label*>())
         places[label->objectName()] = QRect(label->mapTo(&form, QPoint(0, 0)), label->size());
@@ -26,13 +26,13 @@ std::map<QString, QRect> labelPlaces(const TForm1& form) {
 }
 
 TEST(HeldFits, WindowEndsAsBuiltDirectlyAndOnlyCoveredLabelsWait) {
-    TForm1 direct(usEnglish());
-    direct.FormCreate();
+    MainWindow direct(usEnglish());
+    direct.scaleToScreen();
     const std::map<QString, QRect> expected = labelPlaces(direct);
 
     auto hold = std::make_unique<FitHold>();
-    TForm1 form(usEnglish());
-    form.FormCreate();
+    MainWindow form(usEnglish());
+    form.scaleToScreen();
     const QWidget* panel = form.findChild<QWidget*>("openPanel");
     ASSERT_NE(panel, nullptr);
     hold->fitWithin(panel);

@@ -17,7 +17,7 @@ namespace varelto::testing {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form = std::make_unique<TForm1>(usEnglish());
+        form = std::make_unique<MainWindow>(usEnglish());
         form->errorReporter = [this](const QString& text) { errors << text; };
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -58,7 +58,7 @@ class WindowTest : public ::testing::Test {
     }
     QStringList messageLines() const { return find<Memo>("wrongMemo")->lines(); }
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList errors;
 };
 

@@ -309,7 +309,7 @@ TEST_F(WindowTest, TitleBarCloseEndsWithoutTheExitBox) {
 TEST_F(WindowTest, FormCreateScalesByScreenOverOuterHeight) {
     QWidget* group = find("GroupBox1");
     const QRect design = group->geometry();
-    form->FormCreate();
+    form->scaleToScreen();
     const QRect scaled = group->geometry();
     // The offscreen screen is smaller than the window: the content shrinks, in proportion.
     EXPECT_LT(scaled.height(), design.height());
