@@ -2,6 +2,8 @@
 // the window scaled to the screen and shown maximized behind its title panel.
 
 #include "ui/command_line.h"
+#include "ui/controls.h"
+#include "ui/first_frame.h"
 #include "ui/main_window.h"
 #include "userlocale/user_locale.h"
 
@@ -9,6 +11,8 @@
 #include <QSettings>
 
 #include <cstdio>
+
+#include <memory>
 
 int main(int argc, char* argv[]) {
     if (const auto done = varelto::readCommandLine(argc, argv, VARELTO_VERSION)) {
@@ -26,8 +30,13 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle("Windows");
     // What the what-if pane remembers: ~/.config/Varelto/Varelto.conf.
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Varelto", "Varelto");
+    // The first frame shows the title panel alone: the labels beneath it are measured (their
+    // fonts loaded) only once that frame is on screen, before the first input is handled.
+    auto fits = std::make_unique<varelto::FitHold>();
     varelto::MainWindow form(varelto::userLocaleFormat(), &settings);
     form.scaleToScreen();
+    fits->fitWithin(form.findChild<QWidget*>("openPanel"));
     form.showMaximized();
+    varelto::runAfterFirstFrame(form, [&fits] { fits.reset(); });
     return QApplication::exec();
 }

@@ -17,6 +17,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <utility>
 
 namespace varelto {
 
@@ -236,8 +237,38 @@ void Label::setCaption(const QString& caption) {
     fit();
 }
 
+namespace {
+FitHold* activeFitHold = nullptr; // the innermost hold (GUI thread only)
+} // namespace
+
+FitHold::FitHold() : outer_(activeFitHold) {
+    activeFitHold = this;
+}
+
+FitHold::~FitHold() {
+    fitWithin(nullptr);
+    activeFitHold = outer_;
+}
+
+void FitHold::fitWithin(const QWidget* container) {
+    FitHold* const held = std::exchange(activeFitHold, outer_);
+    std::erase_if(pending_, [container](const QPointer<Label>& label) {
+        if (label && container && label != container && !container->isAncestorOf(label))
+            return false;
+        if (label) label->fit();
+        return true;
+    });
+    activeFitHold = held;
+}
+
 void Label::fit() {
     if (!autoSize_) return;
+    if (activeFitHold) {
+        auto& pending = activeFitHold->pending_;
+        if (std::find(pending.begin(), pending.end(), this) == pending.end())
+            pending.emplace_back(this);
+        return;
+    }
     const QRect old = geometry();
     const QSize hint = sizeHint();
     if (rightAligned_) {

@@ -13,12 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace varelto {
 
@@ -113,6 +115,27 @@ class Label : public QLabel {
     Dispatcher& dispatcher_;
     bool autoSize_ = false;
     bool rightAligned_ = false;
+};
+
+// Fitting a label measures its text, and the first measure in a font loads that font: the
+// costliest part of building the window. While a hold is alive, labels note that they need
+// fitting instead; fitWithin() fits those inside one container (all of them for nullptr), the
+// end of the hold fits the rest.
+//
+//   FitHold hold; MainWindow form(fmt); form.scaleToScreen(); hold.fitWithin(panel); /* shown */
+class FitHold {
+  public:
+    FitHold();
+    ~FitHold();
+    FitHold(const FitHold&) = delete;
+    FitHold& operator=(const FitHold&) = delete;
+
+    void fitWithin(const QWidget* container);
+
+  private:
+    friend class Label;
+    std::vector<QPointer<Label>> pending_;
+    FitHold* outer_;
 };
 
 // A multi-line text box addressed by lines.

@@ -4,14 +4,17 @@
 
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
+#include <unicode/uvernum.h>
 
 #include <array>
 #include <cstdlib>
 #include <ctime>
+#include <dlfcn.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace varelto {
@@ -85,22 +88,48 @@ std::string icuLocaleId(const std::string& name) {
     return name.substr(0, name.find_first_of(".@"));
 }
 
+// ICU is opened on first use rather than linked: mapping and relocating its libraries is most
+// of what a command-line run costs beyond a bare process, and a run in the C locale or in
+// en_US never needs them. The entry points carry ICU's version suffix (unum_open_72).
+#define VARELTO_ICU_SYMBOL_TEXT(name) #name
+#define VARELTO_ICU_SYMBOL(name) VARELTO_ICU_SYMBOL_TEXT(name)
+struct IcuCalls {
+    decltype(&unum_open) open = nullptr;
+    decltype(&unum_toPattern) toPattern = nullptr;
+    decltype(&unum_close) close = nullptr;
+    decltype(&u_strToUTF8) toUtf8 = nullptr;
+};
+
+// nullptr when the library or one of its calls is missing.
+const IcuCalls* icu() {
+    static const IcuCalls calls = [] {
+        IcuCalls c;
+        void* library = dlopen("libicui18n.so." U_ICU_VERSION_SHORT, RTLD_LAZY | RTLD_LOCAL);
+        if (library == nullptr) return c;
+        const auto bind = [library](auto& call, const char* symbol) {
+            call =
+                reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, symbol));
+        };
+        bind(c.open, VARELTO_ICU_SYMBOL(unum_open));
+        bind(c.toPattern, VARELTO_ICU_SYMBOL(unum_toPattern));
+        bind(c.close, VARELTO_ICU_SYMBOL(unum_close));
+        bind(c.toUtf8, VARELTO_ICU_SYMBOL(u_strToUTF8));
+        return c;
+    }();
+    const bool complete = calls.open && calls.toPattern && calls.close && calls.toUtf8;
+    return complete ? &calls : nullptr;
+}
+#undef VARELTO_ICU_SYMBOL
+#undef VARELTO_ICU_SYMBOL_TEXT
+
+// The accounting pattern of the locale most users run in, as ICU gives it (a test holds the
+// two together), so that they never wait for ICU to load.
+constexpr std::string_view kUsEnglishAccountingPattern = "¤#,##0.00;(¤#,##0.00)";
+
 std::string accountingPattern(const std::string& localeName) {
-    UErrorCode status = U_ZERO_ERROR;
-    UNumberFormat* format = unum_open(UNUM_CURRENCY_ACCOUNTING, nullptr, 0,
-                                      icuLocaleId(localeName).c_str(), nullptr, &status);
-    if (U_FAILURE(status)) return {};
-    std::array<UChar, 256> pattern{};
-    const int32_t length = unum_toPattern(format, false, pattern.data(),
-                                          static_cast<int32_t>(pattern.size()), &status);
-    unum_close(format);
-    if (U_FAILURE(status)) return {};
-    std::array<char, 1024> utf8{};
-    int32_t utf8Length = 0;
-    u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &utf8Length, pattern.data(), length,
-                &status);
-    if (U_FAILURE(status)) return {};
-    return std::string(utf8.data(), static_cast<std::size_t>(utf8Length));
+    const std::string id = icuLocaleId(localeName);
+    if (id == "en_US") return std::string(kUsEnglishAccountingPattern);
+    return icuAccountingPattern(id);
 }
 
 template <std::size_t N>
@@ -140,6 +169,26 @@ std::string layoutTokens(std::string_view subpattern) {
 }
 
 } // namespace
+
+std::string icuAccountingPattern(const std::string& localeId) {
+    const IcuCalls* calls = icu();
+    if (calls == nullptr) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    UNumberFormat* format =
+        calls->open(UNUM_CURRENCY_ACCOUNTING, nullptr, 0, localeId.c_str(), nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    std::array<UChar, 256> pattern{};
+    const int32_t length = calls->toPattern(format, false, pattern.data(),
+                                            static_cast<int32_t>(pattern.size()), &status);
+    calls->close(format);
+    if (U_FAILURE(status)) return {};
+    std::array<char, 1024> utf8{};
+    int32_t utf8Length = 0;
+    calls->toUtf8(utf8.data(), static_cast<int32_t>(utf8.size()), &utf8Length, pattern.data(),
+                  length, &status);
+    if (U_FAILURE(status)) return {};
+    return std::string(utf8.data(), static_cast<std::size_t>(utf8Length));
+}
 
 // Each subpattern of the pattern ("positive;negative") is reduced to the few tokens that
 // decide a layout: the currency sign ¤, written as $ (doubled signs count once), the number 1

@@ -20,6 +20,10 @@ std::string userTextCodeset();
 // Today's date in the local time zone.
 CalendarDate todayLocalDate();
 
+// ICU's accounting currency pattern for a locale id, "" when ICU cannot be loaded:
+//   "en_US" -> "¤#,##0.00;(¤#,##0.00)"     "de_DE" -> "#,##0.00 ¤"
+std::string icuAccountingPattern(const std::string& localeId);
+
 // The two currency layout codes of LocaleFormat for an accounting currency pattern:
 //   "¤#,##0.00;(¤#,##0.00)" -> {0, 0}     "#,##0.00 ¤" -> {3, 8}
 struct CurrencyLayouts {

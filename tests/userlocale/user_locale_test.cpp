@@ -71,6 +71,17 @@ TEST_F(LocaleEnvironment, UnconfiguredAndUsEnglishGiveTheHomeSettings) {
     expectUsEnglish(userLocaleFormat());
 }
 
+TEST_F(LocaleEnvironment, UsEnglishLayoutsAreIcusOwn) {
+    // en_US is answered without loading ICU; ICU must give the same layouts.
+    const std::string pattern = icuAccountingPattern("en_US");
+    ASSERT_FALSE(pattern.empty()) << "ICU could not be loaded";
+    const CurrencyLayouts icu = currencyLayoutsFromPattern(pattern);
+    setenv("LANG", "en_US.UTF-8", 1);
+    const LocaleFormat fmt = userLocaleFormat();
+    EXPECT_EQ(fmt.positiveCurrencyFormat, icu.positive);
+    EXPECT_EQ(fmt.negativeCurrencyFormat, icu.negative);
+}
+
 TEST_F(LocaleEnvironment, GermanSettings) {
     REQUIRE_LOCALES("de_DE.UTF-8");
     setenv("LANG", "de_DE.UTF-8", 1);
