@@ -8,7 +8,8 @@
 #     the window, exec to first painted frame under Xvfb, against a bare maximized QLabel
 #     window built here with the same Qt and flags (bench/startup/bare_window.cpp);
 #     `varelto-cli report` and `varelto-cli export --format csv` of 10,000 cases, exec to
-#     exit, against /bin/true.
+#     exit, against /bin/true; and export of 1,000,000 records, time and peak memory
+#     (bench/cli/export_stream.sh).
 #
 #   sh scripts/bench.sh                   # build in build-bench, run everything
 #   PAIRS=21 sh scripts/bench.sh          # more pairs
@@ -129,6 +130,8 @@ EOF
     [ "$(wc -l <"$work/export.csv")" -gt 10000 ] || { echo "export wrote too few lines" >&2; exit 1; }
     pair_row "$out/export.txt" "\`varelto-cli export --format csv\`, 10,000 cases, exec to exit" \
         "/bin/true" "<= 10x"
+    # A million records: time and peak resident memory (the rows stream; memory stays flat).
+    ONLY_LARGE=1 TSV=1 sh bench/cli/export_stream.sh "$cli" csv >>"$rows"
 fi
 
 # --- the window against a bare Qt window --------------------------------------------------------

@@ -5,6 +5,8 @@
 # The case files are built from two records that the program itself saved.
 #
 #   sh bench/cli/export_stream.sh [path/to/varelto-cli] [csv|json]
+#   ONLY_LARGE=1 TSV=1 sh bench/cli/export_stream.sh ...   # the 10^6 row alone, as
+#                                                          # "what<TAB>figure<TAB>target"
 set -eu
 cli=${1:-build/varelto-cli}
 format=${2:-csv}
@@ -45,8 +47,16 @@ try:
     runs = [run([cli, "export", "--format", fmt, "--file", big]) for _ in range(3)]
     seconds = statistics.median(r[0] for r in runs)
     peak = max(r[1] for r in runs)
-    print(f"export --format {fmt}, 1,000,000 records: {seconds:.2f} s (target <= 5 s), "
-          f"peak resident {peak:.1f} MB (target <= 20 MB)")
+    if os.environ.get("TSV") == "1":
+        print(f"`varelto-cli export --format {fmt}`, 1,000,000 records\t{seconds:.2f} s "
+              f"(median of 3)\t<= 5 s")
+        print(f"`varelto-cli export --format {fmt}`, 1,000,000 records: peak resident\t"
+              f"{peak:.1f} MB (largest of 3)\t<= 20 MB")
+    else:
+        print(f"export --format {fmt}, 1,000,000 records: {seconds:.2f} s (target <= 5 s), "
+              f"peak resident {peak:.1f} MB (target <= 20 MB)")
+    if os.environ.get("ONLY_LARGE") == "1":
+        sys.exit(0)
 
     small = case_file(10_000)
     ours, true = [], []
