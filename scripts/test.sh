@@ -12,8 +12,9 @@ cmake --build --preset dev -j"$(nproc)"
 ctest --preset dev -j"$(nproc)"
 
 # Release (-O3), as a packager builds it: GCC warns there in ways it does not at -O2, and
-# warnings are errors here too. Its unit and window tests and the sweep against the reference;
-# the end-to-end and packaging tests ran above.
+# warnings are errors here too. The benchmarks are built too (not run), so that they keep
+# building. Its unit and window tests and the sweep against the reference; the end-to-end and
+# packaging tests ran above.
 echo "== Release build (build-release)"
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
