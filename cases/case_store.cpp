@@ -95,8 +95,9 @@ void syncFd(int fd, bool dataOnly) {
 // Makes the creation or removal of a file in the folder of `path` durable.
 void syncFolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     const int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw ioErrorFromErrno(errno);
     try {
@@ -192,8 +193,7 @@ EInOutError ioErrorFromErrno(int err) {
     }
 }
 
-CaseStore::CaseStore(std::string path)
-    : path_(std::move(path)), journalPath_(path_ + "-journal") {}
+CaseStore::CaseStore(std::string path) : path_(std::move(path)), journalPath_(path_ + "-journal") {}
 
 CaseStore::Lock::Lock(CaseStore& store, LockMode mode)
     : store_(store), taken_(store.acquire(mode)), opening_(store.openings_) {}
@@ -251,6 +251,26 @@ void CaseStore::appendCase(const CaseRecord& record) {
     syncData();
 }
 
+// The journal holds only the old end (any bytes after the last whole record): playing it back
+// cuts the file to its old length. The new records reach the disk before the journal goes.
+void CaseStore::appendCases(const std::vector<CaseRecord>& records) {
+    const Lock lock(*this);
+    if (records.size() <= 1) {
+        for (const CaseRecord& record : records)
+            appendCase(record);
+        return;
+    }
+    std::vector<std::uint8_t> all(records.size() * kRecordSize);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        std::memcpy(all.data() + i * kRecordSize, records[i].bytes.data(), kRecordSize);
+    const std::int64_t n = recordCount();
+    journalled(offsetOf(n), [&] {
+        position_ = n;
+        writeRecords(all.data(), static_cast<std::int64_t>(records.size()));
+        syncData();
+    });
+}
+
 bool CaseStore::deleteFirstCaseNamed(std::string_view utf8Name) {
     const std::string wanted = storedName(utf8Name);
     bool deleted = false;
@@ -281,8 +301,7 @@ void CaseStore::deleteCurrentRecord() {
 }
 
 void CaseStore::moveDownJournalled(std::int64_t p, std::int64_t n) {
-    writeJournal(offsetOf(p - 1), fileSize());
-    try {
+    journalled(offsetOf(p - 1), [&] {
         // Records p..n-1 move one place down, in order, a block at a time.
         std::vector<std::uint8_t> block(kCopyBlock);
         for (std::int64_t j = p; j < n;) {
@@ -299,6 +318,13 @@ void CaseStore::moveDownJournalled(std::int64_t p, std::int64_t n) {
         position_ = n - 1;
         truncateAt(offsetOf(position_));
         syncData();
+    });
+}
+
+void CaseStore::journalled(std::int64_t from, const std::function<void()>& change) {
+    writeJournal(from, fileSize());
+    try {
+        change();
     } catch (const EInOutError&) {
         // Put the file back as it was; should that fail too, the next operation will.
         try {
@@ -410,8 +436,7 @@ bool CaseStore::acquire(LockMode mode) {
     requireOpen();
     if (held_ == Held::exclusive || (held_ == Held::shared && mode == LockMode::shared))
         return false;
-    if (held_ == Held::shared)
-        throw std::logic_error("the case file is locked for reading only");
+    if (held_ == Held::shared) throw std::logic_error("the case file is locked for reading only");
     setLock(fd_, mode == LockMode::shared ? F_RDLCK : F_WRLCK);
     held_ = mode == LockMode::shared ? Held::shared : Held::exclusive;
     if (::access(journalPath_.c_str(), F_OK) != 0) return true;
@@ -481,8 +506,8 @@ std::int64_t CaseStore::readCases(std::int64_t first, std::int64_t count,
                                   std::vector<CaseRecord>& out) {
     out.clear();
     const Lock lock(*this, LockMode::shared);
-    const std::int64_t wanted = std::max<std::int64_t>(
-        0, std::min(count, std::min(recordCount() - first, kBlockRecords)));
+    const std::int64_t wanted =
+        std::max<std::int64_t>(0, std::min(count, std::min(recordCount() - first, kBlockRecords)));
     position_ = first;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(wanted) * kRecordSize);
     int error = 0;

@@ -10,10 +10,11 @@
 // holds it across several operations. Programs that know nothing of the lock still read and
 // write the file as before.
 //
-// A deletion that moves records first saves what it will overwrite in a rollback journal beside
-// the file ("varelto.dat-journal"), synced to disk, and removes the journal once the file is
-// cut and synced. Whoever takes the lock next and finds a journal puts those bytes back, so
-// after a kill at any moment the file holds the records as before the deletion or as after.
+// A deletion that moves records, and an append of several records, first saves what it will
+// overwrite in a rollback journal beside the file ("varelto.dat-journal"), synced to disk, and
+// removes the journal once the file is cut (or written) and synced. Whoever takes the lock next
+// and finds a journal puts those bytes back, so after a kill at any moment the file holds the
+// records as before the change or as after.
 
 #include "cases/case_record.h"
 
@@ -85,6 +86,11 @@ class CaseStore {
     // failure leaves the records read before it in `out`, then throws.
     std::int64_t readCases(std::int64_t first, std::int64_t count, std::vector<CaseRecord>& out);
     void appendCase(const CaseRecord& record);
+    // Appends the records, in order, as the last ones under one exclusive lock, whole or not at
+    // all: several records go in one write between a journal of the file's old end and its
+    // removal, so a failure undoes them at once and a kill part-way is undone by the next
+    // lock taken. One record is a plain appendCase (a torn record is no record).
+    void appendCases(const std::vector<CaseRecord>& records);
     // Removes the first record whose name matches as in forEachCaseNamed; false when none does.
     bool deleteFirstCaseNamed(std::string_view utf8Name);
     // Removes the record read last. Only safe under a Lock taken before that record was read.
@@ -113,6 +119,9 @@ class CaseStore {
     void release();
     // Moves records p..n-1 one place down and cuts the file, journalled.
     void moveDownJournalled(std::int64_t p, std::int64_t n);
+    // Saves the bytes from `from` to the end in the journal, runs `change`, and removes the
+    // journal; when `change` fails, the journal is played back first.
+    void journalled(std::int64_t from, const std::function<void()>& change);
     void writeJournal(std::int64_t from, std::int64_t size);
     void rollBackJournal();
     void removeJournal();

@@ -37,6 +37,7 @@ Commands:
                                 Appends a case to the case file under NAME.
   delete NAME                   Removes the first saved case of that name.
   export [--format csv|json]    Prints every saved case with its results.
+  import FILE                   Appends the cases of a CSV file as export writes it.
   grid --rows ID=FROM:TO:STEP --cols ID=FROM:TO:STEP [--case NAME] [--pos ID=N]...
        [--set ID=TEXT]... [--format text|csv]
                                 Net return per head over a grid of two inputs.
@@ -65,13 +66,14 @@ const std::map<std::string_view, std::vector<std::string_view>>& commandOptions(
         {"save", {"--case", "--pos", "--set", "--file"}},
         {"delete", {"--file"}},
         {"export", {"--format", "--file"}},
+        {"import", {"--file"}},
         {"grid", {"--rows", "--cols", "--case", "--pos", "--set", "--format", "--file"}},
     };
     return options;
 }
 
 std::size_t positionalCount(std::string_view command) {
-    return command == "save" || command == "delete" ? 1 : 0;
+    return command == "save" || command == "delete" || command == "import" ? 1 : 0;
 }
 
 CommandLine parseCommandLine(std::string_view command, const std::vector<std::string>& args) {
@@ -96,7 +98,8 @@ CommandLine parseCommandLine(std::string_view command, const std::vector<std::st
     if (line.help) return line;
     const std::size_t wanted = positionalCount(command);
     if (line.positionals.size() < wanted)
-        throw UsageError{std::string(command) + " needs a case name"};
+        throw UsageError{std::string(command) +
+                         (command == "import" ? " needs a file" : " needs a case name")};
     if (line.positionals.size() > wanted)
         throw UsageError{"unexpected argument '" + line.positionals[wanted] + "'"};
     return line;
@@ -268,6 +271,7 @@ int runCommand(const std::string& command, const CommandLine& line, std::ostream
     if (command == "list") return listCommand(line, out);
     if (command == "save") return saveCommand(line, env.fmt, err);
     if (command == "delete") return deleteCommand(line);
+    if (command == "import") return importCommand(line, err, env.codeset);
     if (command == "export")
         return exportCommand(line, lastValue(line, "--format") == "json" ? utf8Out : out);
     return gridCommand(line, out, env.fmt);

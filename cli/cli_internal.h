@@ -88,5 +88,6 @@ std::string shownName(const CaseRecord& record);
 // Writes rows as the records are read; `out` is UTF-8 for JSON, the user's text stream else.
 int exportCommand(const CommandLine& line, std::ostream& out);
 int gridCommand(const CommandLine& line, std::ostream& out, const LocaleFormat& fmt);
+int importCommand(const CommandLine& line, std::ostream& err, const std::string& codeset);
 
 } // namespace varelto::cli

@@ -1,7 +1,9 @@
 // The Cases tab: every saved case side by side, sortable by any column, read again whenever
-// the case file changes; a double-click opens a case, Export writes them all as CSV.
+// the case file changes; a double-click opens a case, Export writes them all as CSV, Import
+// appends the cases of such a file (or lists why it refused it).
 
 #include "analysis/case_export.h"
+#include "analysis/case_import.h"
 #include "analysis/side_by_side.h"
 #include "ui/whatif_pane.h"
 
@@ -12,11 +14,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <fstream>
+#include <stdexcept>
 
 namespace varelto {
 
@@ -92,11 +96,25 @@ QWidget* WhatIfPane::buildCases() {
     connect(exportButton, &QPushButton::clicked, this,
             [this] { dispatcher_.dispatch([this] { exportCases(); }); });
 
+    auto* importButton = new QPushButton("Import CSV...");
+    importButton->setObjectName("ImportCases");
+    importButton->setAutoDefault(false);
+    importButton->setToolTip("Appends the cases of a CSV file as Export writes it; a file with "
+                             "any refused value is not imported at all.");
+    connect(importButton, &QPushButton::clicked, this,
+            [this] { dispatcher_.dispatch([this] { importCases(); }); });
+    importProblems_ = new QListWidget;
+    importProblems_->setObjectName("ImportProblems");
+    importProblems_->setMaximumHeight(importProblems_->fontMetrics().height() * 8);
+    importProblems_->hide();
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(casesProblem_, 1);
+    buttons->addWidget(importButton);
     buttons->addWidget(exportButton);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(cases_, 1);
+    layout->addWidget(importProblems_);
     layout->addLayout(buttons);
 
     // The file and its folder: a file created, replaced or deleted is seen too.
@@ -185,6 +203,45 @@ void WhatIfPane::exportCases() {
     out.close();
     if (!written || !out) throw std::runtime_error("Cannot write " + path.toStdString());
     casesProblem_->setText(QString("Exported to %1").arg(QDir::toNativeSeparators(path)));
+}
+
+// The whole file is checked before anything is written; its problems, or the names stored
+// otherwise than the file has them, stay listed under the table until the next import.
+void WhatIfPane::importCases() {
+    const QString path = importPathChooser
+                             ? importPathChooser()
+                             : QFileDialog::getOpenFileName(this, "Import cases", QString(),
+                                                            "CSV files (*.csv);;All files (*)");
+    if (path.isEmpty()) return;
+    const QString shown = QDir::toNativeSeparators(path);
+    std::string bytes;
+    try {
+        bytes = readWholeFile(QFile::encodeName(path).toStdString());
+    } catch (const EInOutError& e) {
+        throw std::runtime_error("Cannot read " + shown.toStdString() + ": " + e.what());
+    }
+    const CaseImport import = readCaseCsv(bytes);
+    std::vector<std::string> listed;
+    if (import.refused()) {
+        listed = import.problemTexts();
+        casesProblem_->setText(qs(import.refusalSummary(shown.toStdString())));
+    } else if (!import.cases.empty()) {
+        CaseStore store(casePath_);
+        store.openCaseFile();
+        listed = appendImportedCases(store, import);
+        store.closeCaseFile();
+        refreshCases();
+        casesProblem_->setText(QString(import.cases.size() == 1 ? "Imported %1 case from %2"
+                                                                : "Imported %1 cases from %2")
+                                   .arg(import.cases.size())
+                                   .arg(shown));
+    } else {
+        casesProblem_->setText(QString("No cases in %1").arg(shown));
+    }
+    importProblems_->clear();
+    for (const std::string& text : listed)
+        importProblems_->addItem(qs(text));
+    importProblems_->setVisible(!listed.empty());
 }
 
 } // namespace varelto

@@ -6,9 +6,9 @@
 //
 // Sensitivity: the net return over two inputs; Break-even: the net return across one input's
 // range; Targets: the limit prices for a target and the pen totals; Cases: every saved case
-// side by side. The pane sits right of the scaled form when the window leaves at least
-// kDockMinWidth pixels there, and is a window of its own otherwise. F9 shows and hides it; it
-// stays hidden while the title panel covers the form.
+// side by side, exported to CSV and imported from it. The pane sits right of the scaled form when
+// the window leaves at least kDockMinWidth pixels there, and is a window of its own otherwise. F9
+// shows and hides it; it stays hidden while the title panel covers the form.
 
 #include "model/format.h"
 #include "model/inputs.h"
@@ -25,6 +25,7 @@ class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QSettings;
 class QSpinBox;
@@ -51,8 +52,10 @@ class WhatIfPane : public QWidget {
     // and the pane's Help button (shows the text in the message area).
     std::function<void(const std::string& name)> openCase;
     std::function<void(const QString& text)> showHelp;
-    // Where Export writes; an empty text cancels. Replaceable for tests.
+    // Where Export writes and the file Import reads; an empty text cancels. Replaceable for
+    // tests.
     std::function<QString()> exportPathChooser;
+    std::function<QString()> importPathChooser;
 
     // Follows the host window: places the pane beside the form or as its own window when the
     // window is resized, hides it while titlePanel is shown, and takes F9.
@@ -89,6 +92,7 @@ class WhatIfPane : public QWidget {
     void refreshTargets();
     void targetsChanged();
     void exportCases();
+    void importCases();
     void fillSteps(QComboBox* steps, int inputCombo);
     QString money(double value) const;
     std::string formatNumberText(double value) const;
@@ -131,6 +135,7 @@ class WhatIfPane : public QWidget {
     // Cases.
     QTableWidget* cases_ = nullptr;
     QLabel* casesProblem_ = nullptr;
+    QListWidget* importProblems_ = nullptr; // why a file was refused, or which names changed
     QFileSystemWatcher* watcher_ = nullptr;
 };
 

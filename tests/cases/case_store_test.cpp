@@ -156,6 +156,26 @@ TEST_F(CaseStoreTest, BytesAfterTheLastWholeRecordAreNoRecord) {
     }
 }
 
+TEST_F(CaseStoreTest, SeveralRecordsAreAppendedInOrderOverTheTornTail) {
+    const std::vector<CaseRecord> records = {usedRecord("A", 1), usedRecord("B", 2)};
+    const std::vector<CaseRecord> added = {usedRecord("C", 3), usedRecord("D", 4),
+                                           usedRecord("C", 5)};
+    writeRecords(records, Bytes(50, 0x01));
+    CaseStore store;
+    store.openCaseFile();
+    store.appendCases({});
+    EXPECT_EQ(fileBytes().size(), 250u);
+    for (const std::vector<CaseRecord>& batch : {added, std::vector<CaseRecord>{added[0]}}) {
+        writeRecords(records, Bytes(50, 0x01));
+        store.appendCases(batch);
+        std::vector<CaseRecord> all = records;
+        all.insert(all.end(), batch.begin(), batch.end());
+        EXPECT_EQ(fileBytes(), concat(all));
+        EXPECT_EQ(store.recordPosition(), static_cast<std::int64_t>(all.size()));
+        EXPECT_FALSE(fs::exists("varelto.dat-journal"));
+    }
+}
+
 struct DeleteRow {
     const char* label;
     std::vector<std::string> names; // the file, record i carrying seed i
@@ -236,10 +256,11 @@ TEST_F(CaseStoreTest, NamesMatchExactlyByteForByte) {
         std::string text;
         std::vector<std::int32_t> seeds;
     } rows[] = {
-        {"Steers", {0}},  {"steers", {1}},    {"Steers ", {2}},       {"", {3}},
-        {"STEERS", {}},   {"Café", {4}},      {"Cafe", {}},           {"Caf\xE9", {}},
-        {thirty, {5, 6}}, {thirty.substr(1), {}},
-        {thirty + "X", {5, 6}}, // looked up as saving would store it: its first 30 characters
+        {"Steers", {0}},  {"steers", {1}},        {"Steers ", {2}},       {"", {3}},
+        {"STEERS", {}},   {"Café", {4}},          {"Cafe", {}},           {"Caf\xE9", {}},
+        {thirty, {5, 6}}, {thirty.substr(1), {}}, {thirty + "X", {5, 6}}, // looked up as saving
+                                                                          // would store it: its
+                                                                          // first 30 characters
     };
 
     CaseStore store;

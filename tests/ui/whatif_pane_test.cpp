@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -461,6 +462,63 @@ TEST_F(WhatIfCases, ExportWritesWhatTheCommandLineExportWrites) {
     // A folder that cannot be written: the error box, not a silent nothing.
     pane()->exportPathChooser = [&] { return dir.filePath("missing/out.csv"); };
     QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// Import reads what Export wrote: a good file is appended and listed at once; a file with one
+// refused value adds nothing, leaves the case file byte for byte, and lists where it stands.
+TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
+    append("Low", withSellPrice(7000));
+    append("High", withSellPrice(8000));
+    start();
+    showTab(WhatIfPane::casesTab);
+    const QString good = dir.filePath("good.csv");
+    pane()->exportPathChooser = [&] { return good; };
+    QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
+    QFile exported(good);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray csv = exported.readAll();
+    exported.close();
+    const auto readCases = [] {
+        QFile file("varelto.dat");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = readCases();
+
+    QString chosen = good;
+    pane()->importPathChooser = [&] { return chosen; };
+    QListWidget* problems = find<QListWidget>("ImportProblems");
+    QTest::mouseClick(find<QPushButton>("ImportCases"), Qt::LeftButton);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(names(), (QStringList{"Low", "High", "Low", "High"})); // no wait for the watcher
+    EXPECT_EQ(readCases(), before + before);
+    EXPECT_TRUE(problems->isHidden());
+
+    // The second row's selling price out of range, the third row cut short.
+    QList<QByteArray> lines = csv.split('\n');
+    lines[2].replace(",80,", ",151,");
+    lines.insert(3, "Short,120\r");
+    QFile bad(dir.filePath("bad.csv"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(lines.join('\n'));
+    bad.close();
+    chosen = bad.fileName();
+    QTest::mouseClick(find<QPushButton>("ImportCases"), Qt::LeftButton);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(readCases(), before + before);
+    EXPECT_EQ(table()->rowCount(), 4);
+    ASSERT_FALSE(problems->isHidden());
+    ASSERT_EQ(problems->count(), 2);
+    EXPECT_EQ(problems->item(0)->text(),
+              "line 3, column 13 (SellPrice): Sell price is invalid, use a number between $0.00 "
+              "and 150.00");
+    EXPECT_EQ(problems->item(1)->text(), "line 4: 2 fields where the header has 34");
+    EXPECT_EQ(text("CasesNote"), "Nothing was imported: 2 problems in " + chosen);
+
+    // A file that cannot be read: the error box.
+    chosen = dir.filePath("missing.csv");
+    QTest::mouseClick(find<QPushButton>("ImportCases"), Qt::LeftButton);
     EXPECT_EQ(errors.size(), 1);
 }
 

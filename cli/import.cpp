@@ -1,0 +1,39 @@
+// import: the cases of a CSV file as export writes it, appended to the case file. The whole
+// file is checked first; one problem and nothing is written.
+
+#include "analysis/case_import.h"
+#include "cli/cli_internal.h"
+#include "cli/text_io.h"
+#include "model/messages.h"
+
+#include <ostream>
+
+namespace varelto::cli {
+
+int importCommand(const CommandLine& line, std::ostream& err, const std::string& codeset) {
+    const std::string& source = line.positionals[0];
+    std::string bytes;
+    try {
+        bytes = readWholeFile(source);
+    } catch (const EInOutError& error) {
+        throw Stop{{"Cannot read " + source + ": " + withFullStop(error.what())},
+                   kExitStoreFailure};
+    }
+    // Export writes CSV in the locale's character set; a byte order mark says UTF-8 anyway.
+    if (!codeset.empty() && !bytes.starts_with("\xEF\xBB\xBF")) bytes = toUtf8From(codeset, bytes);
+    const CaseImport import = readCaseCsv(bytes);
+    if (import.refused()) {
+        std::vector<std::string> lines = import.problemTexts();
+        lines.push_back(import.refusalSummary(source));
+        throw Stop{lines, kExitUsage};
+    }
+    if (import.cases.empty()) return kExitOk;
+    CaseFile file(casePath(line));
+    const std::vector<std::string> notices = appendImportedCases(file.store(), import);
+    file.close();
+    for (const std::string& notice : notices)
+        err << notice << '\n';
+    return kExitOk;
+}
+
+} // namespace varelto::cli

@@ -1,0 +1,268 @@
+// Cases read back from the CSV that export writes: random cases and odd names come back record
+// for record; a file with any problem gives no case and says where each problem stands.
+
+#include "analysis/case_export.h"
+#include "analysis/case_import.h"
+#include "model/budget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace varelto {
+namespace {
+
+class CaseImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char dirName[] = "/tmp/varelto-import-XXXXXX";
+        ASSERT_NE(::mkdtemp(dirName), nullptr);
+        dir_ = dirName;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // What export writes for these records.
+    std::string exported(const std::vector<CaseRecord>& records) const {
+        CaseStore store((dir_ / "varelto.dat").string());
+        store.openCaseFile();
+        store.appendCases(records);
+        std::ostringstream out;
+        EXPECT_TRUE(exportCases(store, ExportFormat::csv, out));
+        store.closeCaseFile();
+        fs::remove(dir_ / "varelto.dat");
+        return out.str();
+    }
+
+    fs::path dir_;
+};
+
+// Characters a name may hold that CSV or the 8-bit set make awkward: separators, quotes, line
+// ends, a NUL, controls, Windows-1252 letters and its undefined byte 0x81 (as U+0081).
+std::string randomName(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {"a",
+                                                    "Z",
+                                                    "7",
+                                                    " ",
+                                                    ",",
+                                                    "\"",
+                                                    "\r\n",
+                                                    "\n",
+                                                    "\r",
+                                                    std::string(1, '\0'),
+                                                    "\x01",
+                                                    "\xC3\xA9",
+                                                    "\xE2\x82\xAC",
+                                                    "\xC2\x81",
+                                                    "\xC3\xBF",
+                                                    "'",
+                                                    ";",
+                                                    "\t"};
+    std::string name;
+    const int length = 1 + static_cast<int>(random() % 30);
+    for (int i = 0; i < length; ++i)
+        name += pieces[random() % pieces.size()];
+    return name;
+}
+
+TEST_F(CaseImportTest, ExportedCasesComeBackRecordForRecord) {
+    std::mt19937 random(16);
+    std::vector<CaseRecord> records;
+    for (int k = 0; k < 300; ++k) {
+        BudgetInputs inputs;
+        for (int i = 0; i < kInputCount; ++i) {
+            const InputDef& def = inputTable()[i];
+            inputs.positions[i] =
+                def.minPos + static_cast<std::int32_t>(random() % (def.maxPos - def.minPos + 1));
+        }
+        if (k % 50 == 0) inputs[InputId::EndWt] = inputs[InputId::BeginWt]; // the budget fails
+        records.push_back(makeCaseRecord(randomName(random), inputs));
+    }
+    records.push_back(makeCaseRecord("Comma, \"quoted\"", defaultCase().inputs));
+    const std::string csv = exported(records);
+
+    // As export wrote it, and as a spreadsheet saves it with a byte order mark.
+    for (const std::string& text : {csv, "\xEF\xBB\xBF" + csv}) {
+        const CaseImport import = readCaseCsv(text);
+        ASSERT_FALSE(import.refused()) << import.problemTexts().front();
+        ASSERT_EQ(import.cases.size(), records.size());
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const NamedCase& got = import.cases[k].namedCase;
+            EXPECT_EQ(got.name, records[k].name()) << k;
+            EXPECT_EQ(got.inputs, records[k].inputs()) << k;
+            EXPECT_EQ(makeCaseRecord(got.name, got.inputs).bytes, records[k].bytes) << k;
+        }
+    }
+}
+
+// A file as export lays it out: its header, then rows of the default case's shown values with
+// some changed, empty results.
+class CsvFile {
+  public:
+    explicit CsvFile(std::string header) : text_(std::move(header)) {}
+    CsvFile& row(const std::string& name,
+                 const std::vector<std::pair<InputId, std::string>>& changed = {}) {
+        std::vector<std::string> values;
+        for (int i = 0; i < kInputCount; ++i)
+            values.push_back(displayText(inputTable()[i], defaultCase().inputs.positions[i],
+                                         plainNumberFormat()));
+        for (const auto& [id, value] : changed)
+            values[static_cast<std::size_t>(id)] = value;
+        text_ += name;
+        for (const std::string& value : values)
+            text_ += "," + value;
+        text_ += std::string(kOutputCount + 1, ',') + "\r\n";
+        return *this;
+    }
+    CsvFile& raw(const std::string& text) {
+        text_ += text;
+        return *this;
+    }
+    std::string text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+struct AcceptRow {
+    const char* label;
+    std::string text;
+    std::vector<std::string> names;
+    std::vector<std::size_t> lines;
+};
+
+struct RefuseRow {
+    const char* label;
+    std::string text;
+    std::vector<std::string> problems;
+};
+
+TEST_F(CaseImportTest, AcceptsWhatSpreadsheetsWriteAndPositionsAreTheBoxsChecks) {
+    const std::string header = exported({});
+    ASSERT_EQ(header.substr(0, 18), "name,rationCharge,");
+    const AcceptRow rows[] = {
+        {"LF line ends, no final line end",
+         "name,rationCharge,dayYard,BeginWt,EndWt,ADG,FeedCon,Shrink,Death,ProcCharge,Interest,"
+         "PurchPrice,SellPrice,PregCheck,Vet,Haul,HaulS,Misc\nA,120,0,700,1120,3,7.6,1,0.5,5.25,"
+         "12,82,75,0,5,6.75,0,2\nB,120,0,700,1120,3,7.6,1,0.5,5.25,12,82,75,0,5,6.75,0,2",
+         {"A", "B"},
+         {2, 3}},
+        {"columns in another order, results dropped, a column of notes added",
+         "Misc,notes,HaulS,Haul,Vet,PregCheck,SellPrice,PurchPrice,Interest,ProcCharge,Death,"
+         "Shrink,FeedCon,ADG,EndWt,BeginWt,dayYard,rationCharge,name\r\n2,\"bought, March\",0,"
+         "6.75,5,0,75,82,12,5.25,0.5,1,7.6,3,1120,700,0,120,Default Screen\r\n",
+         {"Default Screen"},
+         {2}},
+        {"quoted name over two lines, blank lines skipped",
+         CsvFile(header).row("\"Two\r\nlines \"\"here\"\"\"").raw("\r\n\r\n").row("After").text(),
+         {"Two\r\nlines \"here\"", "After"},
+         {2, 6}},
+    };
+    for (const AcceptRow& row : rows) {
+        SCOPED_TRACE(row.label);
+        const CaseImport import = readCaseCsv(row.text);
+        ASSERT_FALSE(import.refused()) << import.problemTexts().front();
+        ASSERT_EQ(import.cases.size(), row.names.size());
+        for (std::size_t k = 0; k < row.names.size(); ++k) {
+            EXPECT_EQ(import.cases[k].namedCase.name, row.names[k]);
+            EXPECT_EQ(import.cases[k].line, row.lines[k]);
+            EXPECT_EQ(import.cases[k].namedCase.inputs, defaultCase().inputs);
+        }
+    }
+
+    // Each value as the box reads it: blanks, exponents, ties to even, -0.
+    const CaseImport typed = readCaseCsv(CsvFile(header)
+                                             .row("Typed", {{InputId::ADG, " 0.35 "},
+                                                            {InputId::ProcCharge, ".5e1"},
+                                                            {InputId::Haul, "1.005"},
+                                                            {InputId::Misc, "-0"},
+                                                            {InputId::BeginWt, "  650"}})
+                                             .text());
+    ASSERT_EQ(typed.cases.size(), 1u);
+    const BudgetInputs& got = typed.cases[0].namedCase.inputs;
+    EXPECT_EQ(got[InputId::ADG], 3);
+    EXPECT_EQ(got[InputId::ProcCharge], 500);
+    EXPECT_EQ(got[InputId::Haul], 100);
+    EXPECT_EQ(got[InputId::Misc], 0);
+    EXPECT_EQ(got[InputId::BeginWt], 650);
+}
+
+TEST_F(CaseImportTest, AnyProblemRefusesTheWholeFileSayingWhere) {
+    const std::string header = exported({});
+    const CsvFile good = CsvFile(header).row("Good");
+    const std::string adg = std::string(inputDef(InputId::ADG).invalidLine) + ", " +
+                            std::string(inputDef(InputId::ADG).rangeLine);
+    const RefuseRow rows[] = {
+        {"a value out of range",
+         CsvFile(good).row("High", {{InputId::ADG, "10.01"}}).text(),
+         {"line 3, column 6 (ADG): " + adg}},
+        {"a letter",
+         CsvFile(good).row("L", {{InputId::rationCharge, "12O"}}).text(),
+         {"line 3, column 2 (rationCharge): '12O' is not a valid floating point value"}},
+        {"a decimal comma, and a weight with decimals",
+         CsvFile(good).row("C", {{InputId::FeedCon, "\"7,6\""}, {InputId::EndWt, "1120.0"}}).text(),
+         {"line 3, column 5 (EndWt): '1120.0' is not a valid integer value",
+          "line 3, column 7 (FeedCon): '7,6' is not a valid floating point value"}},
+        {"an empty value and an empty name",
+         CsvFile(good).row("", {{InputId::Vet, ""}}).text(),
+         {"line 3, column 1 (name): Please enter a name", "line 3, column 15 (Vet): no value"}},
+        {"a value too large for a double",
+         CsvFile(good).row("O", {{InputId::Misc, "1e400"}}).text(),
+         {"line 3, column 18 (Misc): Floating point overflow"}},
+        {"a short row",
+         CsvFile(good).raw("Short,120,0,700\r\n").text(),
+         {"line 3: 4 fields where the header has 34"}},
+        {"a missing column",
+         "name,rationCharge,dayYard,BeginWt,EndWt,FeedCon,Shrink,Death,ProcCharge,Interest,"
+         "PurchPrice,SellPrice,PregCheck,Vet,Haul,HaulS\r\nA,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n",
+         {"line 1: no column \"ADG\", \"Misc\""}},
+        {"a column twice",
+         "name,ADG," + header.substr(5),
+         {"line 1, column 7: a second column \"ADG\""}},
+        {"a quoted field never closed",
+         CsvFile(good).raw("\"Open,120\r\n").text(),
+         {"line 3, column 1: the quoted field is not closed"}},
+        {"text after a closing quote",
+         CsvFile(good).raw("\"Shut\"x,1\r\n").row("Next").text(),
+         {"line 3, column 1: text after the closing quote"}},
+        {"a quote inside a plain field",
+         CsvFile(good).raw("Mid\"dle,1\r\n").text(),
+         {"line 3, column 1: a quote inside a field that does not begin with one"}},
+        {"a problem after a name over three lines",
+         CsvFile(good).row("\"a\nb\r\nc\"").row("Late", {{InputId::ADG, "0"}}).text(),
+         {"line 6, column 6 (ADG): " + adg}},
+        {"a control character in the text",
+         CsvFile(good).row("X", {{InputId::Vet, "\"5\n\""}}).text(),
+         {"line 3, column 15 (Vet): '5\xEF\xBF\xBD' is not a valid floating point value"}},
+        {"nothing at all", "", {"line 1: no header line"}},
+    };
+    for (const RefuseRow& row : rows) {
+        SCOPED_TRACE(row.label);
+        const CaseImport import = readCaseCsv(row.text);
+        EXPECT_TRUE(import.refused());
+        EXPECT_TRUE(import.cases.empty());
+        EXPECT_EQ(import.problemTexts(), row.problems);
+    }
+}
+
+TEST_F(CaseImportTest, ProblemsBeyondTheFirstHundredAreCounted) {
+    CsvFile file(exported({}));
+    for (int k = 0; k < 150; ++k)
+        file.row("Bad", {{InputId::Shrink, "11"}});
+    const CaseImport import = readCaseCsv(file.text());
+    EXPECT_EQ(import.problemCount, 150u);
+    const std::vector<std::string> texts = import.problemTexts();
+    ASSERT_EQ(texts.size(), 101u);
+    EXPECT_EQ(texts.front().substr(0, 24), "line 2, column 8 (Shrink");
+    EXPECT_EQ(texts.back(), "... and 50 more problems");
+    EXPECT_EQ(import.refusalSummary("in.csv"), "Nothing was imported: 150 problems in in.csv");
+}
+
+} // namespace
+} // namespace varelto
