@@ -548,9 +548,11 @@ std::optional<double> parseAmount(std::string_view text, const LocaleFormat& fmt
     return read.value;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        const Environment& env) {
-    // Arguments and text output are converted at this edge; inside, everything is UTF-8.
+namespace {
+
+// Arguments and text output are converted at this edge; inside, everything is UTF-8.
+int runConverted(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const Environment& env) {
     std::vector<std::string> utf8Args = args;
     std::optional<CharsetOutputBuffer> outText;
     std::optional<CharsetOutputBuffer> errText;
@@ -571,6 +573,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     textErr.flush();
     return status;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Environment& env) {
+    // What the conversions at the edge throw (memory running out) is told on the raw stderr.
+    return guarded(err, [&] { return runConverted(args, out, err, env); });
 }
 
 } // namespace varelto::cli
