@@ -1,6 +1,6 @@
 #pragma once
-// The pieces the commands share: the parsed command line, the case being built from the
-// options, and the two ways a command stops early.
+// The pieces the commands share: the command table, the parsed command line, the case being
+// built from the options, and Stop, the one way a command stops early.
 
 #include "cases/case_store.h"
 #include "cli/cli.h"

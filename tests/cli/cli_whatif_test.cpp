@@ -31,13 +31,14 @@ std::vector<std::string> split(const std::string& text, const std::string& end) 
     return parts;
 }
 
+constexpr const char* kStatus[] = {"ok", "always", "never"}; // LimitStatus in order
+
 // The CSV rows solve should print for a case and a target, from the library.
 std::vector<std::string> expectedRows(const BudgetInputs& inputs, const Target& target) {
     const Limits limits = limitPositions(inputs, target);
     std::vector<std::string> rows{"input,status,position,shown"};
     for (const Limit& limit : limits.limits) {
         const InputDef& def = inputDef(limit.input);
-        static constexpr const char* kStatus[] = {"ok", "always", "never"};
         std::string row = std::string(def.id) + ',' + kStatus[static_cast<int>(limit.status)] + ',';
         if (limit.status != LimitStatus::never)
             row += std::to_string(limit.position) + ',' +
@@ -127,6 +128,8 @@ TEST(CliSolve, LimitsAgreeWithAScanOfEveryPosition) {
          {"--pos", "BeginWt=550", "--target", "-12.25"},
          defaultWith(InputId::BeginWt, 550),
          -12.25},
+        {"every price meets it", {"--target", "-5000"}, defaultCase().inputs, -5000.0},
+        {"no price meets it", {"--target", "5000"}, defaultCase().inputs, 5000.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -138,10 +141,11 @@ TEST(CliSolve, LimitsAgreeWithAScanOfEveryPosition) {
             const Limit scan = scannedLimit(row.inputs, kLimitInputs[i], row.required);
             const std::string position =
                 scan.status == LimitStatus::never ? "" : std::to_string(scan.position);
-            EXPECT_TRUE(printed[i + 1].starts_with(std::string(inputDef(scan.input).id) + ',' +
-                                                   (scan.status == LimitStatus::ok ? "ok," : "") +
-                                                   position))
-                << printed[i + 1] << " against position " << position;
+            const std::string scanned = std::string(inputDef(scan.input).id) + ',' +
+                                        kStatus[static_cast<int>(scan.status)] + ',' + position +
+                                        ',';
+            EXPECT_TRUE(printed[i + 1].starts_with(scanned))
+                << printed[i + 1] << " against " << scanned;
         }
     }
 }
