@@ -54,12 +54,9 @@ class RowFields {
   public:
     void compute(const CaseRecord& record, const LocaleFormat& plain) {
         name_ = record.name();
-        BudgetInputs inputs = record.inputs();
-        for (std::size_t i = 0; i < kInputCount; ++i) {
-            const InputDef& def = inputTable()[i];
-            inputs.positions[i] = clampPosition(def, inputs.positions[i]);
-            inputs_[i] = displayText(def, inputs.positions[i], plain);
-        }
+        const BudgetInputs inputs = clampedInputs(record.inputs());
+        for (std::size_t i = 0; i < kInputCount; ++i)
+            inputs_[i] = displayText(inputTable()[i], inputs.positions[i], plain);
         results_ = computeBudget(inputs, plain);
     }
 

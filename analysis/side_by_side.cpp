@@ -17,7 +17,7 @@ CaseSummary summarizeCase(std::string name, const BudgetInputs& inputs, const Lo
 void forEachCaseSummary(CaseStore& store, const LocaleFormat& fmt,
                         const std::function<void(const CaseSummary&)>& visit) {
     store.forEachCase([&](const CaseRecord& record) {
-        visit(summarizeCase(record.name(), record.inputs(), fmt));
+        visit(summarizeCase(record.name(), clampedInputs(record.inputs()), fmt));
     });
 }
 

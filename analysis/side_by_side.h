@@ -36,7 +36,8 @@ struct CaseSummary {
 // The summary of one case.
 CaseSummary summarizeCase(std::string name, const BudgetInputs& inputs, const LocaleFormat& fmt);
 
-// Visits every case of an open store in file order; the store's errors (EInOutError) pass.
+// Visits every case of an open store in file order, its positions brought into their ranges
+// as when the case is opened; the store's errors (EInOutError) pass.
 void forEachCaseSummary(CaseStore& store, const LocaleFormat& fmt,
                         const std::function<void(const CaseSummary&)>& visit);
 std::vector<CaseSummary> caseSummaries(CaseStore& store, const LocaleFormat& fmt);

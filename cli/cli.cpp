@@ -1,19 +1,24 @@
 #include "cli/cli.h"
 
+#include "analysis/case_import.h"
+#include "analysis/pen.h"
 #include "cases/case_store.h"
 #include "cli/cli_internal.h"
-#include "model/messages.h"
 #include "cli/pdf_output.h"
 #include "cli/text_io.h"
 #include "model/budget.h"
+#include "model/messages.h"
 #include "report/report.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -24,25 +29,15 @@ namespace {
 
 constexpr std::string_view kProgram = "varelto-cli";
 constexpr std::string_view kDefaultFile = "varelto.dat";
+constexpr OptionDef kFileOption{"--file", "PATH"};
 
-constexpr std::string_view kUsage =
-    R"(Usage: varelto-cli COMMAND [OPTIONS]
+// The options that build a case, in the order the usage shows them.
+constexpr OptionDef kCaseOption{"--case", "NAME"};
+constexpr OptionDef kPosOption{"--pos", "ID=N", true};
+constexpr OptionDef kSetOption{"--set", "ID=TEXT", true};
 
-Commands:
-  report [--date YYYY-MM-DD] [--case NAME] [--pos ID=N]... [--set ID=TEXT]... [--pdf FILE]
-      Prints the data-and-results report of a case, one line per report line, or writes
-      the printed page as a PDF file.
-  list                          Prints the names of the saved cases in file order.
-  save NAME [--case NAME] [--pos ID=N]... [--set ID=TEXT]...
-                                Appends a case to the case file under NAME.
-  delete NAME                   Removes the first saved case of that name.
-  export [--format csv|json]    Prints every saved case with its results.
-  import FILE                   Appends the cases of a CSV file as export writes it.
-  grid --rows ID=FROM:TO:STEP --cols ID=FROM:TO:STEP [--case NAME] [--pos ID=N]...
-       [--set ID=TEXT]... [--format text|csv]
-                                Net return per head over a grid of two inputs.
-
-A case starts as the default case ("Default Screen"); its options apply left to right:
+constexpr std::string_view kUsageTail =
+    R"(A case starts as the default case ("Default Screen"); its options apply left to right:
   --case NAME     loads every saved case of that name in file order (the last one decides)
   --pos ID=N      sets input ID to position N (brought into the input's range)
   --set ID=TEXT   types TEXT into input ID's box (in your locale's number format)
@@ -50,34 +45,164 @@ Every command takes --file PATH, the case file (default varelto.dat).
 Input identifiers: rationCharge dayYard BeginWt EndWt ADG FeedCon Shrink Death ProcCharge
   Interest PurchPrice SellPrice PregCheck Vet Haul HaulS Misc
 
+Amounts (--target, --equity) are typed in your locale's number format, as into a box.
+solve finds, with the other inputs held, the highest ration charge and purchase price and
+the lowest selling price at which the net return per head (GretMV) still meets the target:
+  per-head    GretMV >= AMOUNT (the default mode)
+  per-day     GretMV >= AMOUNT * days on feed
+  pen         GretMV >= AMOUNT / N, for a pen of --head N head
+  roe         GretMV >= AMOUNT / 100 * (PCT / 100) * capital, with --equity PCT percent of
+              the capital (purchase cost plus variable costs) put in as equity
+  annual-roe  as roe, with AMOUNT percent a year: times days on feed / 365
+
 Names keep their first 30 characters, each in the Windows-1252 set ("?" for any other);
 save says on stderr when it stored a name other than the one given. Arguments and output
 use your locale's character set (export --format json is always UTF-8).
 
-Exit status: 0 done, 1 case file failure or case not found, 2 usage error or refused
-input value, 3 failed recalculation, 4 the output could not be written (a full disk, a
-closed pipe).
+Exit status: 0 done, 1 case file failure, case not found or a file to import that cannot
+be read, 2 usage error, refused input value or refused file to import, 3 failed
+recalculation (or a target per day or per year on a case whose days on feed are not above
+0), 4 the output could not be written (a full disk, a closed pipe), 5 an unexpected failure
+(memory ran out).
 )";
 
-const std::map<std::string_view, std::vector<std::string_view>>& commandOptions() {
-    static const std::map<std::string_view, std::vector<std::string_view>> options = {
-        {"report", {"--date", "--case", "--pos", "--set", "--pdf", "--file"}},
-        {"list", {"--file"}},
-        {"save", {"--case", "--pos", "--set", "--file"}},
-        {"delete", {"--file"}},
-        {"export", {"--format", "--file"}},
-        {"import", {"--file"}},
-        {"grid", {"--rows", "--cols", "--case", "--pos", "--set", "--format", "--file"}},
+} // namespace
+
+const std::vector<CommandDef>& commandTable() {
+    static const std::vector<CommandDef> table = {
+        {"report",
+         {},
+         {{"--date", "YYYY-MM-DD"},
+          kCaseOption,
+          kPosOption,
+          kSetOption,
+          {"--pdf", "FILE"},
+          {"--head", "N"}},
+         "Prints the data-and-results report of a case, one line per report line, or writes "
+         "the printed page as a PDF file. --head adds the totals for a pen of N head "
+         "(1 to 100,000).",
+         reportCommand},
+        {"list", {}, {}, "Prints the names of the saved cases in file order.", listCommand},
+        {"save",
+         {{"NAME", "a case name"}},
+         {kCaseOption, kPosOption, kSetOption},
+         "Appends a case to the case file under NAME.",
+         saveCommand},
+        {"delete",
+         {{"NAME", "a case name"}},
+         {},
+         "Removes the first saved case of that name.",
+         deleteCommand},
+        {"export",
+         {},
+         {{"--format", "csv|json"}},
+         "Prints every saved case with its results.",
+         exportCommand},
+        {"import",
+         {{"FILE", "a file"}},
+         {},
+         "Appends the cases of a CSV file as export writes it, after checking every row: one "
+         "problem and nothing is written.",
+         importCommand},
+        {"grid",
+         {},
+         {{"--rows", "ID=FROM:TO:STEP", false, true},
+          {"--cols", "ID=FROM:TO:STEP", false, true},
+          kCaseOption,
+          kPosOption,
+          kSetOption,
+          {"--format", "text|csv"}},
+         "Net return per head over a grid of two inputs.",
+         gridCommand},
+        {"solve",
+         {},
+         {{"--target", "AMOUNT"},
+          {"--mode", "per-head|per-day|pen|roe|annual-roe"},
+          {"--head", "N"},
+          {"--equity", "PCT"},
+          kCaseOption,
+          kPosOption,
+          kSetOption,
+          {"--format", "text|csv"}},
+         "The limit ration charge, purchase price and selling price for a target net return "
+         "(default 0).",
+         solveCommand},
+        {"compare",
+         {},
+         {{"--format", "text|csv"}},
+         "Every saved case side by side: its inputs, days on feed, total costs, net return and "
+         "break-even prices.",
+         compareCommand},
     };
-    return options;
+    return table;
 }
 
-std::size_t positionalCount(std::string_view command) {
-    return command == "save" || command == "delete" || command == "import" ? 1 : 0;
+namespace {
+
+constexpr std::size_t kUsageWidth = 92;
+
+// Words joined into lines of at most kUsageWidth columns, each after `indent`.
+void appendWrapped(std::string& text, const std::vector<std::string>& words, std::size_t first,
+                   std::size_t indent) {
+    std::size_t column = first;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && column + 1 + words[i].size() > kUsageWidth) {
+            text += '\n' + std::string(indent, ' ');
+            column = indent;
+        } else if (i > 0) {
+            text += ' ';
+            ++column;
+        }
+        text += words[i];
+        column += words[i].size();
+    }
+    text += '\n';
 }
 
-CommandLine parseCommandLine(std::string_view command, const std::vector<std::string>& args) {
-    const std::vector<std::string_view>& allowed = commandOptions().at(command);
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t blank = std::min(text.find(' ', from), text.size());
+        if (blank > from) words.emplace_back(text.substr(from, blank - from));
+        from = blank + 1;
+    }
+    return words;
+}
+
+std::string buildUsage() {
+    std::string text = "Usage: varelto-cli COMMAND [OPTIONS]\n\nCommands:\n";
+    for (const CommandDef& command : commandTable()) {
+        std::vector<std::string> words{std::string(command.name)};
+        for (const PositionalDef& positional : command.positionals)
+            words.emplace_back(positional.value);
+        for (const OptionDef& option : command.options) {
+            std::string word = std::string(option.name) + ' ' + std::string(option.value);
+            if (!option.required) word = '[' + word + ']';
+            words.push_back(word + (option.repeats ? "..." : ""));
+        }
+        text += "  ";
+        appendWrapped(text, words, 2, 3 + command.name.size());
+        text += "      ";
+        appendWrapped(text, wordsOf(command.summary), 6, 6);
+    }
+    return text + '\n' + std::string(kUsageTail);
+}
+
+const CommandDef* findCommand(std::string_view name) {
+    for (const CommandDef& command : commandTable())
+        if (command.name == name) return &command;
+    return nullptr;
+}
+
+bool allows(const CommandDef& command, std::string_view option) {
+    if (option == kFileOption.name) return true;
+    return std::any_of(command.options.begin(), command.options.end(),
+                       [&](const OptionDef& def) { return def.name == option; });
+}
+
+CommandLine parseCommandLine(const CommandDef& command, const std::vector<std::string>& args) {
+    const std::string name(command.name);
     CommandLine line;
     bool onlyPositionals = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -87,8 +212,7 @@ CommandLine parseCommandLine(std::string_view command, const std::vector<std::st
         } else if (!onlyPositionals && arg == "--help") {
             line.help = true;
         } else if (!onlyPositionals && arg.starts_with("--")) {
-            if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end())
-                throw UsageError{"unknown option '" + arg + "' for " + std::string(command)};
+            if (!allows(command, arg)) throw UsageError{"unknown option '" + arg + "' for " + name};
             if (i + 1 >= args.size()) throw UsageError{"option " + arg + " needs a value"};
             line.options.push_back({arg, args[++i]});
         } else {
@@ -96,10 +220,10 @@ CommandLine parseCommandLine(std::string_view command, const std::vector<std::st
         }
     }
     if (line.help) return line;
-    const std::size_t wanted = positionalCount(command);
+    const std::size_t wanted = command.positionals.size();
     if (line.positionals.size() < wanted)
-        throw UsageError{std::string(command) +
-                         (command == "import" ? " needs a file" : " needs a case name")};
+        throw UsageError{name + " needs " +
+                         std::string(command.positionals[line.positionals.size()].what)};
     if (line.positionals.size() > wanted)
         throw UsageError{"unexpected argument '" + line.positionals[wanted] + "'"};
     return line;
@@ -144,20 +268,9 @@ std::size_t indexOf(const InputDef& def) {
     return static_cast<std::size_t>(&def - inputTable().data());
 }
 
-// A signed 32-bit integer written in decimal, with an optional sign; nothing else.
-std::optional<std::int32_t> parsePosition(std::string_view text) {
-    const bool plus = text.starts_with('+');
-    if (plus) text.remove_prefix(1);
-    if (text.empty() || text[0] == '+' || (plus && text[0] == '-')) return std::nullopt;
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 void applyPos(CurrentCase& current, const Option& option) {
     const auto [def, text] = splitAssignment(option);
-    const std::optional<std::int32_t> position = parsePosition(text);
+    const std::optional<std::int32_t> position = parseWholeNumber(text);
     if (!position)
         throw UsageError{"--pos " + std::string(def->id) + " wants a whole number, not '" + text +
                          "'"};
@@ -192,9 +305,7 @@ void applyCase(CurrentCase& current, const std::string& name, CaseFile& file) {
     file.store().forEachCaseNamed(name, [&](const CaseRecord& record) {
         found = true;
         current.label = record.name();
-        const BudgetInputs stored = record.inputs();
-        for (std::size_t i = 0; i < kInputCount; ++i)
-            current.inputs.positions[i] = clampPosition(inputTable()[i], stored.positions[i]);
+        current.inputs = clampedInputs(record.inputs());
     });
     if (!found) throw notFound(name, file.path());
 }
@@ -211,7 +322,40 @@ ReportTexts shownTexts(const CurrentCase& current, const BudgetResults& results,
     return texts;
 }
 
-int reportCommand(const CommandLine& line, std::ostream& out, const Environment& env) {
+// The pen totals for --head N, after the report's lines.
+void writePenTotals(const BudgetResults& results, std::int32_t head, const LocaleFormat& fmt,
+                    std::ostream& out) {
+    static constexpr std::array<std::pair<PenTotal, std::string_view>, kPenTotalCount> kLines = {{
+        {PenTotal::variableCosts, "Total variable costs"},
+        {PenTotal::purchaseCost, "Purchase cost"},
+        {PenTotal::grossReturns, "Total returns"},
+        {PenTotal::netReturn, "Net return"},
+        {PenTotal::capital, "Capital tied up (purchase cost plus variable costs)"},
+    }};
+    const PenTotals totals = penTotals(results, head, fmt);
+    out << "\nFor a pen of " << head << " head:\n";
+    for (const auto& [which, caption] : kLines)
+        if (const auto& amount = totals[which])
+            out << caption << " = " << withoutPadding(amount->text) << '\n';
+}
+
+std::optional<std::int32_t> headOption(const CommandLine& line) {
+    const auto text = lastValue(line, "--head");
+    if (!text) return std::nullopt;
+    const std::optional<std::int32_t> head = parseWholeNumber(*text);
+    if (!head || *head < 1 || *head > kMaxHead)
+        throw UsageError{"--head wants a whole number from 1 to 100,000, not '" + *text + "'"};
+    return head;
+}
+
+} // namespace
+
+int reportCommand(const CommandContext& context) {
+    const CommandLine& line = context.line;
+    const Environment& env = context.env;
+    const std::optional<std::int32_t> head = headOption(line);
+    if (head && lastValue(line, "--pdf"))
+        throw UsageError{"--head adds lines to the printed report, not to the PDF page"};
     CalendarDate date = env.today;
     if (const auto text = lastValue(line, "--date")) date = parseDate(*text);
     const CurrentCase current = buildCase(line, env.fmt);
@@ -223,11 +367,14 @@ int reportCommand(const CommandLine& line, std::ostream& out, const Environment&
         return kExitOk;
     }
     for (const std::string& text : lines)
-        out << text << '\n';
+        context.out << text << '\n';
+    if (head) writePenTotals(results, *head, env.fmt, context.out);
     return kExitOk;
 }
 
-int listCommand(const CommandLine& line, std::ostream& out) {
+int listCommand(const CommandContext& context) {
+    const CommandLine& line = context.line;
+    std::ostream& out = context.out;
     CaseFile file(casePath(line));
     file.store().forEachCase([&](const CaseRecord& record) {
         if (!(out << shownName(record) << '\n')) throw OutputFailed{};
@@ -238,7 +385,10 @@ int listCommand(const CommandLine& line, std::ostream& out) {
 
 // As the window's SAVE: the case is recalculated first, and only a case that recalculates is
 // appended. The lock is held from reading --case to the append.
-int saveCommand(const CommandLine& line, const LocaleFormat& fmt, std::ostream& err) {
+int saveCommand(const CommandContext& context) {
+    const CommandLine& line = context.line;
+    const LocaleFormat& fmt = context.env.fmt;
+    std::ostream& err = context.err;
     const std::string& name = line.positionals[0];
     if (name.empty()) throw Stop{{"Please enter a name"}, kExitUsage};
     CaseFile file(casePath(line), true);
@@ -247,15 +397,13 @@ int saveCommand(const CommandLine& line, const LocaleFormat& fmt, std::ostream& 
     const CaseRecord record = makeCaseRecord(name, current.inputs);
     file.store().appendCase(record);
     file.close();
-    if (record.name() != name)
-        err << "Saved as '" << shownName(record)
-            << "': a name keeps its first 30 characters, and characters outside Windows-1252 "
-               "are stored as '?'\n";
+    if (record.name() != name) err << renamedNotice(record) << '\n';
     return kExitOk;
 }
 
 // One pass under the lock: finding the name and removing its first record.
-int deleteCommand(const CommandLine& line) {
+int deleteCommand(const CommandContext& context) {
+    const CommandLine& line = context.line;
     const std::string& name = line.positionals[0];
     CaseFile file(casePath(line));
     const bool found = file.store().deleteFirstCaseNamed(name);
@@ -264,50 +412,28 @@ int deleteCommand(const CommandLine& line) {
     return kExitOk;
 }
 
-// `out` carries text in the user's character set, `utf8Out` the same stream unconverted.
-int runCommand(const std::string& command, const CommandLine& line, std::ostream& out,
-               std::ostream& utf8Out, std::ostream& err, const Environment& env) {
-    if (command == "report") return reportCommand(line, out, env);
-    if (command == "list") return listCommand(line, out);
-    if (command == "save") return saveCommand(line, env.fmt, err);
-    if (command == "delete") return deleteCommand(line);
-    if (command == "import") return importCommand(line, err, env.codeset);
-    if (command == "export")
-        return exportCommand(line, lastValue(line, "--format") == "json" ? utf8Out : out);
-    return gridCommand(line, out, env.fmt);
-}
+namespace {
 
 int runParsed(const std::vector<std::string>& args, std::ostream& out, std::ostream& utf8Out,
               std::ostream& err, const Environment& env) {
-    try {
+    const std::string_view usage = usageText();
+    return guarded(err, [&] {
         if (args.empty()) throw UsageError{"no command given"};
-        const std::string& command = args[0];
-        if (command == "--help") {
-            out << kUsage;
-            return kExitOk;
+        const std::string& name = args[0];
+        if (name == "--help") {
+            out << usage;
+            return int{kExitOk};
         }
-        if (!commandOptions().contains(command))
-            throw UsageError{"unknown command '" + command + "'"};
+        const CommandDef* command = findCommand(name);
+        if (command == nullptr) throw UsageError{"unknown command '" + name + "'"};
         const CommandLine line =
-            parseCommandLine(command, std::vector<std::string>(args.begin() + 1, args.end()));
+            parseCommandLine(*command, std::vector<std::string>(args.begin() + 1, args.end()));
         if (line.help) {
-            out << kUsage;
-            return kExitOk;
+            out << usage;
+            return int{kExitOk};
         }
-        return runCommand(command, line, out, utf8Out, err, env);
-    } catch (const UsageError& error) {
-        err << kProgram << ": " << error.message << "\n\n" << kUsage;
-        return kExitUsage;
-    } catch (const Stop& stop) {
-        for (const std::string& text : stop.lines)
-            err << text << '\n';
-        return stop.status;
-    } catch (const OutputFailed&) {
-        return kExitOutputFailure;
-    } catch (const EInOutError& error) {
-        err << withFullStop(error.what()) << '\n';
-        return kExitStoreFailure;
-    }
+        return command->handler({line, out, utf8Out, err, env});
+    });
 }
 
 // Why standard output failed, when the stream can tell.
@@ -387,12 +513,49 @@ BudgetResults recalculate(const BudgetInputs& inputs, const LocaleFormat& fmt) {
 }
 
 std::string_view usageText() {
-    return kUsage;
+    static const std::string usage = buildUsage();
+    return usage;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        const Environment& env) {
-    // Arguments and text output are converted at this edge; inside, everything is UTF-8.
+int guarded(std::ostream& err, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const Stop& stop) {
+        for (const std::string& text : stop.lines)
+            err << text << '\n';
+        if (stop.withUsage) err << '\n' << usageText();
+        return stop.status;
+    } catch (const EInOutError& error) {
+        err << withFullStop(error.what()) << '\n';
+        return kExitStoreFailure;
+    } catch (const std::bad_alloc&) {
+        err << kProgram << ": out of memory\n";
+        return kExitUnexpected;
+    } catch (const std::exception& error) {
+        err << kProgram << ": " << withFullStop(error.what()) << '\n';
+        return kExitUnexpected;
+    }
+}
+
+std::optional<std::int32_t> parseWholeNumber(std::string_view text) {
+    // Only a sign and decimal digits: the box's reader would also take blanks and "$1F".
+    if (text.find_first_not_of("+-0123456789") != std::string_view::npos) return std::nullopt;
+    const WholeRead read = readWhole(text);
+    if (read.status != ReadStatus::ok) return std::nullopt;
+    return read.value;
+}
+
+std::optional<double> parseAmount(std::string_view text, const LocaleFormat& fmt) {
+    const DecimalRead read = readDecimal(text, fmt.decimalSeparator);
+    if (read.status != ReadStatus::ok || !std::isfinite(read.value)) return std::nullopt;
+    return read.value;
+}
+
+namespace {
+
+// Arguments and text output are converted at this edge; inside, everything is UTF-8.
+int runConverted(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const Environment& env) {
     std::vector<std::string> utf8Args = args;
     std::optional<CharsetOutputBuffer> outText;
     std::optional<CharsetOutputBuffer> errText;
@@ -413,6 +576,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     textErr.flush();
     return status;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Environment& env) {
+    // What the conversions at the edge throw (memory running out) is told on the raw stderr.
+    return guarded(err, [&] { return runConverted(args, out, err, env); });
 }
 
 } // namespace varelto::cli

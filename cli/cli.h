@@ -21,6 +21,7 @@ enum ExitStatus : int {
     kExitUsage = 2,        // an unknown option, a bad value, or a typed value refused
     kExitRecalcFailure = 3,
     kExitOutputFailure = 4, // standard output could not be written (a full disk, a closed pipe)
+    kExitUnexpected = 5,    // anything else that went wrong (memory ran out)
 };
 
 // What the program reads from its surroundings once at start.

@@ -1,34 +1,50 @@
 #pragma once
-// The pieces the commands share: the parsed command line, the case being built from the
-// options, and the two ways a command stops early.
+// The pieces the commands share: the command table, the parsed command line, the case being
+// built from the options, and Stop, the one way a command stops early.
 
 #include "cases/case_store.h"
 #include "cli/cli.h"
 #include "model/budget.h"
 #include "model/inputs.h"
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varelto::cli {
 
-// A bad command line: run() prints the message and the usage on stderr, status 2.
-struct UsageError {
-    std::string message;
-};
-
-// A command that stops with lines on stderr and a status.
-struct Stop {
+// Every way a command stops early is a Stop: the lines for stderr and the exit status.
+// run() catches Stop first and any other std::exception last (kExitUnexpected).
+struct Stop : std::exception {
+    Stop(std::vector<std::string> stderrLines, int exitStatus, bool thenUsage = false)
+        : lines(std::move(stderrLines)), status(exitStatus), withUsage(thenUsage) {}
+    const char* what() const noexcept override {
+        return lines.empty() ? "stopped" : lines.front().c_str();
+    }
     std::vector<std::string> lines;
     int status;
+    bool withUsage; // the usage text follows the lines
+};
+
+// A bad command line: "varelto-cli: MESSAGE" and the usage on stderr, status 2.
+struct UsageError : Stop {
+    explicit UsageError(const std::string& message)
+        : Stop({"varelto-cli: " + message}, kExitUsage, true) {}
 };
 
 // Standard output failed: run() tells why on stderr, status kExitOutputFailure.
-struct OutputFailed {};
+struct OutputFailed : Stop {
+    OutputFailed() : Stop({}, kExitOutputFailure) {}
+};
+
+// Runs a command body, turning whatever it throws into lines on `err` and an exit status.
+int guarded(std::ostream& err, const std::function<int()>& body);
 
 struct Option {
     std::string name;
@@ -85,9 +101,51 @@ std::string withoutPadding(std::string text);
 // A case name as text output shows it: control characters as visible stand-ins.
 std::string shownName(const CaseRecord& record);
 
-// Writes rows as the records are read; `out` is UTF-8 for JSON, the user's text stream else.
-int exportCommand(const CommandLine& line, std::ostream& out);
-int gridCommand(const CommandLine& line, std::ostream& out, const LocaleFormat& fmt);
-int importCommand(const CommandLine& line, std::ostream& err, const std::string& codeset);
+// What a command gets: its parsed line, the two output streams (`out` carries text in the
+// user's character set, `utf8Out` the same stream unconverted), stderr and the surroundings.
+struct CommandContext {
+    const CommandLine& line;
+    std::ostream& out;
+    std::ostream& utf8Out;
+    std::ostream& err;
+    const Environment& env;
+};
+
+// One row of the command table: --help, the option check and the dispatch all read it.
+struct OptionDef {
+    std::string_view name;  // "--case"
+    std::string_view value; // "NAME", shown in the usage
+    bool repeats = false;   // "[--pos ID=N]..."
+    bool required = false;  // shown without brackets; the command checks it
+};
+struct PositionalDef {
+    std::string_view value; // "NAME", shown in the usage
+    std::string_view what;  // "a case name", for the message when it is missing
+};
+struct CommandDef {
+    std::string_view name;
+    std::vector<PositionalDef> positionals; // each required
+    std::vector<OptionDef> options;         // --file is added to every command
+    std::string_view summary;               // what the command does, for --help
+    int (*handler)(const CommandContext&);
+};
+const std::vector<CommandDef>& commandTable();
+
+// A whole number in decimal, with an optional sign and nothing else: "+7", "-3".
+std::optional<std::int32_t> parseWholeNumber(std::string_view text);
+// A number as typed into a box, in the locale's writing: "-12,5" in German. Finite or none.
+std::optional<double> parseAmount(std::string_view text, const LocaleFormat& fmt);
+
+// The command handlers, one per row of the table.
+int reportCommand(const CommandContext& context);
+int listCommand(const CommandContext& context);
+int saveCommand(const CommandContext& context);
+int deleteCommand(const CommandContext& context);
+// Writes rows as the records are read; JSON goes to utf8Out.
+int exportCommand(const CommandContext& context);
+int gridCommand(const CommandContext& context);
+int solveCommand(const CommandContext& context);
+int compareCommand(const CommandContext& context);
+int importCommand(const CommandContext& context);
 
 } // namespace varelto::cli

@@ -12,13 +12,16 @@ std::string withoutPadding(std::string text) {
     return text;
 }
 
-int exportCommand(const CommandLine& line, std::ostream& out) {
+int exportCommand(const CommandContext& context) {
+    const CommandLine& line = context.line;
     const std::string format = lastValue(line, "--format").value_or("csv");
     if (format != "csv" && format != "json")
         throw UsageError{"unknown export format '" + format + "' (csv or json)"};
     CaseFile file(casePath(line));
     CaseStore& store = file.store(); // a file that cannot be opened leaves the output empty
-    if (!exportCases(store, format == "csv" ? ExportFormat::csv : ExportFormat::json, out))
+    const bool csv = format == "csv";
+    if (!exportCases(store, csv ? ExportFormat::csv : ExportFormat::json,
+                     csv ? context.out : context.utf8Out))
         throw OutputFailed{};
     file.close();
     return kExitOk;

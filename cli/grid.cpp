@@ -10,6 +10,7 @@
 #include "cli/cli_internal.h"
 #include "model/utf8.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kMaxDecimals = 6;
 constexpr std::int64_t kMaxSteps = 500;
+constexpr double kMaxWhole = 1e11; // whole part; with kMaxDecimals, exact in a double
 
 // A decimal number as integer units of 10^-decimals: "60.5" -> {605, 1}.
 struct Decimal {
@@ -28,37 +30,19 @@ struct Decimal {
     int decimals = 0;
 };
 
-// Accepts "-12.5", "12,5" when the locale writes a comma, "7"; nothing else.
+// A number as typed into a box ("-12.5"; "12,5" where the locale writes a comma, and a period
+// as well), as integer units of 10^-decimals with the fewest decimals that give it exactly.
 std::optional<Decimal> parseDecimal(std::string_view text, std::string_view localeSeparator) {
-    Decimal value;
-    bool negative = false;
-    if (text.starts_with('-')) {
-        negative = true;
-        text.remove_prefix(1);
+    DecimalRead read = readDecimal(text, localeSeparator);
+    if (read.status != ReadStatus::ok && localeSeparator != ".") read = readDecimal(text, ".");
+    if (read.status != ReadStatus::ok || !(std::abs(read.value) < kMaxWhole)) return std::nullopt;
+    double scale = 1;
+    for (int decimals = 0; decimals <= kMaxDecimals; ++decimals, scale *= 10) {
+        // Exact: both sides are the double nearest to the same decimal number.
+        const double units = std::round(read.value * scale);
+        if (units / scale == read.value) return Decimal{static_cast<std::int64_t>(units), decimals};
     }
-    bool digits = false;
-    bool fraction = false;
-    while (!text.empty()) {
-        if (text[0] >= '0' && text[0] <= '9') {
-            if (value.units > 99'999'999'999 || (fraction && value.decimals == kMaxDecimals))
-                return std::nullopt;
-            value.units = value.units * 10 + (text[0] - '0');
-            value.decimals += fraction ? 1 : 0;
-            digits = true;
-            text.remove_prefix(1);
-        } else if (!fraction && text.starts_with('.')) {
-            fraction = true;
-            text.remove_prefix(1);
-        } else if (!fraction && !localeSeparator.empty() && text.starts_with(localeSeparator)) {
-            fraction = true;
-            text.remove_prefix(localeSeparator.size());
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digits) return std::nullopt;
-    if (negative) value.units = -value.units;
-    return value;
+    return std::nullopt;
 }
 
 std::int64_t rescale(const Decimal& value, int decimals) {
@@ -141,7 +125,6 @@ std::string cellText(const SensitivityCell& cell, const LocaleFormat& fmt) {
     return cell.failure->kind == FailureKind::divisionByZero ? "div/0" : "invalid";
 }
 
-
 std::string padLeft(const std::string& text, std::size_t width) {
     const std::size_t used = utf8::codePointCount(text);
     return used >= width ? text : std::string(width - used, ' ') + text;
@@ -196,7 +179,10 @@ void writeCsv(const Axis& rows, const Axis& cols, const SensitivityTable& table,
 
 } // namespace
 
-int gridCommand(const CommandLine& line, std::ostream& out, const LocaleFormat& fmt) {
+int gridCommand(const CommandContext& context) {
+    const CommandLine& line = context.line;
+    const LocaleFormat& fmt = context.env.fmt;
+    std::ostream& out = context.out;
     const auto rowsOption = lastValue(line, "--rows");
     const auto colsOption = lastValue(line, "--cols");
     if (!rowsOption || !colsOption) throw UsageError{"grid needs --rows and --cols"};

@@ -10,7 +10,9 @@
 
 namespace varelto::cli {
 
-int importCommand(const CommandLine& line, std::ostream& err, const std::string& codeset) {
+int importCommand(const CommandContext& context) {
+    const CommandLine& line = context.line;
+    const std::string& codeset = context.env.codeset;
     const std::string& source = line.positionals[0];
     std::string bytes;
     try {
@@ -32,7 +34,7 @@ int importCommand(const CommandLine& line, std::ostream& err, const std::string&
     const std::vector<std::string> notices = appendImportedCases(file.store(), import);
     file.close();
     for (const std::string& notice : notices)
-        err << notice << '\n';
+        context.err << notice << '\n';
     return kExitOk;
 }
 

@@ -263,6 +263,13 @@ std::int32_t clampPosition(const InputDef& def, std::int32_t position) {
     return position;
 }
 
+BudgetInputs clampedInputs(const BudgetInputs& inputs) {
+    BudgetInputs clamped = inputs;
+    for (std::size_t i = 0; i < kInputCount; ++i)
+        clamped.positions[i] = clampPosition(kInputs[i], inputs.positions[i]);
+    return clamped;
+}
+
 std::string emptyText(const InputDef& def, const LocaleFormat& fmt) {
     return displayText(def, def.emptyPos, fmt);
 }

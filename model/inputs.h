@@ -69,6 +69,8 @@ std::string displayText(const InputDef& def, std::int32_t position, const Locale
 double shownValue(const InputDef& def, std::int32_t position);
 double calcValue(const InputDef& def, std::int32_t position);
 std::int32_t clampPosition(const InputDef& def, std::int32_t position);
+// Every position brought into its input's range, as a stored case is when it is opened.
+BudgetInputs clampedInputs(const BudgetInputs& inputs);
 // The text an emptied box receives: "0", "1" for the weights, one tenth for ADG.
 std::string emptyText(const InputDef& def, const LocaleFormat& fmt);
 

@@ -1,4 +1,5 @@
 #include "analysis/pen.h"
+#include "tests/support/test_locales.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,7 @@ TEST(PenTotals, PerHeadValuesTimesTheHeadCount) {
 // From the unrounded value per head: 16.2276699 a head, not the $16.23 shown, times 100,000.
 TEST(PenTotals, LargestPenUsesUnroundedValuesAndTheLocale) {
     const BudgetResults perHead = computeBudget(defaultCase().inputs, usEnglish());
-    LocaleFormat euro;
-    euro.currencySymbol = "\u20ac";
-    euro.positiveCurrencyFormat = 3;
-    euro.thousandSeparator = ".";
-    euro.decimalSeparator = ",";
-    const PenTotals pen = penTotals(perHead, kMaxHead, euro);
+    const PenTotals pen = penTotals(perHead, kMaxHead, germanFormat());
     EXPECT_EQ(text(pen, PenTotal::netReturn), "1.622.766,99 \u20ac");
 }
 

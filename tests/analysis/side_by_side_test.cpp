@@ -1,4 +1,5 @@
 #include "analysis/side_by_side.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,9 @@ namespace {
 
 class SideBySide : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char dirName[] = "/tmp/varelto-analysis-XXXXXX";
-        ASSERT_NE(::mkdtemp(dirName), nullptr);
-        dir_ = dirName;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string file() const { return (dir_ / "varelto.dat").string(); }
+    std::string file() const { return folder_.path("varelto.dat"); }
 
-    fs::path dir_;
+    testing_support::TempFolder folder_{"varelto-analysis"};
 };
 
 TEST_F(SideBySide, EveryCaseInFileOrderWithItsResults) {

@@ -1,15 +1,17 @@
 #include "cases/case_store.h"
+#include "tests/support/command_output.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
-#include <fcntl.h>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,16 +28,9 @@ class CaseStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         home_ = fs::current_path();
-        char dirName[] = "/tmp/varelto-cases-XXXXXX";
-        ASSERT_NE(::mkdtemp(dirName), nullptr);
-        dir_ = dirName;
         fs::current_path(dir_);
     }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::current_path(home_); }
 
     static Bytes fileBytes(const fs::path& path = "varelto.dat") {
         std::ifstream in(path, std::ios::binary);
@@ -86,7 +81,8 @@ class CaseStoreTest : public ::testing::Test {
     }
 
     fs::path home_;
-    fs::path dir_;
+    testing_support::TempFolder folder_{"varelto-cases"};
+    const fs::path& dir_ = folder_.dir();
 };
 
 #define EXPECT_IO_ERROR(statement, wantCode, wantMessage)                                          \
@@ -408,14 +404,7 @@ TEST_F(CaseStoreTest, FullDiskFailsTheAppendWithDiskFull) {
 std::string openAsUnprivileged() {
     std::string command = VARELTO_OPEN_PROBE;
     if (::geteuid() == 0) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return "popen failed";
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out += buffer;
-    ::pclose(pipe);
-    return out;
+    return testing_support::commandOutput(command + " 2>&1");
 }
 
 TEST_F(CaseStoreTest, ReadOnlyFileIsNeitherOpenedNorReplaced) {

@@ -2,6 +2,7 @@
 // --wrap=pread, so every pread the store makes comes through readFault below.
 
 #include "cases/case_store.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +48,7 @@ namespace {
 class FailingRead : public ::testing::Test {
   protected:
     void SetUp() override {
-        char dirName[] = "/tmp/varelto-fault-XXXXXX";
-        ASSERT_NE(::mkdtemp(dirName), nullptr);
-        dir_ = dirName;
-        file_ = (dir_ / "varelto.dat").string();
+        file_ = folder_.path("varelto.dat");
         std::ofstream out(file_, std::ios::binary);
         for (int i = 0; i < kRecords; ++i) {
             BudgetInputs inputs;
@@ -62,7 +60,6 @@ class FailingRead : public ::testing::Test {
     void TearDown() override {
         readAllowance = -1;
         failuresLeft = -1;
-        fs::remove_all(dir_);
     }
 
     std::string bytes() const {
@@ -73,7 +70,7 @@ class FailingRead : public ::testing::Test {
     // 2,500 records: a failure at record 1,500 lies inside the second block the store reads.
     static constexpr int kRecords = 2500;
     static constexpr long long kFailAt = 1500LL * kRecordSize + 37;
-    fs::path dir_;
+    testing_support::TempFolder folder_{"varelto-fault"};
     std::string file_;
 };
 
@@ -94,9 +91,10 @@ TEST_F(FailingRead, EveryWholeRecordReadBeforeTheFailureIsHandedOver) {
 
     std::vector<std::int32_t> sevens;
     readAllowance = kFailAt;
-    EXPECT_THROW(store.forEachCaseNamed(
-                     "Seven", [&](const CaseRecord& r) { sevens.push_back(r.inputs().positions[0]); }),
-                 EInOutError);
+    EXPECT_THROW(
+        store.forEachCaseNamed(
+            "Seven", [&](const CaseRecord& r) { sevens.push_back(r.inputs().positions[0]); }),
+        EInOutError);
     EXPECT_EQ(sevens.size(), 1500u / 7 + 1);
     EXPECT_EQ(sevens.back(), 1498);
 }

@@ -46,7 +46,7 @@ class CliBinary : public testing::ScratchDir {
     // Runs the program in the scratch directory with a clean locale environment.
     Outcome run(const std::vector<std::string>& args, const std::string& lang = "C") const {
         std::string command =
-            "cd " + shellQuoted(dir_.string()) +
+            "cd " + shellQuoted(dir().string()) +
             " && env -u LC_ALL -u LC_MONETARY -u LC_NUMERIC -u LC_TIME LANG=" + lang + " " +
             VARELTO_CLI;
         // Appended piece by piece: " " + std::string trips GCC 12's -Wrestrict at -O3.
@@ -170,7 +170,7 @@ TEST_F(CliBinary, LatinOneLocaleTypesAndReadsItsOwnBytes) {
 TEST_F(CliBinary, FailedOutputIsToldWithItsOwnStatus) {
     ASSERT_EQ(run({"save", "Steers"}).status, 0);
     const std::string cli = VARELTO_CLI;
-    const std::string in = "cd " + shellQuoted(dir_.string()) + " && ";
+    const std::string in = "cd " + shellQuoted(dir().string()) + " && ";
     if (std::filesystem::exists("/dev/full")) {
         for (const std::string command : {"report", "list", "export --format json"}) {
             SCOPED_TRACE(command);
@@ -216,7 +216,7 @@ TEST_F(CliBinary, AStalledExportKeepsNoSaveWaiting) {
     if (exporter == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
-        if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+        if (::chdir(dir().c_str()) != 0) ::_exit(126);
         ::execl(VARELTO_CLI, VARELTO_CLI, "export", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -232,7 +232,7 @@ TEST_F(CliBinary, AStalledExportKeepsNoSaveWaiting) {
 
     // Bounded, so that a save that waits for the exporter fails the test instead of hanging it.
     int status = -1;
-    commandOutput("cd " + shellQuoted(dir_.string()) + " && timeout 30 " + VARELTO_CLI +
+    commandOutput("cd " + shellQuoted(dir().string()) + " && timeout 30 " + VARELTO_CLI +
                       " save Heifers 2>&1",
                   &status);
     EXPECT_EQ(status, 0) << "the save waited for the stalled export";

@@ -3,6 +3,8 @@
 #include "analysis/case_export.h"
 #include "cli/cli.h"
 #include "cli_test_support.h"
+#include "tests/support/command_output.h"
+#include "tests/support/test_locales.h"
 
 #include "cases/case_store.h"
 #include "model/budget.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -133,44 +136,107 @@ TEST(CliReport, RefusedValuesAndFailedRecalculations) {
 }
 
 TEST(CliUsage, BadCommandLinesAreUsageErrors) {
-    const std::vector<std::vector<std::string>> rows = {
-        {},
-        {"print"},
-        {"report", "--frobnicate", "1"},
-        {"report", "--pos"},
-        {"report", "--pos", "ADG"},
-        {"report", "--pos", "Adg=3"},
-        {"report", "--pos", "ADG=1.5"},
-        {"report", "--pos", "ADG=2147483648"},
-        {"report", "--pos", "ADG="},
-        {"report", "--pos", "ADG=+-1"},
-        {"report", "--pos", "ADG= 1"},
-        {"report", "--set", "Foo=1"},
-        {"report", "--date", "2023-02-29"},
-        {"report", "--date", "2024-13-01"},
-        {"report", "--date", "2024-3-5"},
-        {"report", "--date", "today"},
-        {"report", "extra"},
-        {"list", "--pos", "ADG=3"},
-        {"save"},
-        {"save", "a", "b"},
-        {"delete"},
-        {"export", "--format", "xml"},
-        {"grid", "--rows", "SellPrice=60:90:5"},
-        {"grid", "--rows", "SellPrice=60:90:0", "--cols", "ADG=1:2:1"},
-        {"grid", "--rows", "SellPrice=90:60:5", "--cols", "ADG=1:2:1"},
-        {"grid", "--rows", "BeginWt=600:700:50.5", "--cols", "ADG=1:2:1"},
-        {"grid", "--rows", "ADG=1:2:1", "--cols", "ADG=1:3:1"},
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message; // the first line on stderr; the usage follows
     };
-    for (const auto& args : rows) {
-        std::string shown;
-        for (const auto& arg : args)
-            shown += arg + " ";
-        SCOPED_TRACE(shown);
-        const Outcome result = call(args);
+    const std::vector<Row> rows = {
+        {"no command", {}, "no command given"},
+        {"unknown command", {"print"}, "unknown command 'print'"},
+        {"unknown option",
+         {"report", "--frobnicate", "1"},
+         "unknown option '--frobnicate' for report"},
+        {"option without value", {"report", "--pos"}, "option --pos needs a value"},
+        {"pos without equals", {"report", "--pos", "ADG"}, "--pos wants ID=VALUE, not 'ADG'"},
+        {"input ids are case-sensitive", {"report", "--pos", "Adg=3"}, "unknown input 'Adg'"},
+        {"pos with a fraction",
+         {"report", "--pos", "ADG=1.5"},
+         "--pos ADG wants a whole number, not '1.5'"},
+        {"pos beyond 32 bits",
+         {"report", "--pos", "ADG=2147483648"},
+         "--pos ADG wants a whole number, not '2147483648'"},
+        {"pos empty", {"report", "--pos", "ADG="}, "--pos ADG wants a whole number, not ''"},
+        {"pos with two signs",
+         {"report", "--pos", "ADG=+-1"},
+         "--pos ADG wants a whole number, not '+-1'"},
+        {"pos with a blank",
+         {"report", "--pos", "ADG= 1"},
+         "--pos ADG wants a whole number, not ' 1'"},
+        {"pos in hexadecimal",
+         {"report", "--pos", "ADG=$1F"},
+         "--pos ADG wants a whole number, not '$1F'"},
+        {"set unknown input", {"report", "--set", "Foo=1"}, "unknown input 'Foo'"},
+        {"date not in the year",
+         {"report", "--date", "2023-02-29"},
+         "invalid date '2023-02-29', expected YYYY-MM-DD"},
+        {"date month 13",
+         {"report", "--date", "2024-13-01"},
+         "invalid date '2024-13-01', expected YYYY-MM-DD"},
+        {"date without zeros",
+         {"report", "--date", "2024-3-5"},
+         "invalid date '2024-3-5', expected YYYY-MM-DD"},
+        {"date as a word",
+         {"report", "--date", "today"},
+         "invalid date 'today', expected YYYY-MM-DD"},
+        {"report with a name", {"report", "extra"}, "unexpected argument 'extra'"},
+        {"head with pdf",
+         {"report", "--head", "10", "--pdf", "x.pdf"},
+         "--head adds lines to the printed report, not to the PDF page"},
+        {"list with a case option", {"list", "--pos", "ADG=3"}, "unknown option '--pos' for list"},
+        {"save without name", {"save"}, "save needs a case name"},
+        {"save with two names", {"save", "a", "b"}, "unexpected argument 'b'"},
+        {"delete without name", {"delete"}, "delete needs a case name"},
+        {"export as xml",
+         {"export", "--format", "xml"},
+         "unknown export format 'xml' (csv or json)"},
+        {"grid without cols",
+         {"grid", "--rows", "SellPrice=60:90:5"},
+         "grid needs --rows and --cols"},
+        {"grid step 0",
+         {"grid", "--rows", "SellPrice=60:90:0", "--cols", "ADG=1:2:1"},
+         "--rows: STEP must lead from FROM to TO in at most 500 values"},
+        {"grid backwards",
+         {"grid", "--rows", "SellPrice=90:60:5", "--cols", "ADG=1:2:1"},
+         "--rows: STEP must lead from FROM to TO in at most 500 values"},
+        {"grid fraction of a whole input",
+         {"grid", "--rows", "BeginWt=600:700:50.5", "--cols", "ADG=1:2:1"},
+         "--rows: BeginWt takes whole numbers"},
+        {"grid one input twice",
+         {"grid", "--rows", "ADG=1:2:1", "--cols", "ADG=1:3:1"},
+         "--rows and --cols name the same input"},
+        {"grid seven decimals",
+         {"grid", "--rows", "ADG=1:2:0.0000001", "--cols", "SellPrice=1:2:1"},
+         "--rows: FROM, TO and STEP must be numbers with at most 6 decimals"},
+        {"solve unknown mode",
+         {"solve", "--mode", "weekly"},
+         "unknown target mode 'weekly' (per-head, per-day, pen, roe or annual-roe)"},
+        {"solve pen without head", {"solve", "--mode", "pen"}, "--mode pen needs --head N"},
+        {"solve roe without equity", {"solve", "--mode", "roe"}, "--mode roe needs --equity PCT"},
+        {"solve annual roe without equity",
+         {"solve", "--mode", "annual-roe", "--target", "8"},
+         "--mode annual-roe needs --equity PCT"},
+        {"solve head without pen", {"solve", "--head", "10"}, "--head goes with --mode pen"},
+        {"solve equity without roe",
+         {"solve", "--mode", "pen", "--head", "10", "--equity", "50"},
+         "--equity goes with --mode roe or annual-roe"},
+        {"solve as json",
+         {"solve", "--format", "json"},
+         "unknown solve format 'json' (text or csv)"},
+        {"compare as json",
+         {"compare", "--format", "json"},
+         "unknown compare format 'json' (text or csv)"},
+        {"compare with a case",
+         {"compare", "--case", "Steers"},
+         "unknown option '--case' for compare"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome result = call(row.args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find("Usage: varelto-cli"), std::string::npos);
+        EXPECT_EQ(result.err,
+                  "varelto-cli: " + row.message + "\n\n" + std::string(cli::usageText()));
     }
 }
 
@@ -253,8 +319,13 @@ TEST_F(CliCases, RefusalsLeaveTheFileAsItWas) {
 
 TEST_F(CliCases, StoreErrorsStopWithTheirMessage) {
     const std::string missingDir = path("no-such-dir/cases.dat");
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"list"}, {"save", "x"}, {"delete", "x"}, {"export"}, {"report", "--case", "x"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"list"},
+                                                                  {"save", "x"},
+                                                                  {"delete", "x"},
+                                                                  {"export"},
+                                                                  {"report", "--case", "x"},
+                                                                  {"compare"},
+                                                                  {"solve", "--case", "x"}}) {
         std::vector<std::string> full = args;
         full.insert(full.end(), {"--file", missingDir});
         const Outcome result = call(full);
@@ -306,18 +377,25 @@ TEST_F(CliCases, ExportCsvAndJson) {
                                     "-59.09,-76.53,86.09,"))
         << rows[4];
 
+    // The JSON, read by a real JSON reader: the keys of the CSV header in its order, numbers
+    // as numbers, null where CSV leaves a field empty.
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not installed to read the JSON";
     const Outcome json = call({"export", "--format", "json", "--file", file});
     ASSERT_EQ(json.status, 0) << json.err;
-    const std::vector<std::string> objects = lines(json.out);
-    ASSERT_EQ(objects.size(), 6u);
-    EXPECT_EQ(objects[0], "[");
-    EXPECT_EQ(objects[5], "]");
-    EXPECT_TRUE(objects[1].starts_with(R"( {"name": "Steers, \"big\"", "rationCharge": 120, )"))
-        << objects[1];
-    EXPECT_TRUE(objects[1].ends_with(R"("BEpurch": 84.32, "error": null},)")) << objects[1];
-    EXPECT_NE(objects[3].find(R"("noDays": null, )"), std::string::npos);
-    EXPECT_TRUE(objects[3].ends_with(R"("error": "Floating point division by zero"},)"));
-    EXPECT_NE(objects[4].find(R"("feedcostGain": null, "TCGain": null, )"), std::string::npos);
+    std::ofstream(path("cases.json")) << json.out;
+    const std::string read = testing_support::commandOutput(
+        "python3 -c 'import json, sys\n"
+        "cases = json.load(open(sys.argv[1]))\n"
+        "print(len(cases), all(\",\".join(c) == sys.argv[2] for c in cases))\n"
+        "for c in cases: print(repr(c[\"name\"]), c[\"rationCharge\"], c[\"noDays\"], "
+        "c[\"TCGain\"], c[\"BEpurch\"], c[\"error\"])' " +
+        path("cases.json") + " " + rows[0]);
+    EXPECT_EQ(read, "4 True\n"
+                    "'Steers, \"big\"' 120 142 59.47 84.32 None\n"
+                    "'Wild' 120 8070 303.61 -186.27 None\n"
+                    "'Broken' 120 None None None Floating point division by zero\n"
+                    "'Lighter' 120 -1 None 71.07 None\n");
 
     EXPECT_EQ(call({"export", "--format", "json", "--file", path("empty.dat")}).out, "[]\n");
 }
@@ -334,7 +412,10 @@ TEST_F(CliCases, NamesAreFoundAsSavingStoredThem) {
     } rows[] = {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234",
          "Saved as 'ABCDEFGHIJKLMNOPQRSTUVWXYZ1234':" + cut},
-        {"日本", "??", "Saved as '?" "?':" + cut},
+        {"日本", "??",
+         "Saved as '?"
+         "?':" +
+             cut},
         {"Café €", "Café €", ""},
     };
     for (const auto& row : rows) {
@@ -374,8 +455,7 @@ TEST_F(CliCases, ControlCharactersInNamesAreShownNotSent) {
               "No case named 'x\uFFFD' in " + file + "\n");
     EXPECT_TRUE(call({"export", "--file", file}).out.find("\r\n\"" + utf8 + "\",120,") !=
                 std::string::npos);
-    EXPECT_TRUE(call({"export", "--format", "json", "--file", file})
-                    .out.starts_with(R"([
+    EXPECT_TRUE(call({"export", "--format", "json", "--file", file}).out.starts_with(R"([
  {"name": "a\u000ab\u001b[2J\u009d", )"));
 }
 
@@ -432,17 +512,12 @@ TEST(CliFormats, CsvFieldsAndJsonStrings) {
     // Control characters a terminal would act on: quoted in CSV, escaped in JSON.
     EXPECT_EQ(csvField("a\x1b[2Jb"), "\"a\x1b[2Jb\"");
     EXPECT_EQ(csvField("del\x7f"), "\"del\x7f\"");
-    EXPECT_EQ(jsonString("\x7f\u009b\u00a0"), R"("\u007f\u009b)" "\u00a0\"");
+    EXPECT_EQ(jsonString("\x7f\u009b\u00a0"), R"("\u007f\u009b)"
+                                              "\u00a0\"");
 }
 
 TEST(CliLocale, GermanSettingsShapeTextsAndTyping) {
-    LocaleFormat german;
-    german.currencySymbol = "€";
-    german.positiveCurrencyFormat = 3;
-    german.negativeCurrencyFormat = 8;
-    german.thousandSeparator = ".";
-    german.decimalSeparator = ",";
-    german.monthAbbreviations[4] = "Mai";
+    const LocaleFormat german = germanFormat();
 
     const Outcome ok = call({"report", "--set", "ADG=3,5", "--date", "2024-05-05", "--pos",
                              "EndWt=1500", "--set", "SellPrice=80"},

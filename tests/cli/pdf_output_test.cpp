@@ -37,11 +37,11 @@ class PdfOutput : public testing::ScratchDir {
     // directory; the script writes the command's stderr to err.txt.
     Outcome runScript(const std::string& script, const std::string& cli = VARELTO_CLI) const {
         const std::string command =
-            "cd '" + dir_.string() + "' && CLI='" + cli + "' sh -c '" + script + "' 2>&1";
+            "cd '" + dir().string() + "' && CLI='" + cli + "' sh -c '" + script + "' 2>&1";
         Outcome outcome{};
         outcome.out = commandOutput(command, &outcome.status);
-        outcome.err = readFile(dir_ / "err.txt");
-        fs::remove(dir_ / "err.txt");
+        outcome.err = readFile(dir() / "err.txt");
+        fs::remove(dir() / "err.txt");
         return outcome;
     }
     Outcome pdfTo(const std::string& target) const {
@@ -50,30 +50,30 @@ class PdfOutput : public testing::ScratchDir {
     // The names in the scratch folder, besides the ones a test made itself.
     std::vector<std::string> leftovers() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
+        for (const auto& entry : fs::directory_iterator(dir()))
             names.push_back(entry.path().filename().string());
         return names;
     }
 };
 
 TEST_F(PdfOutput, ReplacesAnExistingFileWholeKeepingItsMode) {
-    writeFile(dir_ / "report.pdf", "old");
-    fs::permissions(dir_ / "report.pdf", fs::perms(0640));
+    writeFile(dir() / "report.pdf", "old");
+    fs::permissions(dir() / "report.pdf", fs::perms(0640));
     const Outcome outcome = pdfTo("report.pdf");
     ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    const std::string bytes = readFile(dir_ / "report.pdf");
+    const std::string bytes = readFile(dir() / "report.pdf");
     EXPECT_TRUE(cli::pdfLooksComplete(bytes));
-    EXPECT_EQ(fs::status(dir_ / "report.pdf").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(dir() / "report.pdf").permissions(), fs::perms(0640));
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(PdfOutput, ThroughALinkTheLinkedFileIsReplaced) {
-    writeFile(dir_ / "real.pdf", "old");
-    fs::create_symlink("real.pdf", dir_ / "link.pdf");
+    writeFile(dir() / "real.pdf", "old");
+    fs::create_symlink("real.pdf", dir() / "link.pdf");
     ASSERT_EQ(pdfTo("link.pdf").status, 0);
-    EXPECT_TRUE(fs::is_symlink(dir_ / "link.pdf"));
-    EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir_ / "real.pdf")));
+    EXPECT_TRUE(fs::is_symlink(dir() / "link.pdf"));
+    EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir() / "real.pdf")));
 }
 
 // Each failure: status 1, one line on stderr naming the file and the reason, nothing on stdout.
@@ -123,9 +123,9 @@ TEST_F(PdfOutput, FullFileSystemLeavesTheOldFile) {
 TEST_F(PdfOutput, ReadOnlyFileIsNotReplaced) {
     // As another user (root may write anything), in a folder that user may write: the rename
     // would succeed, so the program must refuse before it.
-    fs::permissions(dir_, fs::perms::all);
-    writeFile(dir_ / "report.pdf", "old");
-    fs::permissions(dir_ / "report.pdf", fs::perms(0444));
+    fs::permissions(dir(), fs::perms::all);
+    writeFile(dir() / "report.pdf", "old");
+    fs::permissions(dir() / "report.pdf", fs::perms(0444));
     const Outcome outcome =
         runScript("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null || exit 77; "
                   "setpriv --reuid=65534 --regid=65534 --clear-groups $CLI report --pdf report.pdf "
@@ -133,28 +133,28 @@ TEST_F(PdfOutput, ReadOnlyFileIsNotReplaced) {
     if (outcome.status == 77) GTEST_SKIP() << "needs root to run as another user";
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "Cannot write 'report.pdf': Permission denied\n");
-    EXPECT_EQ(readFile(dir_ / "report.pdf"), "old");
+    EXPECT_EQ(readFile(dir() / "report.pdf"), "old");
 }
 
 TEST_F(PdfOutput, MissingPluginIsNamed) {
     // The program on its own, away from its plugin.
-    fs::copy_file(VARELTO_CLI, dir_ / "varelto-cli");
-    writeFile(dir_ / "report.pdf", "old");
+    fs::copy_file(VARELTO_CLI, dir() / "varelto-cli");
+    writeFile(dir() / "report.pdf", "old");
     const Outcome outcome = runScript("./varelto-cli report --pdf report.pdf 2>err.txt",
-                                      (dir_ / "varelto-cli").string());
+                                      (dir() / "varelto-cli").string());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind("PDF output is not available: the plugin varelto-pdf.so is not "
                                 "installed (looked in " +
-                                    dir_.string() + " and ",
+                                    dir().string() + " and ",
                                 0),
               0u)
         << outcome.err;
-    EXPECT_EQ(readFile(dir_ / "report.pdf"), "old");
+    EXPECT_EQ(readFile(dir() / "report.pdf"), "old");
 }
 
 TEST_F(PdfOutput, EveryCutShortFileIsIncomplete) {
     ASSERT_EQ(pdfTo("report.pdf").status, 0);
-    const std::string bytes = readFile(dir_ / "report.pdf");
+    const std::string bytes = readFile(dir() / "report.pdf");
     ASSERT_TRUE(cli::pdfLooksComplete(bytes));
     // Every length that loses a byte of the trailer, 50 spread over the rest, and a file with
     // a block missing from its middle (a failed write that later ones got past).

@@ -1,5 +1,5 @@
 #include "model/budget.h"
-#include "tests/model/test_locales.h"
+#include "tests/support/test_locales.h"
 
 #include <gtest/gtest.h>
 

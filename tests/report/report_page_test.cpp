@@ -1,5 +1,6 @@
 #include "report/report_page.h"
 #include "tests/support/command_output.h"
+#include "tests/support/temp_folder.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,17 +29,11 @@ class ReportPdf : public ::testing::Test {
     void SetUp() override {
         if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "pdftotext is not installed";
-        dir_ = std::filesystem::temp_directory_path() /
-               ("varelto-report-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        folder_.emplace("varelto-report");
     }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    std::string pdfPath() const { return (dir_ / "report.pdf").string(); }
+    std::string pdfPath() const { return folder_->path("report.pdf"); }
 
-    std::filesystem::path dir_;
+    std::optional<testing_support::TempFolder> folder_; // none when the test is skipped
 };
 
 std::vector<std::string> sampleLines() {

@@ -1,5 +1,5 @@
 #pragma once
-// Locale settings the model tests share.
+// Locale settings the tests share.
 
 #include "model/format.h"
 
@@ -14,6 +14,18 @@ inline LocaleFormat frenchFormat() {
     fr.thousandSeparator = "\u202f";
     fr.decimalSeparator = ",";
     return fr;
+}
+
+// German settings: "1.234,50 €", "-1.234,50 €" for negatives, "Mai" for May.
+inline LocaleFormat germanFormat() {
+    LocaleFormat de;
+    de.currencySymbol = "\u20ac";
+    de.positiveCurrencyFormat = 3;
+    de.negativeCurrencyFormat = 8;
+    de.thousandSeparator = ".";
+    de.decimalSeparator = ",";
+    de.monthAbbreviations[4] = "Mai";
+    return de;
 }
 
 } // namespace varelto

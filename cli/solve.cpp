@@ -1,0 +1,182 @@
+// solve: how high the ration charge and the purchase price may go, and how low the selling
+// price, with the other inputs held, before the net return per head misses a target.
+//
+//   varelto-cli solve --format csv        ->  input,status,position,shown
+//                                             rationCharge,ok,...
+//                                             PurchPrice,ok,8421,84.21
+//                                             SellPrice,ok,7355,73.55
+//   varelto-cli solve --mode pen --head 120 --target 2000
+
+#include "analysis/case_export.h"
+#include "analysis/limits.h"
+#include "cli/cli_internal.h"
+
+#include <ostream>
+
+namespace varelto::cli {
+
+namespace {
+
+// The typed texts of the target, kept to say it back in the typed form.
+struct TargetLine {
+    Target target;
+    std::string amountText = "0";
+    std::string equityText;
+};
+
+// A missing or misplaced option: the message and the usage.
+void refuseUnless(bool condition, const std::string& message) {
+    if (!condition) throw UsageError{message};
+}
+
+// A value given but refused: the message alone, as for a value typed into a box.
+void refuseValueUnless(bool condition, const std::string& message) {
+    if (!condition) throw Stop{{"varelto-cli: " + message}, kExitUsage};
+}
+
+TargetLine parseTarget(const CommandLine& line, const LocaleFormat& fmt) {
+    TargetLine parsed;
+    Target& target = parsed.target;
+    if (const auto text = lastValue(line, "--target")) {
+        const std::optional<double> amount = parseAmount(*text, fmt);
+        refuseValueUnless(amount.has_value(),
+                          "--target wants an amount in your locale's number format, not '" + *text +
+                              "'");
+        target.amount = *amount;
+        parsed.amountText = *text;
+    }
+    if (const auto text = lastValue(line, "--mode")) {
+        const std::optional<TargetMode> mode = findTargetMode(*text);
+        refuseUnless(mode.has_value(), "unknown target mode '" + *text +
+                                           "' (per-head, per-day, pen, roe or annual-roe)");
+        target.mode = *mode;
+    }
+    const std::string modeName(targetModeName(target.mode));
+    const bool pen = target.mode == TargetMode::pen;
+    const bool equity = target.mode == TargetMode::roe || target.mode == TargetMode::annualRoe;
+    const auto headText = lastValue(line, "--head");
+    const auto equityText = lastValue(line, "--equity");
+    refuseUnless(!headText || pen, "--head goes with --mode pen");
+    refuseUnless(!equityText || equity, "--equity goes with --mode roe or annual-roe");
+    if (pen) {
+        refuseUnless(headText.has_value(), "--mode pen needs --head N");
+        const std::optional<std::int32_t> head = parseWholeNumber(*headText);
+        refuseValueUnless(head.has_value(),
+                          "--head wants a whole number from 1 to 100,000, not '" + *headText + "'");
+        target.head = *head;
+    }
+    if (equity) {
+        refuseUnless(equityText.has_value(), "--mode " + modeName + " needs --equity PCT");
+        const std::optional<double> share = parseAmount(*equityText, fmt);
+        refuseValueUnless(share.has_value(),
+                          "--equity wants a percentage in your locale's number format, not '" +
+                              *equityText + "'");
+        target.equityPercent = *share;
+        parsed.equityText = *equityText;
+    }
+    const TargetRefusal refusal = checkTarget(target);
+    refuseValueUnless(refusal == TargetRefusal::none, std::string(refusalMessage(refusal)));
+    return parsed;
+}
+
+std::string_view statusName(LimitStatus status) {
+    switch (status) {
+    case LimitStatus::ok:
+        return "ok";
+    case LimitStatus::always:
+        return "always";
+    case LimitStatus::never:
+        return "never";
+    }
+    return "";
+}
+
+std::string money(double value, const LocaleFormat& fmt) {
+    return withoutPadding(formatMoney(value, fmt));
+}
+
+// "a net return per head of at least $25.00", said for each mode.
+std::string targetWords(const TargetLine& parsed, const LocaleFormat& fmt) {
+    const Target& target = parsed.target;
+    const std::string amount = money(target.amount, fmt);
+    switch (target.mode) {
+    case TargetMode::perHead:
+        return "a net return per head of at least " + amount;
+    case TargetMode::perDay:
+        return "a net return per head of at least " + amount + " a day on feed";
+    case TargetMode::pen:
+        return "a net return of at least " + amount + " for a pen of " +
+               std::to_string(target.head) + " head";
+    case TargetMode::roe:
+        return "a return of at least " + parsed.amountText + " percent on an equity share of " +
+               parsed.equityText + " percent";
+    case TargetMode::annualRoe:
+        return "a return of at least " + parsed.amountText +
+               " percent a year on an equity share of " + parsed.equityText + " percent";
+    }
+    return "";
+}
+
+void writeText(const CurrentCase& current, const TargetLine& parsed, const Limits& limits,
+               const LocaleFormat& fmt, std::ostream& out) {
+    out << "Case: " << visibleName(current.label) << '\n'
+        << "Target: " << targetWords(parsed, fmt) << '\n'
+        << "Limits, the other inputs held:\n";
+    for (const Limit& limit : limits.limits) {
+        const InputDef& def = inputDef(limit.input);
+        const bool upward = limit.input != InputId::SellPrice;
+        const std::string bound = upward ? "at most " : "at least ";
+        out << "  " << def.caption << ": ";
+        switch (limit.status) {
+        case LimitStatus::ok:
+            out << bound << money(shownValue(def, limit.position), fmt) << '\n';
+            break;
+        case LimitStatus::always:
+            out << "any value meets the target, " << (upward ? "up to " : "down to ")
+                << money(shownValue(def, limit.position), fmt) << '\n';
+            break;
+        case LimitStatus::never:
+            out << "no value from " << money(shownValue(def, def.minPos), fmt) << " to "
+                << money(shownValue(def, def.maxPos), fmt) << " meets the target\n";
+            break;
+        }
+    }
+    out << "Paying more for the cattle also raises the interest charge, so the purchase price\n"
+           "limit for a net return of 0 lies below the break-even purchasing price.\n";
+}
+
+void writeCsv(const Limits& limits, std::ostream& out) {
+    out << "input,status,position,shown\r\n";
+    for (const Limit& limit : limits.limits) {
+        const InputDef& def = inputDef(limit.input);
+        out << def.id << ',' << statusName(limit.status) << ',';
+        if (limit.status != LimitStatus::never)
+            out << limit.position << ','
+                << csvField(withoutPadding(displayText(def, limit.position, plainNumberFormat())));
+        else
+            out << ',';
+        out << "\r\n";
+    }
+}
+
+} // namespace
+
+int solveCommand(const CommandContext& context) {
+    const LocaleFormat& fmt = context.env.fmt;
+    const std::string format = lastValue(context.line, "--format").value_or("text");
+    if (format != "text" && format != "csv")
+        throw UsageError{"unknown solve format '" + format + "' (text or csv)"};
+    const TargetLine parsed = parseTarget(context.line, fmt);
+    const CurrentCase current = buildCase(context.line, fmt);
+    const Limits limits = limitPositions(current.inputs, parsed.target);
+    if (limits.refusal != TargetRefusal::none)
+        throw Stop{{"varelto-cli: " + std::string(refusalMessage(limits.refusal))},
+                   kExitRecalcFailure};
+    if (format == "csv")
+        writeCsv(limits, context.out);
+    else
+        writeText(current, parsed, limits, fmt, context.out);
+    return kExitOk;
+}
+
+} // namespace varelto::cli
