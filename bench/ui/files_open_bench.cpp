@@ -7,7 +7,6 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QListView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -26,10 +25,9 @@ double residentMegabytes() {
 
 void FilesOpen(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const std::string casePath = dir.filePath("varelto.dat").toStdString();
     {
-        std::ofstream out("varelto.dat", std::ios::binary);
+        std::ofstream out(casePath, std::ios::binary);
         const varelto::BudgetInputs inputs = varelto::defaultCase().inputs;
         for (int k = 0; k < state.range(0); ++k) {
             const varelto::CaseRecord record =
@@ -38,10 +36,12 @@ void FilesOpen(benchmark::State& state) {
         }
     }
     {
-        varelto::MainWindow form(varelto::usEnglish());
-        form.errorReporter = [&state](const QString& text) {
+        varelto::WindowServices services = varelto::desktopServices(nullptr);
+        services.caseFile = casePath;
+        services.showError = [&state](QWidget&, const QString& text) {
             state.SkipWithError(text.toStdString().c_str());
         };
+        varelto::MainWindow form(varelto::usEnglish(), services);
         form.show();
         form.onTitleOkClicked();
         QApplication::processEvents();
@@ -52,12 +52,12 @@ void FilesOpen(benchmark::State& state) {
             QApplication::processEvents();
             if (growth < 0) growth = residentMegabytes() - before;
         }
-        const auto* list = form.findChild<QListView*>("deleteListBox");
+        const auto* list =
+            form.findChild<QListView*>(varelto::nameOf(varelto::Control::deleteList));
         if (list->model()->rowCount() != state.range(0))
             state.SkipWithError("the list does not hold every name");
         state.counters["rss_growth_MB"] = growth;
     }
-    QDir::setCurrent(previous);
 }
 BENCHMARK(FilesOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,11 @@ namespace {
 
 // -1: no pane; else the pane beside the form (a 1920-pixel window) on that tab.
 void typeKeys(benchmark::State& state, int paneTab) {
-    varelto::MainWindow form(varelto::usEnglish());
-    form.errorReporter = [](const QString&) {};
+    QTemporaryDir dir;
+    varelto::WindowServices services = varelto::desktopServices(nullptr);
+    services.caseFile = dir.filePath("varelto.dat").toStdString();
+    services.showError = [](QWidget&, const QString&) {};
+    varelto::MainWindow form(varelto::usEnglish(), services);
     form.show();
     QApplication::setActiveWindow(&form);
     if (paneTab >= 0) {
@@ -28,7 +32,9 @@ void typeKeys(benchmark::State& state, int paneTab) {
         form.whatIfPane()->setFormWidth(1342);
         form.whatIfPane()->tabs()->setCurrentIndex(paneTab);
     }
-    QTest::mouseClick(form.findChild<QPushButton*>("Button5"), Qt::LeftButton);
+    QTest::mouseClick(
+        form.findChild<QPushButton*>(varelto::nameOf(varelto::Control::titleOkButton)),
+        Qt::LeftButton);
     if (paneTab >= 0 && !form.whatIfPane()->isVisible()) {
         state.SkipWithError("the what-if pane is not shown");
         return;

@@ -101,7 +101,7 @@ class Looks : public WindowTest, public ::testing::WithParamInterface<QSize> {
 TEST_P(Looks, LabelsStayInTheirPlacesWithTheWidestResults) {
     showWidestResults();
     expectLabelsClear(form.get());
-    expectLabelsClear(find("GroupBox1"));
+    expectLabelsClear(find(Control::resultsBox));
 }
 
 TEST_P(Looks, EveryInputsWidestTextShowsWhole) {
@@ -130,8 +130,8 @@ TEST_P(Looks, EveryInputsWidestTextShowsWhole) {
 }
 
 TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
-    auto* memo = find<QPlainTextEdit>("wrongMemo");
-    const QRect ok = find("Button3")->geometry();
+    auto* memo = find<QPlainTextEdit>(Control::messageArea);
+    const QRect ok = find(Control::messageOkButton)->geometry();
     const auto expectClear = [&](const std::string& what) {
         QTextCursor last(memo->document());
         last.movePosition(QTextCursor::End);
@@ -140,9 +140,13 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
         EXPECT_LT(bottom.y(), ok.top())
             << what << " ends at " << bottom.y() << ", OK at " << ok.top();
     };
-    for (const HelpLabel& help : helpLabels()) {
-        form->onHelpLabelClicked(qs(help.text));
-        expectClear(std::string(help.labelName));
+    for (int i = 0; i < kInputCount; ++i) {
+        form->onHelpLabelClicked(qs(inputHelpText(InputId(i))));
+        expectClear(std::string(inputTable()[i].id));
+    }
+    for (int k = 0; k < kOutputCount; ++k) {
+        form->onHelpLabelClicked(qs(resultHelpText(OutputId(k))));
+        expectClear(std::string(outputTable()[k].id));
     }
     form->onHelpClicked();
     expectClear("Help");

@@ -17,9 +17,9 @@ namespace {
 const QString kDivByZero = "Floating point division by zero.";
 
 TEST_F(WindowTest, BeforeOkEverythingShowsItsDesignState) {
-    EXPECT_TRUE(find("openPanel")->isVisible());
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "case");
-    EXPECT_EQ(find<QLabel>("datelabel")->text(), "date");
+    EXPECT_TRUE(find(Control::titlePanel)->isVisible());
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "case");
+    EXPECT_EQ(find<QLabel>(Control::dateLabel)->text(), "date");
     for (int i = 0; i < kInputCount; ++i) {
         const auto id = static_cast<InputId>(i);
         EXPECT_EQ(boxText(id), "");
@@ -27,22 +27,23 @@ TEST_F(WindowTest, BeforeOkEverythingShowsItsDesignState) {
     }
     for (int k = 0; k < kOutputCount; ++k)
         EXPECT_EQ(result(static_cast<OutputId>(k)), "_________");
-    for (const char* hidden : {"wrongMemo", "Button3", "FilesPageControl", "ExitGroupBox"})
-        EXPECT_FALSE(find(hidden)->isVisible()) << hidden;
+    for (Control hidden :
+         {Control::messageArea, Control::messageOkButton, Control::filesPanel, Control::exitBox})
+        EXPECT_FALSE(find(hidden)->isVisible()) << nameOf(hidden);
     EXPECT_EQ(form->recalcCount(), 0);
     // Two spinners are named with a lower-case b.
     EXPECT_EQ(form->spinner(InputId::ProcCharge)->objectName(), "ProcChargeScrollbar");
     EXPECT_EQ(form->spinner(InputId::Vet)->objectName(), "VetScrollbar");
     EXPECT_EQ(form->edit(InputId::Vet)->objectName(), "VetEdit");
     EXPECT_EQ(form->valueLabel(OutputId::BEpurch)->objectName(), "BEpurchLabel");
-    EXPECT_EQ(find<QLabel>("Label1")->toolTip(),
+    EXPECT_EQ(caption(InputId::rationCharge)->toolTip(),
               "Feedlot ration charge is the cost of the ration ");
 }
 
 TEST_F(WindowTest, OkAppliesTheDefaultCaseAndComputesIt) {
     start();
-    EXPECT_FALSE(find("openPanel")->isVisible());
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Default Screen");
+    EXPECT_FALSE(find(Control::titlePanel)->isVisible());
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Default Screen");
     const QStringList shown{"120", "0",  "700", "1120", "3", "7.6",  "1", "0.5", "5.25",
                             "12",  "82", "75",  "0",    "5", "6.75", "0", "2"};
     for (int i = 0; i < kInputCount; ++i) {
@@ -54,13 +55,13 @@ TEST_F(WindowTest, OkAppliesTheDefaultCaseAndComputesIt) {
     EXPECT_EQ(result(OutputId::FRC), "$194.71");
     EXPECT_EQ(result(OutputId::GretMV), "$16.23");
     EXPECT_EQ(result(OutputId::BEpurch), "$84.32");
-    EXPECT_NE(find<QLabel>("datelabel")->text(), "date");
+    EXPECT_EQ(find<QLabel>(Control::dateLabel)->text(), "5 Mar 2024"); // the clock handed in
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(WindowTest, ValueLabelsKeepTheirRightEdge) {
-    QLabel* frc = find<QLabel>("FRCLabel");
-    QLabel* saleval = find<QLabel>("salevalLabel");
+    QLabel* frc = form->valueLabel(OutputId::FRC);
+    QLabel* saleval = form->valueLabel(OutputId::saleval);
     const int frcRight = frc->x() + frc->width();
     const int salevalRight = saleval->x() + saleval->width();
     const int frcWidth = frc->width();
@@ -94,7 +95,7 @@ TEST_F(WindowTest, MouseOnTheRightArrowStepsUp) {
 TEST_F(WindowTest, ArrowAtALimitDoesNothing) {
     start();
     form->applyPosition(InputId::ADG, 100);
-    click("Button9"); // About text shown
+    click(Control::aboutButton); // About text shown
     const QStringList about = messageLines();
     const int before = form->recalcCount();
     arrow(InputId::ADG, true);
@@ -114,7 +115,7 @@ TEST_F(WindowTest, ArrowRequestIsClampedToTheRange) {
 
 TEST_F(WindowTest, ArrowClickHidesAHelpText) {
     start();
-    QTest::mouseClick(find("Label3"), Qt::LeftButton);
+    QTest::mouseClick(caption(InputId::ADG), Qt::LeftButton);
     ASSERT_TRUE(messageShown());
     arrow(InputId::dayYard, true);
     EXPECT_FALSE(messageShown());
@@ -283,23 +284,23 @@ TEST_F(WindowTest, ApplyPositionRewritesARefusedTextWhenThePositionStays) {
 
 TEST_F(WindowTest, MessageAreaOkHidesBoth) {
     start();
-    click("HelpButton3");
+    click(Control::helpButton);
     ASSERT_TRUE(messageShown());
-    click("Button3");
-    EXPECT_FALSE(find("wrongMemo")->isVisible());
-    EXPECT_FALSE(find("Button3")->isVisible());
+    click(Control::messageOkButton);
+    EXPECT_FALSE(find(Control::messageArea)->isVisible());
+    EXPECT_FALSE(find(Control::messageOkButton)->isVisible());
 }
 
 TEST_F(WindowTest, ExitBoxAsksAndOnlyYesCloses) {
     start();
-    click("Button4");
-    click("Button4");
-    EXPECT_TRUE(find("ExitGroupBox")->isVisible());
-    click("Button7");
-    EXPECT_FALSE(find("ExitGroupBox")->isVisible());
+    click(Control::exitButton);
+    click(Control::exitButton);
+    EXPECT_TRUE(find(Control::exitBox)->isVisible());
+    click(Control::exitNoButton);
+    EXPECT_FALSE(find(Control::exitBox)->isVisible());
     EXPECT_TRUE(form->isVisible());
-    click("Button4");
-    click("Button6");
+    click(Control::exitButton);
+    click(Control::exitYesButton);
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -307,11 +308,11 @@ TEST_F(WindowTest, TitleBarCloseEndsWithoutTheExitBox) {
     start();
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(find("ExitGroupBox")->isVisible());
+    EXPECT_FALSE(find(Control::exitBox)->isVisible());
 }
 
 TEST_F(WindowTest, FormCreateScalesByScreenOverOuterHeight) {
-    QWidget* group = find("GroupBox1");
+    QWidget* group = find(Control::resultsBox);
     const QRect design = group->geometry();
     form->scaleToScreen();
     const QRect scaled = group->geometry();
@@ -319,18 +320,18 @@ TEST_F(WindowTest, FormCreateScalesByScreenOverOuterHeight) {
     EXPECT_LT(scaled.height(), design.height());
     EXPECT_NEAR(double(scaled.width()) / design.width(), double(scaled.height()) / design.height(),
                 0.01);
-    EXPECT_LT(find<QPushButton>("Button5")->font().pixelSize(), 51);
+    EXPECT_LT(find<QPushButton>(Control::titleOkButton)->font().pixelSize(), 51);
 }
 
 TEST_F(WindowTest, StackingPutsTheExitBoxOverTheTitlePanel) {
     const QObjectList& order = form->children();
-    const auto at = [&](const char* name) { return order.indexOf(find(name)); };
-    EXPECT_LT(at("GroupBox1"), at("wrongMemo"));
-    EXPECT_LT(at("wrongMemo"), at("FilesPageControl"));
-    EXPECT_LT(at("FilesPageControl"), at("Button3"));
-    EXPECT_LT(at("Button3"), at("openPanel"));
-    EXPECT_LT(at("openPanel"), at("ExitGroupBox"));
-    EXPECT_LT(at("Label18"), at("rationChargeEdit"));
+    const auto at = [&](Control control) { return order.indexOf(find(control)); };
+    EXPECT_LT(at(Control::resultsBox), at(Control::messageArea));
+    EXPECT_LT(at(Control::messageArea), at(Control::filesPanel));
+    EXPECT_LT(at(Control::filesPanel), at(Control::messageOkButton));
+    EXPECT_LT(at(Control::messageOkButton), at(Control::titlePanel));
+    EXPECT_LT(at(Control::titlePanel), at(Control::exitBox));
+    EXPECT_LT(at(Control::performanceHeading), order.indexOf(form->edit(InputId::rationCharge)));
 }
 
 } // namespace
@@ -383,15 +384,15 @@ TEST_F(WindowTest, WheelOverASpinnerChangesNothing) {
 TEST_F(WindowTest, TitlePanelAnswersTheKeyboard) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SetUp();
-        QWidget* ok = find("Button5");
+        QWidget* ok = find(Control::titleOkButton);
         EXPECT_EQ(QApplication::focusWidget(), ok) << key;
         for (int tab = 0; tab < 3; ++tab) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), ok) << "Tab walked off the title panel";
         }
         QTest::keyClick(ok, key);
-        EXPECT_FALSE(find("openPanel")->isVisible()) << key;
-        EXPECT_EQ(find<QLabel>("caselabel")->text(), "Default Screen");
+        EXPECT_FALSE(find(Control::titlePanel)->isVisible()) << key;
+        EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Default Screen");
         EXPECT_EQ(QApplication::focusWidget(), form->edit(InputId::rationCharge)) << key;
     }
     // The next Space goes into that box (whose whole text is selected), not to About.
