@@ -45,10 +45,12 @@ class MainWindow : public QWidget, public Dispatcher {
 
     void dispatch(const std::function<void()>& handler) override;
 
-    int recalcCount() const { return recalcCount_; }
-
     // Start-up scaling to the primary screen (before the window is shown).
     void scaleToScreen();
+
+  private:
+    friend class WindowProbe; // tests and benchmarks: ui/window_probe.h
+
     // The same for a screen of the given area.
     void fitTo(const QRect& area);
     void scaleBy(int num, int den);
@@ -89,7 +91,6 @@ class MainWindow : public QWidget, public Dispatcher {
     Label* valueLabel(OutputId id) const { return values_[static_cast<int>(id)]; }
     WhatIfPane* whatIfPane() const { return whatIf_; }
 
-  private:
     void buildWindow();
     void buildInputRows();
     void buildResults();

@@ -5,6 +5,7 @@
 #include "cases/case_record.h"
 #include "model/format.h"
 #include "ui/main_window.h"
+#include "ui/window_probe.h"
 
 #include <QApplication>
 #include <QListView>
@@ -43,12 +44,12 @@ void FilesOpen(benchmark::State& state) {
         };
         varelto::MainWindow form(varelto::usEnglish(), services);
         form.show();
-        form.onTitleOkClicked();
+        varelto::WindowProbe(form).onTitleOkClicked();
         QApplication::processEvents();
         const double before = residentMegabytes();
         double growth = -1;
         for (auto _ : state) {
-            form.onFilesClicked();
+            varelto::WindowProbe(form).onFilesClicked();
             QApplication::processEvents();
             if (growth < 0) growth = residentMegabytes() - before;
         }

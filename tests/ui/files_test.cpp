@@ -94,12 +94,12 @@ TEST_F(FilesPanel, SavedCaseOpensAgainWithItsNameAndPositions) {
     click(Control::filesButton);
     EXPECT_EQ(items(openList()), (QStringList{"CLICK TO CLOSE", "Steers 2024"}));
     EXPECT_EQ(items(deleteList()), QStringList{"Steers 2024"});
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     chooseRow(openList(), 1);
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Steers 2024");
     EXPECT_EQ(position(InputId::Misc), 300);
     EXPECT_EQ(boxText(InputId::Misc), "3");
-    EXPECT_EQ(form->recalcCount() - before, 3); // the changed Misc twice, then the load's own
+    EXPECT_EQ(probe().recalcCount() - before, 3); // the changed Misc twice, then the load's own
     EXPECT_FALSE(panelShown());
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -129,12 +129,12 @@ TEST_F(FilesPanel, DuplicateNamesOpenTheLaterAndDeleteTheEarlier) {
 
 TEST_F(FilesPanel, EmptyNameOnlyShowsThePrompt) {
     click(Control::filesButton);
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     click(Control::saveButton);
     EXPECT_FALSE(find(Control::pleaseNameButton)->isHidden()); // on its tab
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(fileSize(), 0);
-    EXPECT_EQ(form->recalcCount(), before);
+    EXPECT_EQ(probe().recalcCount(), before);
     // The prompt outlives a save with a name; only its own click hides it.
     find<QLineEdit>(Control::saveNameEdit)->setText("Named");
     click(Control::saveButton);
@@ -190,7 +190,7 @@ TEST_F(FilesPanel, FailingRecalculationStopsTheLoad) {
     EXPECT_FALSE(panelShown());
     // Set aside, not broken: the next showing reopens the file.
     errors.clear();
-    form->applyPosition(InputId::BeginWt, 700);
+    probe().applyPosition(InputId::BeginWt, 700);
     click(Control::filesButton);
     EXPECT_EQ(deleteList()->model()->rowCount(), 2);
     EXPECT_TRUE(errors.isEmpty());
@@ -212,9 +212,9 @@ TEST_F(FilesPanel, FileThatCannotBeOpenedOrCreatedIsTheFailedState) {
     EXPECT_EQ(errors.size(), 3);
 
     find<QLineEdit>(Control::saveNameEdit)->setText("Lost");
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     click(Control::saveButton);
-    EXPECT_EQ(form->recalcCount() - before, 1);
+    EXPECT_EQ(probe().recalcCount() - before, 1);
     EXPECT_EQ(errors.size(), 4);
     EXPECT_EQ(errors.last(), "I/O error 103.");
     EXPECT_FALSE(panelShown());
@@ -308,7 +308,7 @@ TEST_F(FilesPanel, ControlCharactersInNamesShowAsStandIns) {
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), shown);
     EXPECT_EQ(position(InputId::Misc), 0);
-    const std::vector<std::string> report = form->reportLines();
+    const std::vector<std::string> report = probe().reportLines();
     EXPECT_EQ(report.size(), 51u);
     EXPECT_EQ(QString::fromStdString(report[1]), shown);
 

@@ -59,7 +59,7 @@ class Looks : public WindowTest, public ::testing::WithParamInterface<QSize> {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        form->fitTo(QRect(QPoint(0, 0), GetParam()));
+        probe().fitTo(QRect(QPoint(0, 0), GetParam()));
         start();
     }
 
@@ -67,7 +67,7 @@ class Looks : public WindowTest, public ::testing::WithParamInterface<QSize> {
     void showWidestResults() {
         static const auto widest = widestResults();
         for (int k = 0; k < kOutputCount; ++k) {
-            Label* label = form->valueLabel(static_cast<OutputId>(k));
+            Label* label = probe().valueLabel(static_cast<OutputId>(k));
             const QFontMetrics metrics(label->font());
             QString wide;
             for (const std::string& text : widest[k])
@@ -107,7 +107,7 @@ TEST_P(Looks, LabelsStayInTheirPlacesWithTheWidestResults) {
 TEST_P(Looks, EveryInputsWidestTextShowsWhole) {
     for (int i = 0; i < kInputCount; ++i) {
         const InputDef& s = inputTable()[i];
-        EditBox* box = form->edit(static_cast<InputId>(i));
+        EditBox* box = probe().edit(static_cast<InputId>(i));
         const QFontMetrics metrics(box->font());
         QString wide;
         for (int p = s.minPos; p <= s.maxPos; ++p) {
@@ -141,26 +141,26 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
             << what << " ends at " << bottom.y() << ", OK at " << ok.top();
     };
     for (int i = 0; i < kInputCount; ++i) {
-        form->onHelpLabelClicked(qs(inputHelpText(InputId(i))));
+        probe().onHelpLabelClicked(qs(inputHelpText(InputId(i))));
         expectClear(std::string(inputTable()[i].id));
     }
     for (int k = 0; k < kOutputCount; ++k) {
-        form->onHelpLabelClicked(qs(resultHelpText(OutputId(k))));
+        probe().onHelpLabelClicked(qs(resultHelpText(OutputId(k))));
         expectClear(std::string(outputTable()[k].id));
     }
-    form->onHelpClicked();
+    probe().onHelpClicked();
     expectClear("Help");
-    form->onAboutClicked();
+    probe().onAboutClicked();
     expectClear("About");
 }
 
 // The spinner's two buttons meet with no track between them, each arrow is drawn in
 // proportion to its button, and the keyboard focus shows.
 TEST_P(Looks, SpinnerIsTwoButtonsWithArrowsInProportion) {
-    Spinner* spin = form->spinner(InputId::dayYard);
+    Spinner* spin = probe().spinner(InputId::dayYard);
     const int w = spin->width(), h = spin->height();
     for (int x = 0; x < w; ++x) {
-        form->applyPosition(InputId::dayYard, 500);
+        probe().applyPosition(InputId::dayYard, 500);
         QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(x, h / 2));
         EXPECT_EQ(position(InputId::dayYard), x < w / 2 ? 490 : 510) << "click at x = " << x;
     }

@@ -18,7 +18,7 @@ class Print : public WindowTest {
     void SetUp() override {
         // The lines the window would print, as they stand when the dialog opens; cancelled.
         services.printDialog = [this](QPrinter&) {
-            printed.push_back(form->reportLines());
+            printed.push_back(probe().reportLines());
             return false;
         };
         WindowTest::SetUp();
@@ -28,8 +28,8 @@ class Print : public WindowTest {
 };
 
 TEST_F(Print, ReportHoldsTheTextsOnScreenAndIsComposedAtEachClick) {
-    type(InputId::Vet, "0");                  // "50" refused, printed as it stands
-    form->applyPosition(InputId::EndWt, 690); // cost-of-gain labels empty
+    type(InputId::Vet, "0");                    // "50" refused, printed as it stands
+    probe().applyPosition(InputId::EndWt, 690); // cost-of-gain labels empty
     click(Control::printButton);
     ASSERT_EQ(printed.size(), 1u);
     // The texts of the report come from what the window shows (their wording is the report
@@ -148,7 +148,7 @@ TEST_F(Help, EveryCaptionOfTheTableHasItsText) {
 }
 
 TEST_F(Help, OtherLabelsIgnoreClicks) {
-    for (QWidget* label : {static_cast<QWidget*>(form->valueLabel(OutputId::FRC)),
+    for (QWidget* label : {static_cast<QWidget*>(probe().valueLabel(OutputId::FRC)),
                            find(Control::variableCostsHeading), find(Control::performanceHeading),
                            find(Control::caseLabel), find(Control::dateLabel)}) {
         clickLabel(label);

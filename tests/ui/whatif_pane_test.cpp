@@ -57,7 +57,8 @@ class WhatIf : public ::testing::Test {
     void start() { QTest::mouseClick(find<QPushButton>(Control::titleOkButton), Qt::LeftButton); }
     void f9() { QTest::keyClick(form.get(), Qt::Key_F9); }
 
-    WhatIfPane* pane() const { return form->whatIfPane(); }
+    WindowProbe probe() const { return WindowProbe(*form); }
+    WhatIfPane* pane() const { return probe().whatIfPane(); }
     template <class W = QWidget> W* find(const char* name) const {
         W* w = form->findChild<W*>(name);
         if (!w) w = pane()->findChild<W*>(name); // the pane may be a window of its own
@@ -70,12 +71,12 @@ class WhatIf : public ::testing::Test {
     BudgetInputs positions() const {
         BudgetInputs inputs;
         for (int i = 0; i < kInputCount; ++i)
-            inputs.positions[i] = form->spinner(static_cast<InputId>(i))->position();
+            inputs.positions[i] = probe().spinner(static_cast<InputId>(i))->position();
         return inputs;
     }
     void arrow(InputId id, int times) {
         for (int k = 0; k < times; ++k)
-            form->spinner(id)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            probe().spinner(id)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
     static QString money(double value) {
         return QString::fromStdString(formatMoney(value, usEnglish())).trimmed();
@@ -166,9 +167,9 @@ TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
     start();
     arrow(InputId::SellPrice, 3);
     arrow(InputId::ADG, 1); // an input on neither axis moves every cell
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     arrow(InputId::rationCharge, 1);
-    ASSERT_GT(form->recalcCount(), before);
+    ASSERT_GT(probe().recalcCount(), before);
 
     const BudgetInputs now = positions();
     const SensitivityTable want = sensitivityTable(
@@ -320,8 +321,8 @@ TEST_F(WhatIf, TargetsSayWhatIsWrongInsteadOfLimits) {
     // Days on feed not above 0: the end weight below the start.
     find<QLineEdit>("EquityShare")->setText("100");
     find<QComboBox>("TargetMode")->setCurrentIndex(1); // per-day
-    form->applyPosition(InputId::EndWt, 600);
-    form->calcUpdate();
+    probe().applyPosition(InputId::EndWt, 600);
+    probe().calcUpdate();
     EXPECT_TRUE(text("TargetProblem").contains("days on feed must be above 0"));
     EXPECT_TRUE(text("InterestNote").contains("break-even purchase price"));
 }
@@ -428,8 +429,8 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Mid");
-    EXPECT_EQ(form->spinner(InputId::SellPrice)->position(), 7600);
-    EXPECT_EQ(form->valueLabel(OutputId::GretMV)->text().trimmed(),
+    EXPECT_EQ(probe().spinner(InputId::SellPrice)->position(), 7600);
+    EXPECT_EQ(probe().valueLabel(OutputId::GretMV)->text().trimmed(),
               money(computeBudget(withSellPrice(7600), usEnglish()).value(OutputId::GretMV)));
     EXPECT_TRUE(errors.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "model/format.h"
 #include "ui/layout.h"
 #include "ui/main_window.h"
+#include "ui/window_probe.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -66,6 +67,8 @@ class WindowTest : public ::testing::Test {
     }
     void TearDown() override { form.reset(); } // closes the case file before the folder goes
 
+    WindowProbe probe() const { return WindowProbe(*form); }
+
     template <class W = QWidget> W* find(const char* name) const {
         W* w = form->findChild<W*>(name);
         if (!w) ADD_FAILURE() << "no control named " << name;
@@ -81,7 +84,7 @@ class WindowTest : public ::testing::Test {
 
     // Keys typed at the end of the box's text, or over its whole text.
     void type(InputId id, const QString& keys, bool overWholeText = false) {
-        EditBox* box = form->edit(id);
+        EditBox* box = probe().edit(id);
         box->setFocus();
         if (overWholeText)
             box->selectAll();
@@ -91,13 +94,13 @@ class WindowTest : public ::testing::Test {
     }
 
     void arrow(InputId id, bool right) {
-        form->spinner(id)->triggerAction(right ? QAbstractSlider::SliderSingleStepAdd
-                                               : QAbstractSlider::SliderSingleStepSub);
+        probe().spinner(id)->triggerAction(right ? QAbstractSlider::SliderSingleStepAdd
+                                                 : QAbstractSlider::SliderSingleStepSub);
     }
 
-    QString boxText(InputId id) const { return form->edit(id)->text(); }
-    int position(InputId id) const { return form->spinner(id)->position(); }
-    QString result(OutputId id) const { return form->valueLabel(id)->text(); }
+    QString boxText(InputId id) const { return probe().edit(id)->text(); }
+    int position(InputId id) const { return probe().spinner(id)->position(); }
+    QString result(OutputId id) const { return probe().valueLabel(id)->text(); }
     bool messageShown() const {
         return find(Control::messageArea)->isVisible() &&
                find(Control::messageOkButton)->isVisible();
