@@ -7,8 +7,9 @@
 //   arrow click -> spinner handler -> box text assigned -> box handler (dispatch point)
 //                                  -> calcUpdate
 //
-// The window is built in code from layout tables in design units (pixels at 167 per inch) and
-// scaled to the screen once, in scaleToScreen.
+// The window is built in code from the layout table (ui/layout.h, design units) and scaled to
+// the screen once, in scaleToScreen. What it needs from outside (the case file, the clock, the
+// error box, the printer) comes in a WindowServices value.
 
 #include "cases/case_store.h"
 #include "model/budget.h"
