@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/first_frame.h"
 #include "ui/main_window.h"
+#include "ui/services.h"
 #include "userlocale/user_locale.h"
 
 #include <QApplication>
@@ -33,9 +34,9 @@ int main(int argc, char* argv[]) {
     // The first frame shows the title panel alone: the labels beneath it are measured (their
     // fonts loaded) only once that frame is on screen, before the first input is handled.
     auto fits = std::make_unique<varelto::FitHold>();
-    varelto::MainWindow form(varelto::userLocaleFormat(), &settings);
+    varelto::MainWindow form(varelto::userLocaleFormat(), varelto::desktopServices(&settings));
     form.scaleToScreen();
-    fits->fitWithin(form.findChild<QWidget*>("openPanel"));
+    fits->fitWithin(form.findChild<QWidget*>(varelto::nameOf(varelto::Control::titlePanel)));
     form.showMaximized();
     varelto::runAfterFirstFrame(form, [&fits] { fits.reset(); });
     return QApplication::exec();

@@ -29,7 +29,8 @@ inline QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The system colours of the layout: clBtnFace and clMenu.
+// The layout's two system colours: the face of buttons and panels, and the menu background
+// (the results box and the days' value).
 QColor btnFace();
 QColor menuColor();
 // Paints the widget's background in the colour instead of its container's.

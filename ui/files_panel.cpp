@@ -19,46 +19,37 @@ const QString kCloseItem = QStringLiteral("CLICK TO CLOSE");
 } // namespace
 
 void MainWindow::buildFilesPanel() {
-    filesPanel_ =
-        place(new QTabWidget(this), "FilesPageControl", 125, 455, 696, 229, {"Arial", 19});
+    filesPanel_ = place(new QTabWidget(this), row(Control::filesPanel));
     // Its strip right of the tabs is part of the panel: nothing beneath shows through.
     fillBackground(filesPanel_, btnFace());
-    const std::array<const char*, 4> sheetNames{"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
-    const std::array<const char*, 4> tabs{"OPEN", "SAVE", "DELETE", "CLOSE"};
-    std::array<QWidget*, 4> sheets{};
-    for (std::size_t k = 0; k < sheets.size(); ++k) {
-        sheets[k] = new QWidget;
-        sheets[k]->setObjectName(sheetNames[k]);
-        fillBackground(sheets[k], btnFace());
-        filesPanel_->addTab(sheets[k], tabs[k]);
+    for (Control sheet :
+         {Control::openSheet, Control::saveSheet, Control::deleteSheet, Control::closeSheet}) {
+        const ControlRow& r = row(sheet);
+        auto* page = new QWidget;
+        page->setObjectName(r.name);
+        fillBackground(page, btnFace());
+        filesPanel_->addTab(page, r.caption);
+        named_[static_cast<int>(sheet)] = page;
     }
 
     openNames_ = new CaseNameModel(caseNames_, kCloseItem, this);
     deleteNames_ = new CaseNameModel(caseNames_, QString(), this);
-    openList_ = caseList(sheets[0], "OpenListBox", openNames_, &MainWindow::onOpenListChosen);
-    openList_->setGeometry(16, 0, 649, 177);
-    saveNameEdit_ = place(new QLineEdit(sheets[1]), "SaveEdit", 16, 16, 665, 30);
-    auto* save = button(sheets[1], "SaveButton", 14, 120, 101, 51, "OK");
-    pleaseNameButton_ = button(sheets[1], "pleaseNameButton", 176, 120, 485, 57,
-                               "Please enter a name, click to retry", {"MS Sans Serif", 22, true});
+    openList_ = caseList(Control::openList, openNames_, &MainWindow::onOpenListChosen);
+    saveNameEdit_ = place(new QLineEdit(widget(Control::saveSheet)), row(Control::saveNameEdit));
+    auto* save = button(Control::saveButton, &MainWindow::onSaveClicked);
+    pleaseNameButton_ = button(Control::pleaseNameButton, &MainWindow::onPleaseNameClicked);
     pleaseNameButton_->hide();
-    deleteList_ =
-        caseList(sheets[2], "deleteListBox", deleteNames_, &MainWindow::onDeleteListChosen);
-    deleteList_->setGeometry(8, 8, 665, 177);
-    auto* close = button(sheets[3], "Button8", 240, 56, 201, 41, "CLICK TO CLOSE");
+    deleteList_ = caseList(Control::deleteList, deleteNames_, &MainWindow::onDeleteListChosen);
+    button(Control::filesCloseButton, &MainWindow::onCloseFilesClicked);
     setTabOrder(saveNameEdit_, save);
     setTabOrder(save, pleaseNameButton_);
-
-    connect(save, &QPushButton::clicked, this, [this] { dispatch([this] { onSaveClicked(); }); });
-    connect(pleaseNameButton_, &QPushButton::clicked, this,
-            [this] { dispatch([this] { onPleaseNameClicked(); }); });
-    connect(close, &QPushButton::clicked, this, [this] { dispatch([this] { onCloseFilesClicked(); }); });
     filesPanel_->hide();
 }
 
-QListView* MainWindow::caseList(QWidget* sheet, const char* name, CaseNameModel* model,
-                            void (MainWindow::*handler)()) {
-    auto* list = place(new QListView(sheet), name, 0, 0, 0, 0);
+QListView* MainWindow::caseList(Control control, CaseNameModel* model,
+                                void (MainWindow::*handler)()) {
+    const ControlRow& r = row(control);
+    auto* list = place(new QListView(widget(r.parent)), r);
     // Every row is one line of the list's font: the view lays out a million rows at once.
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);

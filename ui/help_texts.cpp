@@ -11,102 +11,104 @@ namespace varelto {
 
 namespace {
 
-constexpr std::array<HelpLabel, 32> kHelpLabels{{
-    {"Label1", // rationCharge
-     "The dollar amount on a per ton basis that the feedlot charges for the ration.  This charge "
-     "usually includes the feedlot feed costs, labor, profits, operating expenses, and fixed "
-     "costs."},
-    {"Label5", // dayYard
-     "In addition to (or in replacement of) the ration charge, a feedlot may charge for each head "
-     "in the feedlot ($/head/day)."},
-    {"Label12", // BeginWt
-     "The weight of the animal before it is transported to the feedlot."},
-    {"Label13", // EndWt
-     "The desired animal weight at the end of the feeding period."},
-    {"Label3", // ADG
-     "Average daily gain (ADG), or the average number of pounds that the animal is expected to "
-     "gain per day over the feeding period."},
-    {"Label2", // FeedCon
-     "The amount of the feedlot ration required to produce one pound of gain.  The conversion rate "
-     "will vary depending on type and breed of cattle, cattle condition, season, weather "
-     "conditions and the ration fed.  An experienced feedlot operator, or a producer that has fed "
-     "large numbers of cattle, will be able to estimate an acceptable conversion rate.  The actual "
-     "conversion rate will not be known in advance."},
-    {"Label17", // Shrink
-     "The percentage that the animal is expected to shrink in weight during transport to the "
-     "feedlot. "},
-    {"Label16", // Death
-     "The percentage of all animals that are expected to die in transport or while in the feedlot. "
-     " Example, if you have 100 animals and expect one to die, that is a 1% death loss."},
-    {"Label6", // ProcCharge
-     "The charge for processing the animals when they arrive.  Processing charges may include ear "
-     "tags, dehorning, sorting, and moving animals to pens. "},
-    {"Label11", // Interest
-     "The rate of interest that will be used to compute an interest charge for animal purchase and "
-     "other expenses."},
-    {"Label14", // PurchPrice
-     " The price in dollars per hundred pounds that will be paid (or could be received) for the "
-     "animal going into the feedlot.  If the animal has been raised on your ranch and will not be "
-     "purchased then this cost will reflect an opportunity cost, the value you give up now in "
-     "order to retain ownership of the animal through the feedlot. "},
-    {"Label15", // SellPrice
-     "The price in dollars per hundred pounds that the animal is expected to sell for when "
-     "finished. "},
-    {"Label7", // PregCheck
-     "Amount charged to pregnancy check and abort heifer calves entering into the feedlot."},
-    {"Label8", // Vet
-     "The cost of veterinary work, vaccines, or implants required during the feeding period. "},
-    {"Label9", // Haul
-     "The estimated cost to transport the animals to the feedlot for custom feeding in dollars per "
-     "head."},
-    {"Label21", // HaulS
-     "The estimated cost to transport the animals to the slaughter plant in dollars per head."},
-    {"Label10", // Misc
-     "Additional costs that are not included in other parts of the input section are entered in "
-     "this miscellaneous category.  Brand inspection and fees for the beef check off program are "
-     "examples of costs included under this category."},
-    {"Label4", // noDays
-     "The number of days that it will take to increase the animal weight from the beginning weight "
-     "to the ending weight, given the specified average daily gain.  This number is calculated "
-     "based on user inputs and cannot be changed in the program.  The calculation considers "
-     "shrinkage to account for any loss of weight during transport to the feedlot."},
-    {"Label22", // FRC
-     "The ration charge for the total feeding period on a dollar per head basis."},
-    {"Label24", // FRCD
-     "The ration charge on a per head per day basis."},
-    {"Label26", // Yardage
-     "The yardage charge for the total feeing period on a dollar per head basis. "},
-    {"Label28", // intcalc
-     " Interest on the value of livestock entering the feedlot and half of the other variable "
-     "expenses.  Interest expense is charged for the total feeding period.  This cost would be an "
-     "opportunity cost if funds are not borrowed and owned capital is used to make the "
-     "investment."},
-    {"Label30", // TVC
-     "The total of all costs except animal purchase and death loss."},
-    {"Label42", // feedcostGain
-     "The total of ration costs per hundred weight of gain."},
-    {"Label44", // TCGain
-     "The total costs per hundred weight of gain."},
-    {"Label32", // saleval
-     "The price in dollars per hundred pounds that the animal is expected to sell for when "
-     "finished."},
-    {"Label34", // purchCost
-     " The per head purchase cost of the cattle entering the feedlot, or the amount the cattle "
-     "could have been sold for if they had not gone into the feedlot. "},
-    {"Label36", // deathLoss
-     "The value of livestock that die and are not sold. "},
-    {"Label38", // Gret
-     "Gross returns per head less the cost purchasing the animal and death loss."},
-    {"Label40", // GretMV
-     "Gross returns per head less the cost purchasing the animal and death loss and the variable "
-     "costs."},
-    {"Label46", // BESell
-     "Given the purchase price, the breakeven selling price is the price in dollars per hundred "
-     "weight that the animal would have to sell for to cover the total variable costs."},
-    {"Label48", // BEpurch
-     "Given the selling price, the breakeven purcase price is the price in dollars per hundred "
-     "weight that the animal would have to be purchased for to cover the total variable costs."},
-}};
+// The seventeen input captions in input order, then the fifteen result captions in
+// calculation order.
+constexpr std::array<std::string_view, kInputCount + kOutputCount> kCaptionHelp{
+    // rationCharge
+    "The dollar amount on a per ton basis that the feedlot charges for the ration.  This charge "
+    "usually includes the feedlot feed costs, labor, profits, operating expenses, and fixed "
+    "costs.",
+    // dayYard
+    "In addition to (or in replacement of) the ration charge, a feedlot may charge for each head "
+    "in the feedlot ($/head/day).",
+    // BeginWt
+    "The weight of the animal before it is transported to the feedlot.",
+    // EndWt
+    "The desired animal weight at the end of the feeding period.",
+    // ADG
+    "Average daily gain (ADG), or the average number of pounds that the animal is expected to "
+    "gain per day over the feeding period.",
+    // FeedCon
+    "The amount of the feedlot ration required to produce one pound of gain.  The conversion rate "
+    "will vary depending on type and breed of cattle, cattle condition, season, weather "
+    "conditions and the ration fed.  An experienced feedlot operator, or a producer that has fed "
+    "large numbers of cattle, will be able to estimate an acceptable conversion rate.  The actual "
+    "conversion rate will not be known in advance.",
+    // Shrink
+    "The percentage that the animal is expected to shrink in weight during transport to the "
+    "feedlot. ",
+    // Death
+    "The percentage of all animals that are expected to die in transport or while in the feedlot. "
+    " Example, if you have 100 animals and expect one to die, that is a 1% death loss.",
+    // ProcCharge
+    "The charge for processing the animals when they arrive.  Processing charges may include ear "
+    "tags, dehorning, sorting, and moving animals to pens. ",
+    // Interest
+    "The rate of interest that will be used to compute an interest charge for animal purchase and "
+    "other expenses.",
+    // PurchPrice
+    " The price in dollars per hundred pounds that will be paid (or could be received) for the "
+    "animal going into the feedlot.  If the animal has been raised on your ranch and will not be "
+    "purchased then this cost will reflect an opportunity cost, the value you give up now in "
+    "order to retain ownership of the animal through the feedlot. ",
+    // SellPrice
+    "The price in dollars per hundred pounds that the animal is expected to sell for when "
+    "finished. ",
+    // PregCheck
+    "Amount charged to pregnancy check and abort heifer calves entering into the feedlot.",
+    // Vet
+    "The cost of veterinary work, vaccines, or implants required during the feeding period. ",
+    // Haul
+    "The estimated cost to transport the animals to the feedlot for custom feeding in dollars per "
+    "head.",
+    // HaulS
+    "The estimated cost to transport the animals to the slaughter plant in dollars per head.",
+    // Misc
+    "Additional costs that are not included in other parts of the input section are entered in "
+    "this miscellaneous category.  Brand inspection and fees for the beef check off program are "
+    "examples of costs included under this category.",
+    // noDays
+    "The number of days that it will take to increase the animal weight from the beginning weight "
+    "to the ending weight, given the specified average daily gain.  This number is calculated "
+    "based on user inputs and cannot be changed in the program.  The calculation considers "
+    "shrinkage to account for any loss of weight during transport to the feedlot.",
+    // FRC
+    "The ration charge for the total feeding period on a dollar per head basis.",
+    // FRCD
+    "The ration charge on a per head per day basis.",
+    // Yardage
+    "The yardage charge for the total feeing period on a dollar per head basis. ",
+    // intcalc
+    " Interest on the value of livestock entering the feedlot and half of the other variable "
+    "expenses.  Interest expense is charged for the total feeding period.  This cost would be an "
+    "opportunity cost if funds are not borrowed and owned capital is used to make the "
+    "investment.",
+    // TVC
+    "The total of all costs except animal purchase and death loss.",
+    // feedcostGain
+    "The total of ration costs per hundred weight of gain.",
+    // TCGain
+    "The total costs per hundred weight of gain.",
+    // saleval
+    "The price in dollars per hundred pounds that the animal is expected to sell for when "
+    "finished.",
+    // purchCost
+    " The per head purchase cost of the cattle entering the feedlot, or the amount the cattle "
+    "could have been sold for if they had not gone into the feedlot. ",
+    // deathLoss
+    "The value of livestock that die and are not sold. ",
+    // Gret
+    "Gross returns per head less the cost purchasing the animal and death loss.",
+    // GretMV
+    "Gross returns per head less the cost purchasing the animal and death loss and the variable "
+    "costs.",
+    // BESell
+    "Given the purchase price, the breakeven selling price is the price in dollars per hundred "
+    "weight that the animal would have to sell for to cover the total variable costs.",
+    // BEpurch
+    "Given the selling price, the breakeven purcase price is the price in dollars per hundred "
+    "weight that the animal would have to be purchased for to cover the total variable costs.",
+};
 
 constexpr std::string_view kGeneralHelp =
     "The program consists of an input section and an output section.  The input section is at the "
@@ -160,15 +162,12 @@ constexpr TitlePanelTexts kTitlePanel{
 
 } // namespace
 
-const std::array<HelpLabel, 32>& helpLabels() {
-    return kHelpLabels;
+std::string_view inputHelpText(InputId id) {
+    return kCaptionHelp[static_cast<std::size_t>(id)];
 }
 
-const std::string_view* helpTextFor(std::string_view labelName) {
-    for (const HelpLabel& label : kHelpLabels) {
-        if (label.labelName == labelName) return &label.text;
-    }
-    return nullptr;
+std::string_view resultHelpText(OutputId id) {
+    return kCaptionHelp[kInputCount + static_cast<std::size_t>(id)];
 }
 
 std::string_view whatIfHelpText() {

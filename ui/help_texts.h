@@ -2,21 +2,17 @@
 // Every explaining text of the window: the help text of each clickable caption, the Help
 // button's text, the About text and the title panel's own lines. Plain data, no Qt.
 
+#include "model/budget.h"
+#include "model/inputs.h"
+
 #include <array>
 #include <string_view>
 
 namespace varelto {
 
-struct HelpLabel {
-    std::string_view labelName; // "Label1"
-    std::string_view text;      // one line; blanks exact
-};
-
-// The seventeen input captions in input order, then the fifteen result captions in
-// calculation order.
-const std::array<HelpLabel, 32>& helpLabels();
-// The help text of a caption label, or nullptr for a label that carries none.
-const std::string_view* helpTextFor(std::string_view labelName);
+// The help text of an input's caption and of a result's caption: one line, blanks exact.
+std::string_view inputHelpText(InputId id);
+std::string_view resultHelpText(OutputId id);
 
 // The Help button's text (one line).
 std::string_view generalHelpText();
@@ -27,14 +23,14 @@ std::string_view whatIfHelpText();
 const std::array<std::string_view, 7>& aboutLines();
 
 struct TitlePanelTexts {
-    std::string_view subtitle;        // Label25
-    std::string_view authors;         // Label27
-    std::string_view institution1;    // Label33
-    std::string_view institution2;    // Label35
-    std::string_view institution3;    // Label29
-    std::string_view publicationCode; // Label39
-    std::string_view yearNotice;      // Label37
-    std::string_view buildTag;        // Label41: the program's version
+    std::string_view subtitle;
+    std::string_view authors;
+    std::string_view institution1;
+    std::string_view institution2;
+    std::string_view institution3;
+    std::string_view publicationCode;
+    std::string_view yearNotice;
+    std::string_view buildTag; // the program's version
 };
 const TitlePanelTexts& titlePanelTexts();
 

@@ -3,7 +3,6 @@
 #include "ui/errors.h"
 #include "ui/main_window.h"
 #include "ui/whatif_pane.h"
-#include "userlocale/user_locale.h"
 
 #include <QTabWidget>
 
@@ -50,7 +49,7 @@ void MainWindow::applyPosition(InputId id, int position) {
 void MainWindow::calcUpdate() {
     ++recalcCount_;
     filesPanel_->setVisible(false);
-    dateLabel_->setCaption(qs(formatDate(todayLocalDate(), fmt_)));
+    dateLabel_->setCaption(qs(formatDate(services_.today(), fmt_)));
     BudgetInputs inputs;
     for (int i = 0; i < kInputCount; ++i)
         inputs.positions[i] = spinners_[i]->position();

@@ -7,8 +7,9 @@
 //   arrow click -> spinner handler -> box text assigned -> box handler (dispatch point)
 //                                  -> calcUpdate
 //
-// The window is built in code from layout tables in design units (pixels at 167 per inch) and
-// scaled to the screen once, in scaleToScreen.
+// The window is built in code from the layout table (ui/layout.h, design units) and scaled to
+// the screen once, in scaleToScreen. What it needs from outside (the case file, the clock, the
+// error box, the printer) comes in a WindowServices value.
 
 #include "cases/case_store.h"
 #include "model/budget.h"
@@ -16,6 +17,8 @@
 #include "model/inputs.h"
 #include "ui/case_names.h"
 #include "ui/controls.h"
+#include "ui/layout.h"
+#include "ui/services.h"
 
 #include <QWidget>
 
@@ -27,42 +30,28 @@
 class QGroupBox;
 class QFrame;
 class QListView;
-class QPrinter;
 class QPushButton;
-class QSettings;
 class QTabWidget;
 
 namespace varelto {
-
-// A font of the layout: family and character height in design pixels.
-struct Font {
-    const char* family = nullptr; // nullptr: the container's font
-    int pixels = 0;
-    bool bold = false;
-    bool italic = false;
-};
 
 class WhatIfPane;
 
 class MainWindow : public QWidget, public Dispatcher {
   public:
-    // settings keeps what the what-if pane remembers between runs; null remembers nothing.
-    explicit MainWindow(const LocaleFormat& fmt, QSettings* settings = nullptr,
-                        QWidget* parent = nullptr);
+    // services: the case file, the clock, the error box, the printer (desktopServices() for
+    // the real ones).
+    MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void dispatch(const std::function<void()>& handler) override;
 
-    // Replaceable for tests: the error box (gets the text with its full stop), the probe for a
-    // default printer and the print dialog (true when the user confirms).
-    std::function<void(const QString&)> errorReporter;
-    std::function<bool()> defaultPrinterAvailable;
-    std::function<bool(QPrinter&)> printDialogRunner;
-
-    int recalcCount() const { return recalcCount_; }
-
     // Start-up scaling to the primary screen (before the window is shown).
     void scaleToScreen();
+
+  private:
+    friend class WindowProbe; // tests and benchmarks: ui/window_probe.h
+
     // The same for a screen of the given area.
     void fitTo(const QRect& area);
     void scaleBy(int num, int den);
@@ -103,7 +92,6 @@ class MainWindow : public QWidget, public Dispatcher {
     Label* valueLabel(OutputId id) const { return values_[static_cast<int>(id)]; }
     WhatIfPane* whatIfPane() const { return whatIf_; }
 
-  private:
     void buildWindow();
     void buildInputRows();
     void buildResults();
@@ -112,18 +100,17 @@ class MainWindow : public QWidget, public Dispatcher {
     void setStackingAndFocus();
     void enableCovered(bool on);
     void bindHelpLabels();
-    void placeWidget(QWidget* widget, const char* name, int left, int top, int width, int height,
-                     const Font& font);
-    template <class W>
-    W* place(W* widget, const char* name, int left, int top, int width, int height,
-             const Font& font = {}) {
-        placeWidget(widget, name, left, top, width, height, font);
+    static QFont designFont(const Font& font);
+    void placeWidget(QWidget* widget, const ControlRow& r);
+    template <class W> W* place(W* widget, const ControlRow& r) {
+        placeWidget(widget, r);
         return widget;
     }
-    Label* label(QWidget* parent, const char* name, int left, int top, const QString& text,
-                 const Font& font = {});
-    QPushButton* button(QWidget* parent, const char* name, int left, int top, int width, int height,
-                        const QString& text, const Font& font = {});
+    // A named control once built (the window itself for Control::form).
+    QWidget* widget(Control control) const;
+    // An auto-sized label with the row's caption, or text when the row has none.
+    Label* label(const ControlRow& r, const QString& text = {});
+    QPushButton* button(Control control, void (MainWindow::*handler)());
 
     void spinnerChange(int input);
     void editChange(int input);
@@ -131,29 +118,31 @@ class MainWindow : public QWidget, public Dispatcher {
     void hideMessage();
     void fitMessage();
     void reportError(const QString& message);
-    QListView* caseList(QWidget* sheet, const char* name, CaseNameModel* model,
-                        void (MainWindow::*handler)());
+    QListView* caseList(Control control, CaseNameModel* model, void (MainWindow::*handler)());
     std::string selectedName(QListView* list) const;
     void hideFilesPanel();
     void loadCasesNamed(const std::string& name); // the store open; closes it
 
     LocaleFormat fmt_;
-    CaseStore store_{"varelto.dat"};
+    WindowServices services_;
+    CaseStore store_;
     int recalcCount_ = 0;
 
     std::array<Spinner*, kInputCount> spinners_{};
     std::array<EditBox*, kInputCount> edits_{};
     std::array<Label*, kOutputCount> values_{};
     std::vector<QWidget*> placed_;
+    std::array<QWidget*, kNamedControlCount> named_{};
+    std::array<Label*, kInputCount> captions_{};
+    std::array<Label*, kOutputCount> resultCaptions_{};
 
     Label* caseLabel_ = nullptr;
     Label* dateLabel_ = nullptr;
     QGroupBox* resultsBox_ = nullptr;
     Memo* messageMemo_ = nullptr;
     QPushButton* messageOk_ = nullptr;
-    std::array<QPushButton*, 5> sideButtons_{}; // Button1, Button2, HelpButton3, Button4, Button9
+    std::array<QPushButton*, 5> sideButtons_{}; // Files, Print, Help, Exit, About
     QFrame* titlePanel_ = nullptr;
-    Memo* reportMemo_ = nullptr;
     QGroupBox* exitBox_ = nullptr;
     QTabWidget* filesPanel_ = nullptr;
     CaseNames caseNames_;

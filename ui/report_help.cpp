@@ -5,30 +5,11 @@
 #include "ui/errors.h"
 #include "ui/help_texts.h"
 #include "ui/main_window.h"
-#include "ui/print_dialog.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace varelto {
-
-namespace {
-
-// Empties the report buffer however the print ends.
-class ClearOnExit {
-  public:
-    explicit ClearOnExit(Memo* memo) : memo_(memo) {}
-    ~ClearOnExit() { memo_->clearLines(); }
-    ClearOnExit(const ClearOnExit&) = delete;
-    ClearOnExit& operator=(const ClearOnExit&) = delete;
-
-  private:
-    Memo* memo_;
-};
-
-} // namespace
 
 std::vector<std::string> MainWindow::reportLines() const {
     ReportTexts texts;
@@ -44,40 +25,27 @@ std::vector<std::string> MainWindow::reportLines() const {
 void MainWindow::onPrintClicked() {
     messageMemo_->clearLines();
     messageMemo_->hide();
-    QStringList lines;
-    for (const std::string& line : reportLines())
-        lines << QString::fromStdString(line);
-    reportMemo_->setLines(lines);
-    const ClearOnExit discard(reportMemo_);
-
-    // Checked first: without a default printer a QPrinter quietly becomes a PDF writer.
-    const bool hasPrinter = defaultPrinterAvailable ? defaultPrinterAvailable()
-                                                    : !QPrinterInfo::defaultPrinter().isNull();
-    if (!hasPrinter) throw EPrinter("There is no default printer currently selected");
-
+    // Composed before the printer is asked for: what the labels show at the click.
+    const std::vector<std::string> lines = reportLines();
+    if (!services_.hasDefaultPrinter())
+        throw EPrinter("There is no default printer currently selected");
     QPrinter printer(QPrinter::HighResolution);
-    const auto runDialog = printDialogRunner ? printDialogRunner : [this](QPrinter& p) {
-        QPrintDialog dialog(&p, this);
-        offerPrinterAndCopiesOnly(dialog);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    if (!runDialog(printer)) return;
-    std::vector<std::string> page;
-    for (const QString& line : reportMemo_->lines())
-        page.push_back(line.toStdString());
+    if (!services_.runPrintDialog(*this, printer)) return;
     // Nothing counts as printed that was not: a job that cannot start or finish says why.
-    const std::string failure = printReportPage(printer, page);
+    const std::string failure = printReportPage(printer, lines);
     if (!failure.empty()) throw EPrinter(failure);
 }
 
 void MainWindow::bindHelpLabels() {
-    for (const HelpLabel& help : helpLabels()) {
-        auto* caption = findChild<Label*>(qs(help.labelName));
-        if (!caption) continue;
+    const auto bind = [this](Label* caption, std::string_view help) {
         caption->setCursor(Qt::WhatsThisCursor);
-        const QString text = qs(help.text);
+        const QString text = qs(help);
         caption->onClick = [this, text] { onHelpLabelClicked(text); };
-    }
+    };
+    for (int i = 0; i < kInputCount; ++i)
+        bind(captions_[i], inputHelpText(static_cast<InputId>(i)));
+    for (int k = 0; k < kOutputCount; ++k)
+        bind(resultCaptions_[k], resultHelpText(static_cast<OutputId>(k)));
 }
 
 void MainWindow::onHelpLabelClicked(const QString& text) {

@@ -5,9 +5,9 @@
 #include "cases/case_record.h"
 #include "model/format.h"
 #include "ui/main_window.h"
+#include "ui/window_probe.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QListView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -26,10 +26,9 @@ double residentMegabytes() {
 
 void FilesOpen(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const std::string casePath = dir.filePath("varelto.dat").toStdString();
     {
-        std::ofstream out("varelto.dat", std::ios::binary);
+        std::ofstream out(casePath, std::ios::binary);
         const varelto::BudgetInputs inputs = varelto::defaultCase().inputs;
         for (int k = 0; k < state.range(0); ++k) {
             const varelto::CaseRecord record =
@@ -38,26 +37,28 @@ void FilesOpen(benchmark::State& state) {
         }
     }
     {
-        varelto::MainWindow form(varelto::usEnglish());
-        form.errorReporter = [&state](const QString& text) {
+        varelto::WindowServices services = varelto::desktopServices(nullptr);
+        services.caseFile = casePath;
+        services.showError = [&state](QWidget&, const QString& text) {
             state.SkipWithError(text.toStdString().c_str());
         };
+        varelto::MainWindow form(varelto::usEnglish(), services);
         form.show();
-        form.onTitleOkClicked();
+        varelto::WindowProbe(form).onTitleOkClicked();
         QApplication::processEvents();
         const double before = residentMegabytes();
         double growth = -1;
         for (auto _ : state) {
-            form.onFilesClicked();
+            varelto::WindowProbe(form).onFilesClicked();
             QApplication::processEvents();
             if (growth < 0) growth = residentMegabytes() - before;
         }
-        const auto* list = form.findChild<QListView*>("deleteListBox");
+        const auto* list =
+            form.findChild<QListView*>(varelto::nameOf(varelto::Control::deleteList));
         if (list->model()->rowCount() != state.range(0))
             state.SkipWithError("the list does not hold every name");
         state.counters["rss_growth_MB"] = growth;
     }
-    QDir::setCurrent(previous);
 }
 BENCHMARK(FilesOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

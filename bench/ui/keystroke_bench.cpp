@@ -8,10 +8,12 @@
 #include "model/format.h"
 #include "ui/main_window.h"
 #include "ui/whatif_pane.h"
+#include "ui/window_probe.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -19,25 +21,30 @@ namespace {
 
 // -1: no pane; else the pane beside the form (a 1920-pixel window) on that tab.
 void typeKeys(benchmark::State& state, int paneTab) {
-    varelto::MainWindow form(varelto::usEnglish());
-    form.errorReporter = [](const QString&) {};
+    QTemporaryDir dir;
+    varelto::WindowServices services = varelto::desktopServices(nullptr);
+    services.caseFile = dir.filePath("varelto.dat").toStdString();
+    services.showError = [](QWidget&, const QString&) {};
+    varelto::MainWindow form(varelto::usEnglish(), services);
     form.show();
     QApplication::setActiveWindow(&form);
     if (paneTab >= 0) {
         form.resize(1920, 1000);
-        form.whatIfPane()->setFormWidth(1342);
-        form.whatIfPane()->tabs()->setCurrentIndex(paneTab);
+        varelto::WindowProbe(form).whatIfPane()->setFormWidth(1342);
+        varelto::WindowProbe(form).whatIfPane()->tabs()->setCurrentIndex(paneTab);
     }
-    QTest::mouseClick(form.findChild<QPushButton*>("Button5"), Qt::LeftButton);
-    if (paneTab >= 0 && !form.whatIfPane()->isVisible()) {
+    QTest::mouseClick(
+        form.findChild<QPushButton*>(varelto::nameOf(varelto::Control::titleOkButton)),
+        Qt::LeftButton);
+    if (paneTab >= 0 && !varelto::WindowProbe(form).whatIfPane()->isVisible()) {
         state.SkipWithError("the what-if pane is not shown");
         return;
     }
-    varelto::EditBox* box = form.edit(varelto::InputId::ADG);
+    varelto::EditBox* box = varelto::WindowProbe(form).edit(varelto::InputId::ADG);
     box->setFocus();
     // Each key replaces the whole text with 4 or 5 alternately, so every key moves the
     // position and rewrites every label.
-    const int before = form.recalcCount();
+    const int before = varelto::WindowProbe(form).recalcCount();
     bool four = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -46,8 +53,8 @@ void typeKeys(benchmark::State& state, int paneTab) {
         QTest::keyClick(box, four ? Qt::Key_4 : Qt::Key_5);
         four = !four;
     }
-    state.counters["recalcs_per_key"] =
-        benchmark::Counter(form.recalcCount() - before, benchmark::Counter::kAvgIterations);
+    state.counters["recalcs_per_key"] = benchmark::Counter(
+        varelto::WindowProbe(form).recalcCount() - before, benchmark::Counter::kAvgIterations);
     if (box->text() != "4" && box->text() != "5")
         state.SkipWithError("the keystrokes did not reach the box");
 }

@@ -2,12 +2,13 @@
 
 The program is started as a user starts it: build/varelto, in a fresh temporary working
 directory, on its own X display. Positions of controls come from the window's design layout
-(design units) times the start-up scale; the scale is first estimated from the screen height
+(design units, read from the program's own table) times the start-up scale; the scale is first estimated from the screen height
 and then measured on a screenshot of the input boxes. Nothing inside the program knows it is
 being tested: its state is read back from the case file, the printed job and screenshots.
 """
 
 import argparse
+import json
 import os
 import pwd
 import re
@@ -19,44 +20,50 @@ import time
 
 SKIP = 77
 SCREEN_W, SCREEN_H = 1280, 1024
-DESIGN_CLIENT_H = 751  # the window's client height in design units
 FRAME_MAX = 60
-K_LOW = SCREEN_H * 100 / ((DESIGN_CLIENT_H + FRAME_MAX) * 105)
-K_HIGH = SCREEN_H * 100 / (DESIGN_CLIENT_H * 105)
 
-# Design rectangles (left, top, width, height) relative to the window's client area.
-INPUT_ROWS = {  # identifier: (column, row top)
-    "rationCharge": (0, 60), "dayYard": (0, 100), "BeginWt": (0, 140), "EndWt": (0, 180),
-    "ADG": (0, 220), "FeedCon": (0, 260), "Shrink": (0, 300), "Death": (0, 340),
-    "ProcCharge": (0, 380), "Interest": (1, 60), "PurchPrice": (1, 100),
-    "SellPrice": (1, 140), "PregCheck": (1, 220), "Vet": (1, 260), "Haul": (1, 300),
-    "HaulS": (1, 340), "Misc": (1, 380),
-}
-EDIT_LEFT = (70, 560)
-SPINNER_LEFT = (130, 620)
-BUTTONS = {
-    "Button5": (360, 476, 185, 91),  # title panel OK; the panel sits at 0,0
-    "Files": (920, 446, 101, 43), "Print": (920, 512, 101, 41),
-    "Help": (920, 570, 101, 39), "Exit": (920, 626, 101, 39), "About": (920, 680, 97, 41),
-    "Yes": (282 + 64, 368 + 104, 105, 65), "No": (282 + 192, 368 + 104, 105, 65),
-}
-FILES_PANEL = (125, 455, 696, 229)
-WRONG_MEMO = (34, 426, 851, 291)
+# Read from the program's own layout table (varelto-layout writes it at build time) by
+# load_layout(): rectangles (left, top, width, height) in design units relative to the
+# window's client area, by objectName; the input rows by identifier, in input order.
+CONTROLS = {}
+INPUTS = {}
+INPUT_ORDER = []
+DEFAULT_CASE = {}
+SPINNER = {}  # identifier: (minPos, maxPos, smallStep)
+DESIGN_CLIENT_H = SCALE_DENOMINATOR = K_LOW = K_HIGH = None
 
-INPUT_ORDER = ["rationCharge", "dayYard", "BeginWt", "EndWt", "ADG", "FeedCon", "Shrink",
-               "Death", "ProcCharge", "Interest", "PurchPrice", "SellPrice", "PregCheck",
-               "Vet", "Haul", "HaulS", "Misc"]
-DEFAULT_CASE = dict(zip(INPUT_ORDER, [12000, 0, 700, 1120, 30, 76, 10, 5, 525, 1200, 8200,
-                                      7500, 0, 500, 675, 0, 200]))
-# Limits and arrow steps of the spinners.
-SPINNER = {  # identifier: (minPos, maxPos, smallStep)
-    "rationCharge": (0, 100000, 1000), "dayYard": (0, 1000, 10), "BeginWt": (0, 1000, 10),
-    "EndWt": (0, 1500, 10), "ADG": (1, 100, 1), "FeedCon": (0, 100, 1),
-    "Shrink": (0, 100, 10), "Death": (0, 100, 10), "ProcCharge": (0, 1000, 10),
-    "Interest": (0, 2500, 100), "PurchPrice": (0, 15000, 100), "SellPrice": (0, 15000, 100),
-    "PregCheck": (0, 1000, 10), "Vet": (0, 1000, 10), "Haul": (0, 1000, 10),
-    "HaulS": (0, 1000, 10), "Misc": (0, 1000, 10),
-}
+
+def load_layout(path):
+    global DESIGN_CLIENT_H, SCALE_DENOMINATOR
+    with open(path, encoding="utf-8") as f:
+        layout = json.load(f)
+    DESIGN_CLIENT_H = layout["client"]["height"]
+    SCALE_DENOMINATOR = layout["scaleDenominator"]
+    for name, c in layout["controls"].items():
+        CONTROLS[name] = (c["left"], c["top"], c["width"], c["height"])
+    for row in layout["inputs"]:
+        INPUTS[row["id"]] = row
+        INPUT_ORDER.append(row["id"])
+        DEFAULT_CASE[row["id"]] = row["defaultPos"]
+        SPINNER[row["id"]] = (row["minPos"], row["maxPos"], row["smallStep"])
+    set_screen(SCREEN_W, SCREEN_H)
+
+
+def set_screen(width, height):
+    """The bounds of the start-up scale on this screen: the content grows by M/denominator
+    with M = trunc(S / H * 100), H the client height plus a frame of up to FRAME_MAX."""
+    global SCREEN_W, SCREEN_H, K_LOW, K_HIGH
+    SCREEN_W, SCREEN_H = width, height
+    K_LOW = height * 100 / ((DESIGN_CLIENT_H + FRAME_MAX) * SCALE_DENOMINATOR)
+    K_HIGH = height * 100 / (DESIGN_CLIENT_H * SCALE_DENOMINATOR)
+
+
+def edit_rect(ident):
+    return CONTROLS[INPUTS[ident]["edit"]]
+
+
+def spinner_rect(ident):
+    return CONTROLS[INPUTS[ident]["spinner"]]
 
 
 class Failure(Exception):
@@ -238,8 +245,8 @@ class Window:
         log(f"window {self.wid} at {geo}")
         self.origin = (geo[0], geo[1])
         # Estimate: M = trunc(S / H * 100) with H the window's outer height; the content grows
-        # by M/105. H is the client height and a frame of up to FRAME_MAX pixels, as the
-        # window takes it before it is shown; calibrate() measures the scale afterwards.
+        # by M/SCALE_DENOMINATOR. H is the client height and a frame of up to FRAME_MAX
+        # pixels, as the window takes it before it is shown; calibrate() measures the scale.
         self.kx = self.ky = (K_LOW + K_HIGH) / 2
 
     # -- X helpers -------------------------------------------------------------------
@@ -284,20 +291,21 @@ class Window:
         self.settle(settle)
 
     def click_button(self, name):
-        left, top, width, height = BUTTONS[name]
+        """Clicks the middle of the control with that objectName."""
+        left, top, width, height = CONTROLS[name]
         self.click_design(left + width / 2, top + height / 2)
 
     def arrow(self, ident, right, times=1):
-        column, top = INPUT_ROWS[ident]
-        x = SPINNER_LEFT[column] + (31 * 3 / 4 if right else 31 / 4)
+        left, top, width, height = spinner_rect(ident)
+        x = left + (width * 3 / 4 if right else width / 4)
         for _ in range(times):
-            self.click_design(x, top + 15.5, settle=0.25)
+            self.click_design(x, top + height / 2, settle=0.25)
         self.settle()
 
     def type_into(self, ident, text):
         """Selects the box's whole text and types over it; an empty text just erases it."""
-        column, top = INPUT_ROWS[ident]
-        self.click_design(EDIT_LEFT[column] + 30, top + 15, settle=0.2)
+        left, top, width, height = edit_rect(ident)
+        self.click_design(left + width // 2, top + height // 2, settle=0.2)
         self.xdo("key", "ctrl+a")
         if text:
             self.xdo("type", "--delay", 60, text)
@@ -325,11 +333,10 @@ class Window:
     def find_input_box(self, img, ident):
         """Top left corner of the white inside of an input box. The search starts at the
         box's right end, clear of its left-aligned text."""
-        column, top = INPUT_ROWS[ident]
-        left = EDIT_LEFT[column]
+        left, top, width, height = edit_rect(ident)
         ox, oy = self.origin
-        y = oy + round((top + 15) * (K_LOW + K_HIGH) / 2)
-        x, start = ox + round((left + 61) * K_HIGH), ox + round(left * K_LOW) - 4
+        y = oy + round((top + height // 2) * (K_LOW + K_HIGH) / 2)
+        x, start = ox + round((left + width) * K_HIGH), ox + round(left * K_LOW) - 4
         while x > start and not all(img.is_white(x - i, y) for i in range(12)):
             x -= 1
         check(x > start, f"no white input box of {ident} on row {y}")
@@ -342,10 +349,13 @@ class Window:
 
     def calibrate(self):
         img = self.grab()
-        (x0, y0), (x1, y1) = (self.find_input_box(img, i) for i in ("rationCharge", "Misc"))
-        kx, ky = (x1 - x0) / (560 - 70), (y1 - y0) / (380 - 60)
-        log(f"scale measured {kx:.4f} x {ky:.4f} (M about {kx * 105:.1f})")
-        # Both axes grow alike, by M/105 with M = trunc(S / H * 100).
+        first, last = "rationCharge", "Misc"  # top left and bottom right boxes
+        (x0, y0), (x1, y1) = (self.find_input_box(img, i) for i in (first, last))
+        design = [edit_rect(i) for i in (first, last)]
+        kx = (x1 - x0) / (design[1][0] - design[0][0])
+        ky = (y1 - y0) / (design[1][1] - design[0][1])
+        log(f"scale measured {kx:.4f} x {ky:.4f} (M about {kx * SCALE_DENOMINATOR:.1f})")
+        # Both axes grow alike, by M/denominator with M = trunc(S / H * 100).
         check(abs(kx / ky - 1) < 0.01, f"content scaled unevenly: {kx:.4f} x {ky:.4f}")
         check(K_LOW - 0.01 <= kx <= K_HIGH + 0.01,
               f"content scaled by {kx:.4f}, outside {K_LOW:.4f}..{K_HIGH:.4f}")
@@ -382,7 +392,7 @@ class Window:
         self.settle(settle)
 
     def panel_rect(self):
-        left, top, width, height = FILES_PANEL
+        left, top, width, height = CONTROLS["FilesPageControl"]
         return (*self.at(left, top), *self.at(left + width, top + height))
 
     def files_tab(self, index):
@@ -427,7 +437,7 @@ class Window:
         return until("the list", items)
 
     def save_case(self, name):
-        self.click_button("Files")
+        self.click_button("Button1")  # Files
         self.files_tab(1)
 
         def name_box():
@@ -444,20 +454,20 @@ class Window:
         self.click_screen(self.at(125 + 14 + 50, 0)[0], round(sheet_top + 145 * self.ky))
 
     def open_item(self, index, expect_items):
-        self.click_button("Files")
+        self.click_button("Button1")  # Files
         self.files_tab(0)
         self.click_screen(*self.list_items(expect_items)[index])
 
     def delete_item(self, index, expect_items):
-        self.click_button("Files")
+        self.click_button("Button1")  # Files
         self.files_tab(2)
         self.click_screen(*self.list_items(expect_items)[index])
 
     # -- the end ---------------------------------------------------------------------
     def exit_via_yes(self):
-        self.click_button("Exit")
+        self.click_button("Button4")  # Exit
         self.screenshot("exit-box")
-        left, top, width, height = BUTTONS["Yes"]
+        left, top, width, height = CONTROLS["Button6"]  # Yes
         self.xdo("mousemove", "--sync", *self.at(left + width / 2, top + height / 2))
         self.xdo("click", 1)
         try:
@@ -535,7 +545,9 @@ def main(scenario, skip_reason=None):
     parser.add_argument("--app", required=True)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--layout", required=True, help="the layout JSON of varelto-layout")
     args = parser.parse_args()
+    load_layout(args.layout)
     if skip_reason:
         log("SKIP: " + skip_reason)
         sys.exit(SKIP)

@@ -36,8 +36,8 @@ def scenario(args, xvfb, cleanups):
     pos["rationCharge"] += h.SPINNER["rationCharge"][2]
     w.screenshot("keys-on-spinner")
 
-    column, top = h.INPUT_ROWS["ADG"]
-    w.xdo("mousemove", "--sync", *w.at(h.SPINNER_LEFT[column] + 15, top + 15))
+    left, top, width, height = h.spinner_rect("ADG")
+    w.xdo("mousemove", "--sync", *w.at(left + width // 2, top + height // 2))
     for button in (4, 4, 5, 4, 5, 5, 5):
         w.xdo("click", button)
     w.settle()

@@ -51,7 +51,7 @@ def scenario(args, xvfb, cleanups):
     w.leave_title_panel()
 
     # No queue at all: "There is no default printer currently selected." in an error box.
-    w.click_button("Print")
+    w.click_button("Button2")  # Print
     box = w.other_window()
     w.screenshot("no-printer")
     w.dismiss(box)
@@ -66,7 +66,7 @@ def scenario(args, xvfb, cleanups):
 
     w.arrow("SellPrice", False, 2)  # 73 $/CWT on screen
     today = datetime.date.today().isoformat()
-    w.click_button("Print")
+    w.click_button("Button2")  # Print
     dialog = w.other_window("^Print")
     w.screenshot("print-dialog")
     w.dismiss(dialog)

@@ -14,9 +14,7 @@ PANE_TITLE = "^Varelto what-if$"
 
 def use_screen(width, height):
     """The harness's scale estimates follow the screen size."""
-    h.SCREEN_W, h.SCREEN_H = width, height
-    h.K_LOW = height * 100 / ((h.DESIGN_CLIENT_H + h.FRAME_MAX) * 105)
-    h.K_HIGH = height * 100 / (h.DESIGN_CLIENT_H * 105)
+    h.set_screen(width, height)
 
 
 def coloured_pixels(img, x0, y0, x1, y1, stride=3):

@@ -5,7 +5,7 @@ import harness as h
 
 
 def memo_white_fraction(img, w):
-    left, top, width, height = h.WRONG_MEMO
+    left, top, width, height = h.CONTROLS["wrongMemo"]
     x0, y0 = w.at(left + 10, top + 10)
     x1, y1 = w.at(left + width - 10, top + height - 10)
     points = [(x, y) for y in range(y0, y1, 7) for x in range(x0, x1, 7)]
@@ -17,8 +17,8 @@ def scenario(args, xvfb, cleanups):
     cleanups.append(w.stop)
     w.settle(1.5)
     w.screenshot("title")
-    column, top = h.INPUT_ROWS["rationCharge"]
-    h.check(not w.grab().is_white(*w.at(h.EDIT_LEFT[column] + 52, top + 15)),
+    left, top, width, height = h.edit_rect("rationCharge")
+    h.check(not w.grab().is_white(*w.at(left + 52, top + height // 2)),
             "the input boxes show through the title panel")
 
     w.leave_title_panel()

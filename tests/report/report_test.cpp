@@ -23,8 +23,9 @@ ReportTexts defaultCaseTexts() {
     return texts;
 }
 
-TEST(BuildReport, DefaultCaseGivesTheFiftyOneLines) {
-    const std::vector<std::string> expected = {
+// The fifty-one lines of the default case, every blank exact.
+const std::vector<std::string>& defaultCaseReport() {
+    static const std::vector<std::string> lines = {
         "VARELTO - DATA AND RESULTS",
         "Default Screen",
         "5 Mar 2024",
@@ -77,24 +78,26 @@ TEST(BuildReport, DefaultCaseGivesTheFiftyOneLines) {
         "Selling price = $73.55",
         "Purchasing price = $84.32",
     };
-    EXPECT_EQ(buildReport(defaultCaseTexts()), expected);
+    return lines;
+}
+
+TEST(BuildReport, DefaultCaseGivesTheFiftyOneLines) {
+    EXPECT_EQ(buildReport(defaultCaseTexts()), defaultCaseReport());
 }
 
 TEST(BuildReport, EmptyTextsLeaveTheFixedPartsAndBlanksExact) {
-    const std::vector<std::string> lines = buildReport(ReportTexts{});
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kReportLineCount));
-    EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(lines[2], "");
+    // The default case's lines with the case, the date and each value cut away.
+    std::vector<std::string> expected = defaultCaseReport();
+    expected[1] = expected[2] = "";
     int valueLines = 0;
-    for (const std::string& line : lines)
-        if (line.ends_with("= ")) ++valueLines;
-    EXPECT_EQ(valueLines, kInputCount + kOutputCount);
-    for (std::size_t separator : {3u, 14u, 19u, 26u, 29u, 36u, 40u, 47u})
-        EXPECT_EQ(lines[separator], " ") << separator;
-    EXPECT_EQ(lines[10], "Expected conversion, lb. feed per  lb. gain, = ");
-    EXPECT_EQ(lines[11], "Shrink (wt. loss hauling to feedlot), % , = ");
-    EXPECT_EQ(lines[16], "Interest rate, %, = ");
-    EXPECT_EQ(lines[37], "COST OF GAIN ($ per CWT) ");
+    for (std::string& line : expected) {
+        const std::size_t value = line.rfind("= ");
+        if (value == std::string::npos) continue;
+        line.resize(value + 2);
+        ++valueLines;
+    }
+    ASSERT_EQ(valueLines, kInputCount + kOutputCount);
+    EXPECT_EQ(buildReport(ReportTexts{}), expected);
 }
 
 TEST(BuildReport, TextsArePrintedAsTheyStand) {

@@ -1,4 +1,4 @@
-// The Files panel over a case file in a temporary working directory.
+// The Files panel over a case file in a temporary folder.
 
 #include "window_fixture.h"
 
@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <fstream>
 
@@ -22,45 +21,39 @@ namespace {
 class FilesPanel : public WindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
         WindowTest::SetUp();
         start();
     }
-    void TearDown() override {
-        form.reset(); // closes the case file before the folder goes
-        QDir::setCurrent(previous);
-    }
 
-    QListView* openList() const { return find<QListView>("OpenListBox"); }
-    QListView* deleteList() const { return find<QListView>("deleteListBox"); }
-    bool panelShown() const { return find("FilesPageControl")->isVisible(); }
+    QListView* openList() const { return find<QListView>(Control::openList); }
+    QListView* deleteList() const { return find<QListView>(Control::deleteList); }
+    bool panelShown() const { return find(Control::filesPanel)->isVisible(); }
     QStringList items(QListView* list) const {
         QStringList texts;
         for (int row = 0; row < list->model()->rowCount(); ++row)
             texts << list->model()->index(row, 0).data().toString();
         return texts;
     }
-    qint64 fileSize() const { return QFileInfo("varelto.dat").size(); }
+    qint64 fileSize() const { return QFileInfo(casePath()).size(); }
 
     void chooseRow(QListView* list, int row) {
         const QRect place = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
     }
     void save(const QString& name) {
-        click("Button1");
-        find<QTabWidget>("FilesPageControl")->setCurrentIndex(1);
-        find<QLineEdit>("SaveEdit")->setText(name);
-        click("SaveButton");
+        click(Control::filesButton);
+        find<QTabWidget>(Control::filesPanel)->setCurrentIndex(1);
+        find<QLineEdit>(Control::saveNameEdit)->setText(name);
+        click(Control::saveButton);
     }
     void open(int row) {
-        click("Button1");
+        click(Control::filesButton);
         chooseRow(openList(), row);
     }
+    QString casePath() const { return QString::fromStdString(folder.casePath()); }
     // Appends records straight to the file, as an earlier run would have left them.
-    static void storeCases(const std::vector<std::pair<std::string, BudgetInputs>>& cases) {
-        CaseStore store;
+    void storeCases(const std::vector<std::pair<std::string, BudgetInputs>>& cases) const {
+        CaseStore store(folder.casePath());
         store.openCaseFile();
         for (const auto& [name, inputs] : cases)
             store.appendCase(makeCaseRecord(name, inputs));
@@ -68,8 +61,8 @@ class FilesPanel : public WindowTest {
     }
 
     // Many records at once, written as another program would (no sync per record).
-    static void writeCases(int count, const std::function<std::string(int)>& nameOf) {
-        std::ofstream out("varelto.dat", std::ios::binary | std::ios::app);
+    void writeCases(int count, const std::function<std::string(int)>& nameOf) const {
+        std::ofstream out(folder.casePath(), std::ios::binary | std::ios::app);
         for (int k = 0; k < count; ++k) {
             BudgetInputs inputs = defaultCase().inputs;
             inputs[InputId::Misc] = k % 1000;
@@ -77,17 +70,14 @@ class FilesPanel : public WindowTest {
             out.write(reinterpret_cast<const char*>(record.bytes.data()), kRecordSize);
         }
     }
-
-    QTemporaryDir dir;
-    QString previous;
 };
 
 TEST_F(FilesPanel, EmptyFileListsOnlyTheCloseItem) {
-    click("Button1");
+    click(Control::filesButton);
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(items(openList()), QStringList{"CLICK TO CLOSE"});
     EXPECT_EQ(deleteList()->model()->rowCount(), 0);
-    EXPECT_TRUE(QFileInfo::exists("varelto.dat"));
+    EXPECT_TRUE(QFileInfo::exists(casePath()));
     chooseRow(openList(), 0);
     EXPECT_FALSE(panelShown());
     EXPECT_TRUE(errors.isEmpty());
@@ -98,18 +88,18 @@ TEST_F(FilesPanel, SavedCaseOpensAgainWithItsNameAndPositions) {
     save("Steers 2024");
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(fileSize(), 100);
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Default Screen"); // saving names nothing
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Default Screen"); // saving names nothing
 
     type(InputId::Misc, "4", true);
-    click("Button1");
+    click(Control::filesButton);
     EXPECT_EQ(items(openList()), (QStringList{"CLICK TO CLOSE", "Steers 2024"}));
     EXPECT_EQ(items(deleteList()), QStringList{"Steers 2024"});
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     chooseRow(openList(), 1);
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Steers 2024");
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Steers 2024");
     EXPECT_EQ(position(InputId::Misc), 300);
     EXPECT_EQ(boxText(InputId::Misc), "3");
-    EXPECT_EQ(form->recalcCount() - before, 3); // the changed Misc twice, then the load's own
+    EXPECT_EQ(probe().recalcCount() - before, 3); // the changed Misc twice, then the load's own
     EXPECT_FALSE(panelShown());
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -121,12 +111,12 @@ TEST_F(FilesPanel, DuplicateNamesOpenTheLaterAndDeleteTheEarlier) {
     save("Twice");
     type(InputId::Misc, "5", true);
 
-    click("Button1");
+    click(Control::filesButton);
     EXPECT_EQ(items(deleteList()), (QStringList{"Twice", "Twice"}));
     chooseRow(openList(), 1);
     EXPECT_EQ(position(InputId::Misc), 400);
 
-    click("Button1");
+    click(Control::filesButton);
     chooseRow(deleteList(), 1);
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(fileSize(), 100);
@@ -138,20 +128,20 @@ TEST_F(FilesPanel, DuplicateNamesOpenTheLaterAndDeleteTheEarlier) {
 }
 
 TEST_F(FilesPanel, EmptyNameOnlyShowsThePrompt) {
-    click("Button1");
-    const int before = form->recalcCount();
-    click("SaveButton");
-    EXPECT_FALSE(find("pleaseNameButton")->isHidden()); // on its tab
+    click(Control::filesButton);
+    const int before = probe().recalcCount();
+    click(Control::saveButton);
+    EXPECT_FALSE(find(Control::pleaseNameButton)->isHidden()); // on its tab
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(fileSize(), 0);
-    EXPECT_EQ(form->recalcCount(), before);
+    EXPECT_EQ(probe().recalcCount(), before);
     // The prompt outlives a save with a name; only its own click hides it.
-    find<QLineEdit>("SaveEdit")->setText("Named");
-    click("SaveButton");
-    click("Button1");
-    EXPECT_FALSE(find("pleaseNameButton")->isHidden()); // on its tab
-    click("pleaseNameButton");
-    EXPECT_TRUE(find("pleaseNameButton")->isHidden());
+    find<QLineEdit>(Control::saveNameEdit)->setText("Named");
+    click(Control::saveButton);
+    click(Control::filesButton);
+    EXPECT_FALSE(find(Control::pleaseNameButton)->isHidden()); // on its tab
+    click(Control::pleaseNameButton);
+    EXPECT_TRUE(find(Control::pleaseNameButton)->isHidden());
 }
 
 TEST_F(FilesPanel, CaseNamedLikeTheCloseItemOpensFromTheFirstRow) {
@@ -159,13 +149,13 @@ TEST_F(FilesPanel, CaseNamedLikeTheCloseItemOpensFromTheFirstRow) {
     save("CLICK TO CLOSE");
     type(InputId::Misc, "4", true);
     open(0);
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "CLICK TO CLOSE");
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "CLICK TO CLOSE");
     EXPECT_EQ(position(InputId::Misc), 300);
 }
 
 TEST_F(FilesPanel, LongNamesAreCutToThirtyCharacters) {
     save("A name of thirty-one characters");
-    click("Button1");
+    click(Control::filesButton);
     EXPECT_EQ(items(deleteList()), QStringList{"A name of thirty-one character"});
 }
 
@@ -193,22 +183,22 @@ TEST_F(FilesPanel, FailingRecalculationStopsTheLoad) {
     // The box's own run shows the failure, then it leaves applyPosition and the scan.
     EXPECT_EQ(errors, (QStringList{"Floating point division by zero.",
                                    "Floating point division by zero."}));
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Zero");
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Zero");
     EXPECT_EQ(position(InputId::rationCharge), 5000);
     EXPECT_EQ(position(InputId::BeginWt), 0);
     EXPECT_EQ(position(InputId::Misc), 200); // after the failing input: not applied
     EXPECT_FALSE(panelShown());
     // Set aside, not broken: the next showing reopens the file.
     errors.clear();
-    form->applyPosition(InputId::BeginWt, 700);
-    click("Button1");
+    probe().applyPosition(InputId::BeginWt, 700);
+    click(Control::filesButton);
     EXPECT_EQ(deleteList()->model()->rowCount(), 2);
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(FilesPanel, FileThatCannotBeOpenedOrCreatedIsTheFailedState) {
-    ASSERT_TRUE(QDir().mkdir("varelto.dat"));
-    click("Button1");
+    ASSERT_TRUE(QDir().mkdir(casePath()));
+    click(Control::filesButton);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith('.'));
     EXPECT_TRUE(panelShown());
@@ -221,30 +211,30 @@ TEST_F(FilesPanel, FileThatCannotBeOpenedOrCreatedIsTheFailedState) {
     chooseRow(openList(), 0); // the same item again fails again
     EXPECT_EQ(errors.size(), 3);
 
-    find<QLineEdit>("SaveEdit")->setText("Lost");
-    const int before = form->recalcCount();
-    click("SaveButton");
-    EXPECT_EQ(form->recalcCount() - before, 1);
+    find<QLineEdit>(Control::saveNameEdit)->setText("Lost");
+    const int before = probe().recalcCount();
+    click(Control::saveButton);
+    EXPECT_EQ(probe().recalcCount() - before, 1);
     EXPECT_EQ(errors.size(), 4);
     EXPECT_EQ(errors.last(), "I/O error 103.");
     EXPECT_FALSE(panelShown());
 }
 
 TEST_F(FilesPanel, ChangingAnInputHidesThePanel) {
-    click("Button1");
+    click(Control::filesButton);
     arrow(InputId::Misc, true);
     EXPECT_FALSE(panelShown());
-    click("Button1");
+    click(Control::filesButton);
     EXPECT_TRUE(panelShown());
-    click("Button8");
+    click(Control::filesCloseButton);
     EXPECT_FALSE(panelShown());
 }
 
 // The strip right of the four tabs is painted: a help text beneath does not show through.
 TEST_F(FilesPanel, TabStripCoversWhatLiesBeneath) {
-    click("HelpButton3");
-    click("Button1");
-    auto* panel = find<QTabWidget>("FilesPageControl");
+    click(Control::helpButton);
+    click(Control::filesButton);
+    auto* panel = find<QTabWidget>(Control::filesPanel);
     const QRect tabs = panel->tabBar()->geometry();
     const QPoint strip = panel->mapTo(form.get(), QPoint(tabs.right() + 20, tabs.center().y()));
     ASSERT_LT(tabs.right() + 20, panel->width());
@@ -255,26 +245,26 @@ TEST_F(FilesPanel, TabStripCoversWhatLiesBeneath) {
 // Whichever action hides the panel, the keyboard goes on from the Files button.
 TEST_F(FilesPanel, FocusReturnsToTheFilesButton) {
     save("Kept");
-    EXPECT_TRUE(find("Button1")->hasFocus()) << "after SAVE";
+    EXPECT_TRUE(find(Control::filesButton)->hasFocus()) << "after SAVE";
     for (const auto& [what, act] : std::vector<std::pair<const char*, std::function<void()>>>{
              {"OPEN", [this] { chooseRow(openList(), 1); }},
-             {"CLOSE", [this] { click("Button8"); }},
+             {"CLOSE", [this] { click(Control::filesCloseButton); }},
              {"DELETE", [this] { chooseRow(deleteList(), 0); }}}) {
-        click("Button1");
+        click(Control::filesButton);
         act();
         EXPECT_FALSE(panelShown()) << what;
-        EXPECT_TRUE(find("Button1")->hasFocus()) << what;
+        EXPECT_TRUE(find(Control::filesButton)->hasFocus()) << what;
     }
 }
 
 TEST_F(FilesPanel, KeyboardSelectionActsAtOnce) {
     save("First");
     save("Second");
-    click("Button1");
+    click(Control::filesButton);
     deleteList()->setFocus();
     QTest::keyClick(deleteList(), Qt::Key_End);
     EXPECT_FALSE(panelShown());
-    click("Button1");
+    click(Control::filesButton);
     EXPECT_EQ(items(deleteList()), QStringList{"First"});
 }
 
@@ -287,7 +277,7 @@ TEST_F(FilesPanel, ReadFailureKeepsWhatWasReadBeforeIt) {
     constexpr off_t kSecondBlock = 1024 * kRecordSize;
 
     failReadsFrom(kSecondBlock);
-    click("Button1");
+    click(Control::filesButton);
     failReadsFrom(-1);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(panelShown());
@@ -295,13 +285,13 @@ TEST_F(FilesPanel, ReadFailureKeepsWhatWasReadBeforeIt) {
     EXPECT_EQ(deleteList()->model()->rowCount(), 1024);
     EXPECT_EQ(items(deleteList()).last(), "Case 1023");
 
-    click("Button1");
+    click(Control::filesButton);
     ASSERT_EQ(deleteList()->model()->rowCount(), 1500);
     failReadsFrom(kSecondBlock);
     chooseRow(openList(), 1 + 3);
     failReadsFrom(-1);
     EXPECT_EQ(errors.size(), 2);
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Twin");
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Twin");
     EXPECT_EQ(position(InputId::Misc), 3); // the first Twin; the second was never read
     EXPECT_FALSE(panelShown());
 }
@@ -311,20 +301,20 @@ TEST_F(FilesPanel, ReadFailureKeepsWhatWasReadBeforeIt) {
 TEST_F(FilesPanel, ControlCharactersInNamesShowAsStandIns) {
     writeCases(2,
                [](int k) { return k == 0 ? std::string("Line\nfeed\t") : std::string("Plain"); });
-    click("Button1");
+    click(Control::filesButton);
     const QString shown = QString::fromUtf8("Line\uFFFDfeed\uFFFD");
     EXPECT_EQ(items(deleteList()), (QStringList{shown, "Plain"}));
     chooseRow(openList(), 1);
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), shown);
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), shown);
     EXPECT_EQ(position(InputId::Misc), 0);
-    const std::vector<std::string> report = form->reportLines();
+    const std::vector<std::string> report = probe().reportLines();
     EXPECT_EQ(report.size(), 51u);
     EXPECT_EQ(QString::fromStdString(report[1]), shown);
 
-    click("Button1");
+    click(Control::filesButton);
     chooseRow(deleteList(), 0);
-    click("Button1");
+    click(Control::filesButton);
     EXPECT_EQ(items(deleteList()), QStringList{"Plain"});
 }
 

@@ -59,7 +59,7 @@ class Looks : public WindowTest, public ::testing::WithParamInterface<QSize> {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        form->fitTo(QRect(QPoint(0, 0), GetParam()));
+        probe().fitTo(QRect(QPoint(0, 0), GetParam()));
         start();
     }
 
@@ -67,7 +67,7 @@ class Looks : public WindowTest, public ::testing::WithParamInterface<QSize> {
     void showWidestResults() {
         static const auto widest = widestResults();
         for (int k = 0; k < kOutputCount; ++k) {
-            Label* label = form->valueLabel(static_cast<OutputId>(k));
+            Label* label = probe().valueLabel(static_cast<OutputId>(k));
             const QFontMetrics metrics(label->font());
             QString wide;
             for (const std::string& text : widest[k])
@@ -101,13 +101,13 @@ class Looks : public WindowTest, public ::testing::WithParamInterface<QSize> {
 TEST_P(Looks, LabelsStayInTheirPlacesWithTheWidestResults) {
     showWidestResults();
     expectLabelsClear(form.get());
-    expectLabelsClear(find("GroupBox1"));
+    expectLabelsClear(find(Control::resultsBox));
 }
 
 TEST_P(Looks, EveryInputsWidestTextShowsWhole) {
     for (int i = 0; i < kInputCount; ++i) {
         const InputDef& s = inputTable()[i];
-        EditBox* box = form->edit(static_cast<InputId>(i));
+        EditBox* box = probe().edit(static_cast<InputId>(i));
         const QFontMetrics metrics(box->font());
         QString wide;
         for (int p = s.minPos; p <= s.maxPos; ++p) {
@@ -130,8 +130,8 @@ TEST_P(Looks, EveryInputsWidestTextShowsWhole) {
 }
 
 TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
-    auto* memo = find<QPlainTextEdit>("wrongMemo");
-    const QRect ok = find("Button3")->geometry();
+    auto* memo = find<QPlainTextEdit>(Control::messageArea);
+    const QRect ok = find(Control::messageOkButton)->geometry();
     const auto expectClear = [&](const std::string& what) {
         QTextCursor last(memo->document());
         last.movePosition(QTextCursor::End);
@@ -140,23 +140,27 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
         EXPECT_LT(bottom.y(), ok.top())
             << what << " ends at " << bottom.y() << ", OK at " << ok.top();
     };
-    for (const HelpLabel& help : helpLabels()) {
-        form->onHelpLabelClicked(qs(help.text));
-        expectClear(std::string(help.labelName));
+    for (int i = 0; i < kInputCount; ++i) {
+        probe().onHelpLabelClicked(qs(inputHelpText(InputId(i))));
+        expectClear(std::string(inputTable()[i].id));
     }
-    form->onHelpClicked();
+    for (int k = 0; k < kOutputCount; ++k) {
+        probe().onHelpLabelClicked(qs(resultHelpText(OutputId(k))));
+        expectClear(std::string(outputTable()[k].id));
+    }
+    probe().onHelpClicked();
     expectClear("Help");
-    form->onAboutClicked();
+    probe().onAboutClicked();
     expectClear("About");
 }
 
 // The spinner's two buttons meet with no track between them, each arrow is drawn in
 // proportion to its button, and the keyboard focus shows.
 TEST_P(Looks, SpinnerIsTwoButtonsWithArrowsInProportion) {
-    Spinner* spin = form->spinner(InputId::dayYard);
+    Spinner* spin = probe().spinner(InputId::dayYard);
     const int w = spin->width(), h = spin->height();
     for (int x = 0; x < w; ++x) {
-        form->applyPosition(InputId::dayYard, 500);
+        probe().applyPosition(InputId::dayYard, 500);
         QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(x, h / 2));
         EXPECT_EQ(position(InputId::dayYard), x < w / 2 ? 490 : 510) << "click at x = " << x;
     }

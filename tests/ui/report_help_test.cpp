@@ -9,7 +9,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
 
 namespace varelto::testing {
 namespace {
@@ -17,64 +16,59 @@ namespace {
 class Print : public WindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        form->defaultPrinterAvailable = [] { return true; };
-        form->printDialogRunner = [this](QPrinter&) {
-            printed.push_back(find<Memo>("Memo1")->lines());
-            return false; // cancelled
+        // The lines the window would print, as they stand when the dialog opens; cancelled.
+        services.printDialog = [this](QPrinter&) {
+            printed.push_back(probe().reportLines());
+            return false;
         };
+        WindowTest::SetUp();
         start();
     }
-    std::vector<QStringList> printed;
+    std::vector<std::vector<std::string>> printed;
 };
 
-TEST_F(Print, ReportHoldsTheTextsOnScreenAndIsDiscardedAfterwards) {
-    type(InputId::Vet, "0");                  // "50" refused, printed as it stands
-    form->applyPosition(InputId::EndWt, 690); // cost-of-gain labels empty
-    click("Button2");
+TEST_F(Print, ReportHoldsTheTextsOnScreenAndIsComposedAtEachClick) {
+    type(InputId::Vet, "0");                    // "50" refused, printed as it stands
+    probe().applyPosition(InputId::EndWt, 690); // cost-of-gain labels empty
+    click(Control::printButton);
     ASSERT_EQ(printed.size(), 1u);
-    const QStringList& lines = printed[0];
-    ASSERT_EQ(lines.size(), 51);
-    EXPECT_EQ(lines[0], "VARELTO - DATA AND RESULTS");
+    // The texts of the report come from what the window shows (their wording is the report
+    // library's): the case and date labels, a refused box text, results, an emptied label.
+    const std::vector<std::string>& lines = printed[0];
+    ASSERT_EQ(lines.size(), 51u);
     EXPECT_EQ(lines[1], "Default Screen");
-    EXPECT_EQ(lines[2], find<QLabel>("datelabel")->text());
-    EXPECT_EQ(lines[3], " ");
-    EXPECT_EQ(lines[5], "Feedlot ration charge, $ per ton, = 120");
-    EXPECT_EQ(lines[10], "Expected conversion, lb. feed per  lb. gain, = 7.6");
+    EXPECT_EQ(lines[2], "5 Mar 2024");
     EXPECT_EQ(lines[22], "Vet, drugs and supplies, $ per head, = 50");
-    EXPECT_EQ(lines[28], "Calculated number of days on feed, = " + result(OutputId::noDays));
+    EXPECT_EQ(lines[28],
+              "Calculated number of days on feed, = " + result(OutputId::noDays).toStdString());
     EXPECT_EQ(lines[38], "Feed costs = ");
-    EXPECT_EQ(lines[50], "Purchasing price = " + result(OutputId::BEpurch));
-    EXPECT_TRUE(find<Memo>("Memo1")->lines().isEmpty());
-    EXPECT_FALSE(find("Memo1")->isVisible());
+    EXPECT_EQ(lines[50], "Purchasing price = " + result(OutputId::BEpurch).toStdString());
 
-    click("Button2");
+    click(Control::printButton);
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[1], printed[0]);
 }
 
 TEST_F(Print, HidesTheMessageTextButNotItsOkButton) {
-    click("HelpButton3");
-    click("Button2");
-    EXPECT_FALSE(find("wrongMemo")->isVisible());
-    EXPECT_TRUE(find<Memo>("wrongMemo")->lines().isEmpty());
-    EXPECT_TRUE(find("Button3")->isVisible());
-    click("Button3");
-    EXPECT_FALSE(find("Button3")->isVisible());
+    click(Control::helpButton);
+    click(Control::printButton);
+    EXPECT_FALSE(find(Control::messageArea)->isVisible());
+    EXPECT_TRUE(find<Memo>(Control::messageArea)->lines().isEmpty());
+    EXPECT_TRUE(find(Control::messageOkButton)->isVisible());
+    click(Control::messageOkButton);
+    EXPECT_FALSE(find(Control::messageOkButton)->isVisible());
 }
 
 TEST_F(Print, ConfirmedDialogPrintsThePage) {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("report.pdf");
-    form->printDialogRunner = [&](QPrinter& printer) {
+    const QString pdf = folder.path("report.pdf");
+    services.printDialog = [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
     };
-    click("Button2");
+    click(Control::printButton);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(find<Memo>("Memo1")->lines().isEmpty());
 }
 
 // The dialog's choices may not make a one-page job print a blank page or nothing.
@@ -94,30 +88,28 @@ TEST_F(Print, DialogOffersNoPageChoices) {
 
 // A job that cannot be sent says so, and says why; nothing is taken as printed.
 TEST_F(Print, JobThatCannotStartShowsWhy) {
-    form->printDialogRunner = [](QPrinter& printer) {
+    services.printDialog = [](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName("/nonexistent-dir/varelto/report.pdf");
         return true;
     };
-    click("Button2");
+    click(Control::printButton);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].toStdString(), "The printer \"/nonexistent-dir/varelto/report.pdf\" "
                                        "could not start the print job.");
-    EXPECT_TRUE(find<Memo>("Memo1")->lines().isEmpty());
 }
 
 TEST_F(Print, WithoutADefaultPrinterNoDialogOpens) {
     if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a default printer is set";
-    form->defaultPrinterAvailable = nullptr; // ask the system
-    click("Button2");
+    services.hasPrinter = desktopServices(nullptr).hasDefaultPrinter; // ask the system
+    click(Control::printButton);
     EXPECT_EQ(errors, QStringList{"There is no default printer currently selected."});
     EXPECT_TRUE(printed.empty());
-    EXPECT_TRUE(find<Memo>("Memo1")->lines().isEmpty());
 
-    form->defaultPrinterAvailable = [] { return true; };
-    click("Button2");
+    services.hasPrinter = [] { return true; };
+    click(Control::printButton);
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].size(), 51);
+    EXPECT_EQ(printed[0].size(), 51u);
 }
 
 class Help : public WindowTest {
@@ -126,45 +118,51 @@ class Help : public WindowTest {
         WindowTest::SetUp();
         start();
     }
-    void clickLabel(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
-    static QString helpText(const char* label) { return qs(*helpTextFor(label)); }
+    void clickLabel(QWidget* label) { QTest::mouseClick(label, Qt::LeftButton); }
 };
 
 TEST_F(Help, EachCaptionReplacesTheMessage) {
-    clickLabel("Label1");
-    clickLabel("Label48");
+    clickLabel(caption(InputId::rationCharge));
+    clickLabel(caption(OutputId::BEpurch));
     EXPECT_TRUE(messageShown());
-    EXPECT_EQ(messageLines(), QStringList{helpText("Label48")});
-    clickLabel("Label48");
-    EXPECT_EQ(messageLines(), QStringList{helpText("Label48")});
-    clickLabel("Label14");
+    const QStringList bePurch{qs(resultHelpText(OutputId::BEpurch))};
+    EXPECT_EQ(messageLines(), bePurch);
+    clickLabel(caption(OutputId::BEpurch));
+    EXPECT_EQ(messageLines(), bePurch);
+    clickLabel(caption(InputId::PurchPrice));
     ASSERT_EQ(messageLines().size(), 1);
     EXPECT_TRUE(messageLines()[0].startsWith(" The price")); // its leading blank kept
 }
 
 TEST_F(Help, EveryCaptionOfTheTableHasItsText) {
-    for (const HelpLabel& help : helpLabels()) {
-        QWidget* caption = form->findChild<QWidget*>(qs(help.labelName));
-        ASSERT_NE(caption, nullptr) << help.labelName;
-        EXPECT_EQ(caption->cursor().shape(), Qt::WhatsThisCursor) << help.labelName;
-        QTest::mouseClick(caption, Qt::LeftButton);
-        EXPECT_EQ(messageLines(), QStringList{qs(help.text)}) << help.labelName;
-    }
+    const auto expectHelp = [this](QWidget* label, std::string_view text) {
+        EXPECT_EQ(label->cursor().shape(), Qt::WhatsThisCursor)
+            << label->objectName().toStdString();
+        clickLabel(label);
+        EXPECT_EQ(messageLines(), QStringList{qs(text)}) << label->objectName().toStdString();
+    };
+    for (int i = 0; i < kInputCount; ++i)
+        expectHelp(caption(InputId(i)), inputHelpText(InputId(i)));
+    for (int k = 0; k < kOutputCount; ++k)
+        expectHelp(caption(OutputId(k)), resultHelpText(OutputId(k)));
 }
 
 TEST_F(Help, OtherLabelsIgnoreClicks) {
-    for (const char* name : {"FRCLabel", "Label51", "Label18", "caselabel", "datelabel"}) {
-        clickLabel(name);
-        EXPECT_FALSE(messageShown()) << name;
-        EXPECT_NE(find(name)->cursor().shape(), Qt::WhatsThisCursor) << name;
+    for (QWidget* label : {static_cast<QWidget*>(probe().valueLabel(OutputId::FRC)),
+                           find(Control::variableCostsHeading), find(Control::performanceHeading),
+                           find(Control::caseLabel), find(Control::dateLabel)}) {
+        clickLabel(label);
+        EXPECT_FALSE(messageShown()) << label->objectName().toStdString();
+        EXPECT_NE(label->cursor().shape(), Qt::WhatsThisCursor)
+            << label->objectName().toStdString();
     }
 }
 
 TEST_F(Help, TypedTextIsReplacedByTheNextHelp) {
-    click("HelpButton3");
+    click(Control::helpButton);
     EXPECT_EQ(messageLines(), QStringList{qs(generalHelpText())});
-    QTest::keyClicks(find("wrongMemo"), "scribble");
-    click("Button9");
+    QTest::keyClicks(find(Control::messageArea), "scribble");
+    click(Control::aboutButton);
     QStringList about;
     for (std::string_view line : aboutLines())
         about << qs(line);

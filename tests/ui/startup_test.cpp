@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/first_frame.h"
 #include "ui/main_window.h"
+#include "window_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -26,14 +27,16 @@ std::map<QString, QRect> labelPlaces(const MainWindow& form) {
 }
 
 TEST(HeldFits, WindowEndsAsBuiltDirectlyAndOnlyCoveredLabelsWait) {
-    MainWindow direct(usEnglish());
+    testing::TempFolder folder;
+    testing::TestServices services;
+    MainWindow direct(usEnglish(), services.make(folder));
     direct.scaleToScreen();
     const std::map<QString, QRect> expected = labelPlaces(direct);
 
     auto hold = std::make_unique<FitHold>();
-    MainWindow form(usEnglish());
+    MainWindow form(usEnglish(), services.make(folder));
     form.scaleToScreen();
-    const QWidget* panel = form.findChild<QWidget*>("openPanel");
+    const QWidget* panel = form.findChild<QWidget*>(nameOf(Control::titlePanel));
     ASSERT_NE(panel, nullptr);
     hold->fitWithin(panel);
     const std::map<QString, QRect> atFirstFrame = labelPlaces(form);

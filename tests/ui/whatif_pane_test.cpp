@@ -11,6 +11,7 @@
 #include "ui/main_window.h"
 #include "ui/whatif_chart.h"
 #include "ui/whatif_pane.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,56 +43,51 @@ constexpr int kFormWidth = 1342;
 class WhatIf : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        settings = std::make_unique<QSettings>(dir.filePath("varelto.conf"), QSettings::IniFormat);
+        settings = std::make_unique<QSettings>(dir.path("varelto.conf"), QSettings::IniFormat);
         open(kWideWindow, kFormWidth);
     }
-    void TearDown() override {
-        form.reset();
-        QDir::setCurrent(previous);
-    }
+    void TearDown() override { form.reset(); }
 
     void open(int windowWidth, int formWidth, const LocaleFormat& fmt = usEnglish()) {
-        form = std::make_unique<MainWindow>(fmt, settings.get());
-        form->errorReporter = [this](const QString& text) { errors << text; };
+        form = std::make_unique<MainWindow>(fmt, services.make(dir, settings.get()));
         form->resize(windowWidth, 1000);
         form->show();
         QApplication::setActiveWindow(form.get());
         pane()->setFormWidth(formWidth);
     }
-    void start() { QTest::mouseClick(find<QPushButton>("Button5"), Qt::LeftButton); }
+    void start() { QTest::mouseClick(find<QPushButton>(Control::titleOkButton), Qt::LeftButton); }
     void f9() { QTest::keyClick(form.get(), Qt::Key_F9); }
 
-    WhatIfPane* pane() const { return form->whatIfPane(); }
+    WindowProbe probe() const { return WindowProbe(*form); }
+    WhatIfPane* pane() const { return probe().whatIfPane(); }
     template <class W = QWidget> W* find(const char* name) const {
         W* w = form->findChild<W*>(name);
         if (!w) w = pane()->findChild<W*>(name); // the pane may be a window of its own
         if (!w) ADD_FAILURE() << "no control named " << name;
         return w;
     }
+    template <class W = QWidget> W* find(Control control) const { return find<W>(nameOf(control)); }
     QString text(const char* name) const { return find<QLabel>(name)->text(); }
     void showTab(WhatIfPane::Tab tab) { pane()->tabs()->setCurrentIndex(tab); }
     BudgetInputs positions() const {
         BudgetInputs inputs;
         for (int i = 0; i < kInputCount; ++i)
-            inputs.positions[i] = form->spinner(static_cast<InputId>(i))->position();
+            inputs.positions[i] = probe().spinner(static_cast<InputId>(i))->position();
         return inputs;
     }
     void arrow(InputId id, int times) {
         for (int k = 0; k < times; ++k)
-            form->spinner(id)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            probe().spinner(id)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
     static QString money(double value) {
         return QString::fromStdString(formatMoney(value, usEnglish())).trimmed();
     }
 
-    QTemporaryDir dir;
-    QString previous;
+    TempFolder dir;
+    TestServices services;
+    QStringList& errors = services.errors;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<MainWindow> form;
-    QStringList errors;
 };
 
 // --- where it goes, F9, the title panel ----------------------------------------------------
@@ -161,8 +157,9 @@ TEST_F(WhatIf, FollowsTheWindowWhenItsWidthChangesAndItsCloseButtonIsF9) {
 TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
     start();
     QTest::mouseClick(find<QPushButton>("WhatIfHelp"), Qt::LeftButton);
-    EXPECT_TRUE(find("wrongMemo")->isVisible());
-    EXPECT_TRUE(find<QPlainTextEdit>("wrongMemo")->toPlainText().contains("F9 shows and hides"));
+    EXPECT_TRUE(find(Control::messageArea)->isVisible());
+    EXPECT_TRUE(
+        find<QPlainTextEdit>(Control::messageArea)->toPlainText().contains("F9 shows and hides"));
 }
 
 // --- the figures against the analysis library ---------------------------------------------
@@ -171,9 +168,9 @@ TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
     start();
     arrow(InputId::SellPrice, 3);
     arrow(InputId::ADG, 1); // an input on neither axis moves every cell
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     arrow(InputId::rationCharge, 1);
-    ASSERT_GT(form->recalcCount(), before);
+    ASSERT_GT(probe().recalcCount(), before);
 
     const BudgetInputs now = positions();
     const SensitivityTable want = sensitivityTable(
@@ -325,8 +322,8 @@ TEST_F(WhatIf, TargetsSayWhatIsWrongInsteadOfLimits) {
     // Days on feed not above 0: the end weight below the start.
     find<QLineEdit>("EquityShare")->setText("100");
     find<QComboBox>("TargetMode")->setCurrentIndex(1); // per-day
-    form->applyPosition(InputId::EndWt, 600);
-    form->calcUpdate();
+    probe().applyPosition(InputId::EndWt, 600);
+    probe().calcUpdate();
     EXPECT_TRUE(text("TargetProblem").contains("days on feed must be above 0"));
     EXPECT_TRUE(text("InterestNote").contains("break-even purchase price"));
 }
@@ -362,7 +359,7 @@ TEST_F(WhatIf, HeadCountKindOfTargetAndEquityAreRememberedBetweenRuns) {
     form.reset();
     settings->sync();
 
-    settings = std::make_unique<QSettings>(dir.filePath("varelto.conf"), QSettings::IniFormat);
+    settings = std::make_unique<QSettings>(dir.path("varelto.conf"), QSettings::IniFormat);
     open(kWideWindow, kFormWidth);
     EXPECT_EQ(find<QSpinBox>("HeadCount")->value(), 250);
     EXPECT_EQ(find<QComboBox>("TargetMode")->currentData().toString(), "annual-roe");
@@ -384,8 +381,8 @@ TEST_F(WhatIf, HeadCountKindOfTargetAndEquityAreRememberedBetweenRuns) {
 
 class WhatIfCases : public WhatIf {
   protected:
-    static void append(const std::string& name, const BudgetInputs& inputs) {
-        CaseStore store;
+    void append(const std::string& name, const BudgetInputs& inputs) const {
+        CaseStore store(dir.casePath());
         store.openCaseFile();
         store.appendCase(makeCaseRecord(name, inputs));
         store.closeCaseFile();
@@ -432,9 +429,9 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     // A double click as the mouse sends it: a click, then the second press.
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Mid");
-    EXPECT_EQ(form->spinner(InputId::SellPrice)->position(), 7600);
-    EXPECT_EQ(form->valueLabel(OutputId::GretMV)->text().trimmed(),
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Mid");
+    EXPECT_EQ(probe().spinner(InputId::SellPrice)->position(), 7600);
+    EXPECT_EQ(probe().valueLabel(OutputId::GretMV)->text().trimmed(),
               money(computeBudget(withSellPrice(7600), usEnglish()).value(OutputId::GretMV)));
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -447,20 +444,22 @@ TEST_F(WhatIfCases, ExportWritesWhatTheCommandLineExportWrites) {
     append("Broken", broken);
     start();
     showTab(WhatIfPane::casesTab);
-    const QString path = dir.filePath("out.csv");
+    const QString path = dir.path("out.csv");
     pane()->exportPathChooser = [&] { return path; };
     QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
     std::ostringstream out, err;
-    ASSERT_EQ(cli::run({"export", "--format", "csv"}, out, err, {usEnglish(), {2024, 3, 5}, ""}), 0);
+    ASSERT_EQ(cli::run({"export", "--format", "csv", "--file", dir.casePath()}, out, err,
+                       {usEnglish(), {2024, 3, 5}, ""}),
+              0);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().toStdString(), out.str());
     EXPECT_NE(out.str().find("\"Comma, \"\"quoted\"\"\""), std::string::npos);
 
     // A folder that cannot be written: the error box, not a silent nothing.
-    pane()->exportPathChooser = [&] { return dir.filePath("missing/out.csv"); };
+    pane()->exportPathChooser = [&] { return dir.path("missing/out.csv"); };
     QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
     EXPECT_EQ(errors.size(), 1);
 }

@@ -17,9 +17,9 @@ namespace {
 const QString kDivByZero = "Floating point division by zero.";
 
 TEST_F(WindowTest, BeforeOkEverythingShowsItsDesignState) {
-    EXPECT_TRUE(find("openPanel")->isVisible());
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "case");
-    EXPECT_EQ(find<QLabel>("datelabel")->text(), "date");
+    EXPECT_TRUE(find(Control::titlePanel)->isVisible());
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "case");
+    EXPECT_EQ(find<QLabel>(Control::dateLabel)->text(), "date");
     for (int i = 0; i < kInputCount; ++i) {
         const auto id = static_cast<InputId>(i);
         EXPECT_EQ(boxText(id), "");
@@ -27,22 +27,49 @@ TEST_F(WindowTest, BeforeOkEverythingShowsItsDesignState) {
     }
     for (int k = 0; k < kOutputCount; ++k)
         EXPECT_EQ(result(static_cast<OutputId>(k)), "_________");
-    for (const char* hidden : {"wrongMemo", "Button3", "FilesPageControl", "ExitGroupBox"})
-        EXPECT_FALSE(find(hidden)->isVisible()) << hidden;
-    EXPECT_EQ(form->recalcCount(), 0);
+    for (Control hidden :
+         {Control::messageArea, Control::messageOkButton, Control::filesPanel, Control::exitBox})
+        EXPECT_FALSE(find(hidden)->isVisible()) << nameOf(hidden);
+    EXPECT_EQ(probe().recalcCount(), 0);
     // Two spinners are named with a lower-case b.
-    EXPECT_EQ(form->spinner(InputId::ProcCharge)->objectName(), "ProcChargeScrollbar");
-    EXPECT_EQ(form->spinner(InputId::Vet)->objectName(), "VetScrollbar");
-    EXPECT_EQ(form->edit(InputId::Vet)->objectName(), "VetEdit");
-    EXPECT_EQ(form->valueLabel(OutputId::BEpurch)->objectName(), "BEpurchLabel");
-    EXPECT_EQ(find<QLabel>("Label1")->toolTip(),
+    EXPECT_EQ(probe().spinner(InputId::ProcCharge)->objectName(), "ProcChargeScrollbar");
+    EXPECT_EQ(probe().spinner(InputId::Vet)->objectName(), "VetScrollbar");
+    EXPECT_EQ(probe().edit(InputId::Vet)->objectName(), "VetEdit");
+    EXPECT_EQ(probe().valueLabel(OutputId::BEpurch)->objectName(), "BEpurchLabel");
+    EXPECT_EQ(caption(InputId::rationCharge)->toolTip(),
               "Feedlot ration charge is the cost of the ration ");
+}
+
+// The window is built from the layout table: each row's control, under its parent, at its
+// place and size (before any scaling). Auto-sized labels keep their left edge, values their
+// right edge; tab pages are placed by their panel.
+TEST_F(WindowTest, EveryControlStandsWhereTheLayoutTableSays) {
+    for (const ControlRow& r : layoutTable()) {
+        SCOPED_TRACE(r.name);
+        QWidget* w = r.kind == Kind::form ? form.get() : find(r.name);
+        ASSERT_NE(w, nullptr);
+        if (r.kind == Kind::form) {
+            EXPECT_EQ(w->size(), QSize(r.width, r.height));
+            continue;
+        }
+        if (r.kind == Kind::sheet) continue; // a page of the panel's own stack
+        EXPECT_EQ(w->parentWidget()->objectName().toStdString(), nameOf(r.parent));
+        const QRect g = w->geometry();
+        if (r.kind == Kind::value) {
+            EXPECT_EQ(g.x() + g.width(), r.left + r.width);
+            EXPECT_EQ(g.y(), r.top);
+        } else if (r.width == 0 && r.height == 0) {
+            EXPECT_EQ(g.topLeft(), QPoint(r.left, r.top));
+        } else {
+            EXPECT_EQ(g, QRect(r.left, r.top, r.width, r.height));
+        }
+    }
 }
 
 TEST_F(WindowTest, OkAppliesTheDefaultCaseAndComputesIt) {
     start();
-    EXPECT_FALSE(find("openPanel")->isVisible());
-    EXPECT_EQ(find<QLabel>("caselabel")->text(), "Default Screen");
+    EXPECT_FALSE(find(Control::titlePanel)->isVisible());
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Default Screen");
     const QStringList shown{"120", "0",  "700", "1120", "3", "7.6",  "1", "0.5", "5.25",
                             "12",  "82", "75",  "0",    "5", "6.75", "0", "2"};
     for (int i = 0; i < kInputCount; ++i) {
@@ -54,19 +81,19 @@ TEST_F(WindowTest, OkAppliesTheDefaultCaseAndComputesIt) {
     EXPECT_EQ(result(OutputId::FRC), "$194.71");
     EXPECT_EQ(result(OutputId::GretMV), "$16.23");
     EXPECT_EQ(result(OutputId::BEpurch), "$84.32");
-    EXPECT_NE(find<QLabel>("datelabel")->text(), "date");
+    EXPECT_EQ(find<QLabel>(Control::dateLabel)->text(), "5 Mar 2024"); // the clock handed in
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(WindowTest, ValueLabelsKeepTheirRightEdge) {
-    QLabel* frc = find<QLabel>("FRCLabel");
-    QLabel* saleval = find<QLabel>("salevalLabel");
+    QLabel* frc = probe().valueLabel(OutputId::FRC);
+    QLabel* saleval = probe().valueLabel(OutputId::saleval);
     const int frcRight = frc->x() + frc->width();
     const int salevalRight = saleval->x() + saleval->width();
     const int frcWidth = frc->width();
     start();
-    form->applyPosition(InputId::rationCharge, 100000); // FRC "$1,622.61"
-    form->applyPosition(InputId::SellPrice, 15000);     // saleval "$1,680.00"
+    probe().applyPosition(InputId::rationCharge, 100000); // FRC "$1,622.61"
+    probe().applyPosition(InputId::SellPrice, 15000);     // saleval "$1,680.00"
     EXPECT_EQ(frc->x() + frc->width(), frcRight);
     EXPECT_EQ(saleval->x() + saleval->width(), salevalRight);
     EXPECT_NE(frc->width(), frcWidth);
@@ -74,18 +101,18 @@ TEST_F(WindowTest, ValueLabelsKeepTheirRightEdge) {
 
 TEST_F(WindowTest, ArrowClickRecalculatesTwiceAndRewritesTheBox) {
     start();
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     arrow(InputId::ADG, true);
     EXPECT_EQ(position(InputId::ADG), 31);
     EXPECT_EQ(boxText(InputId::ADG), "3.1");
-    EXPECT_EQ(form->recalcCount() - before, 2);
+    EXPECT_EQ(probe().recalcCount() - before, 2);
     EXPECT_EQ(result(OutputId::noDays), "138");
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(WindowTest, MouseOnTheRightArrowStepsUp) {
     start();
-    Spinner* s = form->spinner(InputId::FeedCon);
+    Spinner* s = probe().spinner(InputId::FeedCon);
     QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 3, s->height() / 2));
     EXPECT_EQ(position(InputId::FeedCon), 77);
     EXPECT_EQ(boxText(InputId::FeedCon), "7.7");
@@ -93,20 +120,20 @@ TEST_F(WindowTest, MouseOnTheRightArrowStepsUp) {
 
 TEST_F(WindowTest, ArrowAtALimitDoesNothing) {
     start();
-    form->applyPosition(InputId::ADG, 100);
-    click("Button9"); // About text shown
+    probe().applyPosition(InputId::ADG, 100);
+    click(Control::aboutButton); // About text shown
     const QStringList about = messageLines();
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     arrow(InputId::ADG, true);
     arrow(InputId::dayYard, false);
-    EXPECT_EQ(form->recalcCount(), before);
+    EXPECT_EQ(probe().recalcCount(), before);
     EXPECT_TRUE(messageShown());
     EXPECT_EQ(messageLines(), about);
 }
 
 TEST_F(WindowTest, ArrowRequestIsClampedToTheRange) {
     start();
-    form->applyPosition(InputId::rationCharge, 500);
+    probe().applyPosition(InputId::rationCharge, 500);
     arrow(InputId::rationCharge, false);
     EXPECT_EQ(position(InputId::rationCharge), 0);
     EXPECT_EQ(boxText(InputId::rationCharge), "0");
@@ -114,7 +141,7 @@ TEST_F(WindowTest, ArrowRequestIsClampedToTheRange) {
 
 TEST_F(WindowTest, ArrowClickHidesAHelpText) {
     start();
-    QTest::mouseClick(find("Label3"), Qt::LeftButton);
+    QTest::mouseClick(caption(InputId::ADG), Qt::LeftButton);
     ASSERT_TRUE(messageShown());
     arrow(InputId::dayYard, true);
     EXPECT_FALSE(messageShown());
@@ -143,11 +170,11 @@ class Typing : public WindowTest, public ::testing::WithParamInterface<TypingCas
 TEST_P(Typing, ChainOfEvents) {
     const TypingCase& c = GetParam();
     start();
-    const int before = form->recalcCount();
+    const int before = probe().recalcCount();
     type(c.input, c.keys, c.overWholeText);
     EXPECT_EQ(boxText(c.input), c.boxAfter);
     EXPECT_EQ(position(c.input), c.positionAfter);
-    EXPECT_EQ(form->recalcCount() - before, c.recalcs);
+    EXPECT_EQ(probe().recalcCount() - before, c.recalcs);
     if (c.lastError) {
         ASSERT_FALSE(errors.isEmpty());
         EXPECT_EQ(errors.back(), c.lastError);
@@ -218,14 +245,14 @@ class EmptiedBox : public WindowTest, public ::testing::WithParamInterface<Empti
 TEST_P(EmptiedBox, ShowsItsEmptyTextAndMovesThePosition) {
     const EmptiedCase& c = GetParam();
     start();
-    const int before = form->recalcCount();
-    EditBox* box = form->edit(c.input);
+    const int before = probe().recalcCount();
+    EditBox* box = probe().edit(c.input);
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), c.shows);
     EXPECT_EQ(position(c.input), c.position);
-    EXPECT_EQ(form->recalcCount() - before, 3); // inner box run + spinner, then the outer run
+    EXPECT_EQ(probe().recalcCount() - before, 3); // inner box run + spinner, then the outer run
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -238,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, EmptiedBox,
 
 TEST_F(WindowTest, ArrowToZeroPurchaseWeightShowsDivisionByZeroTwice) {
     start();
-    form->applyPosition(InputId::BeginWt, 10);
+    probe().applyPosition(InputId::BeginWt, 10);
     errors.clear();
     arrow(InputId::BeginWt, false);
     EXPECT_EQ(errors, (QStringList{kDivByZero, kDivByZero}));
@@ -249,7 +276,7 @@ TEST_F(WindowTest, ArrowToZeroPurchaseWeightShowsDivisionByZeroTwice) {
 
 TEST_F(WindowTest, TypingZeroOverPurchaseWeightShowsDivisionByZeroOnce) {
     start();
-    form->applyPosition(InputId::BeginWt, 10);
+    probe().applyPosition(InputId::BeginWt, 10);
     const QString beforeBEpurch = result(OutputId::BEpurch);
     errors.clear();
     type(InputId::BeginWt, "0", true);
@@ -263,43 +290,43 @@ TEST_F(WindowTest, ZeroWeightsWithNoChargesAreAnInvalidOperation) {
     start();
     for (InputId id :
          {InputId::rationCharge, InputId::ProcCharge, InputId::Vet, InputId::Haul, InputId::Misc})
-        form->applyPosition(id, 0);
+        probe().applyPosition(id, 0);
     // A changed position's failure leaves applyPosition; the box's own run shows it first.
-    EXPECT_THROW(form->applyPosition(InputId::BeginWt, 0), EZeroDivide);
+    EXPECT_THROW(probe().applyPosition(InputId::BeginWt, 0), EZeroDivide);
     errors.clear();
-    EXPECT_THROW(form->applyPosition(InputId::EndWt, 0), EInvalidOp);
+    EXPECT_THROW(probe().applyPosition(InputId::EndWt, 0), EInvalidOp);
     EXPECT_EQ(errors, QStringList{"Invalid floating point operation."}); // the box's own run
 }
 
 TEST_F(WindowTest, ApplyPositionRewritesARefusedTextWhenThePositionStays) {
     start();
     type(InputId::Vet, "0"); // "50" refused
-    const int before = form->recalcCount();
-    form->applyPosition(InputId::Vet, 500);
+    const int before = probe().recalcCount();
+    probe().applyPosition(InputId::Vet, 500);
     EXPECT_EQ(boxText(InputId::Vet), "5");
-    EXPECT_EQ(form->recalcCount() - before, 1);
+    EXPECT_EQ(probe().recalcCount() - before, 1);
     EXPECT_FALSE(messageShown());
 }
 
 TEST_F(WindowTest, MessageAreaOkHidesBoth) {
     start();
-    click("HelpButton3");
+    click(Control::helpButton);
     ASSERT_TRUE(messageShown());
-    click("Button3");
-    EXPECT_FALSE(find("wrongMemo")->isVisible());
-    EXPECT_FALSE(find("Button3")->isVisible());
+    click(Control::messageOkButton);
+    EXPECT_FALSE(find(Control::messageArea)->isVisible());
+    EXPECT_FALSE(find(Control::messageOkButton)->isVisible());
 }
 
 TEST_F(WindowTest, ExitBoxAsksAndOnlyYesCloses) {
     start();
-    click("Button4");
-    click("Button4");
-    EXPECT_TRUE(find("ExitGroupBox")->isVisible());
-    click("Button7");
-    EXPECT_FALSE(find("ExitGroupBox")->isVisible());
+    click(Control::exitButton);
+    click(Control::exitButton);
+    EXPECT_TRUE(find(Control::exitBox)->isVisible());
+    click(Control::exitNoButton);
+    EXPECT_FALSE(find(Control::exitBox)->isVisible());
     EXPECT_TRUE(form->isVisible());
-    click("Button4");
-    click("Button6");
+    click(Control::exitButton);
+    click(Control::exitYesButton);
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -307,11 +334,11 @@ TEST_F(WindowTest, TitleBarCloseEndsWithoutTheExitBox) {
     start();
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(find("ExitGroupBox")->isVisible());
+    EXPECT_FALSE(find(Control::exitBox)->isVisible());
 }
 
 TEST_F(WindowTest, FormCreateScalesByScreenOverOuterHeight) {
-    QWidget* group = find("GroupBox1");
+    QWidget* group = find(Control::resultsBox);
     const QRect design = group->geometry();
     form->scaleToScreen();
     const QRect scaled = group->geometry();
@@ -319,18 +346,18 @@ TEST_F(WindowTest, FormCreateScalesByScreenOverOuterHeight) {
     EXPECT_LT(scaled.height(), design.height());
     EXPECT_NEAR(double(scaled.width()) / design.width(), double(scaled.height()) / design.height(),
                 0.01);
-    EXPECT_LT(find<QPushButton>("Button5")->font().pixelSize(), 51);
+    EXPECT_LT(find<QPushButton>(Control::titleOkButton)->font().pixelSize(), 51);
 }
 
 TEST_F(WindowTest, StackingPutsTheExitBoxOverTheTitlePanel) {
     const QObjectList& order = form->children();
-    const auto at = [&](const char* name) { return order.indexOf(find(name)); };
-    EXPECT_LT(at("GroupBox1"), at("wrongMemo"));
-    EXPECT_LT(at("wrongMemo"), at("FilesPageControl"));
-    EXPECT_LT(at("FilesPageControl"), at("Button3"));
-    EXPECT_LT(at("Button3"), at("openPanel"));
-    EXPECT_LT(at("openPanel"), at("ExitGroupBox"));
-    EXPECT_LT(at("Label18"), at("rationChargeEdit"));
+    const auto at = [&](Control control) { return order.indexOf(find(control)); };
+    EXPECT_LT(at(Control::resultsBox), at(Control::messageArea));
+    EXPECT_LT(at(Control::messageArea), at(Control::filesPanel));
+    EXPECT_LT(at(Control::filesPanel), at(Control::messageOkButton));
+    EXPECT_LT(at(Control::messageOkButton), at(Control::titlePanel));
+    EXPECT_LT(at(Control::titlePanel), at(Control::exitBox));
+    EXPECT_LT(at(Control::performanceHeading), order.indexOf(probe().edit(InputId::rationCharge)));
 }
 
 } // namespace
@@ -351,23 +378,23 @@ TEST_F(WindowTest, KeysOnAFocusedSpinnerActLikeItsArrows) {
                 {Qt::Key_Left, 29, "2.9"},
                 {Qt::Key_Home, 1, "0.1"},
                 {Qt::Key_End, 100, "10"}};
-    Spinner* adg = form->spinner(InputId::ADG);
+    Spinner* adg = probe().spinner(InputId::ADG);
     for (const auto& row : rows) {
-        form->applyPosition(InputId::ADG, 30);
+        probe().applyPosition(InputId::ADG, 30);
         adg->setFocus();
-        const int before = form->recalcCount();
+        const int before = probe().recalcCount();
         QTest::keyClick(adg, row.key);
         EXPECT_EQ(position(InputId::ADG), row.position) << row.box;
         EXPECT_EQ(boxText(InputId::ADG), row.box);
-        EXPECT_EQ(form->recalcCount() - before, 2) << row.box;
+        EXPECT_EQ(probe().recalcCount() - before, 2) << row.box;
     }
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(WindowTest, WheelOverASpinnerChangesNothing) {
     start();
-    Spinner* adg = form->spinner(InputId::ADG);
-    const int before = form->recalcCount();
+    Spinner* adg = probe().spinner(InputId::ADG);
+    const int before = probe().recalcCount();
     for (const int delta : {120, -120, 360}) {
         const QPointF at(adg->width() / 2.0, adg->height() / 2.0);
         QWheelEvent wheel(at, adg->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
@@ -375,7 +402,7 @@ TEST_F(WindowTest, WheelOverASpinnerChangesNothing) {
         QApplication::sendEvent(adg, &wheel);
     }
     EXPECT_EQ(position(InputId::ADG), 30);
-    EXPECT_EQ(form->recalcCount(), before);
+    EXPECT_EQ(probe().recalcCount(), before);
 }
 
 // The title panel by keyboard: its OK holds the focus, Tab cannot leave it for the boxes
@@ -383,16 +410,16 @@ TEST_F(WindowTest, WheelOverASpinnerChangesNothing) {
 TEST_F(WindowTest, TitlePanelAnswersTheKeyboard) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SetUp();
-        QWidget* ok = find("Button5");
+        QWidget* ok = find(Control::titleOkButton);
         EXPECT_EQ(QApplication::focusWidget(), ok) << key;
         for (int tab = 0; tab < 3; ++tab) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), ok) << "Tab walked off the title panel";
         }
         QTest::keyClick(ok, key);
-        EXPECT_FALSE(find("openPanel")->isVisible()) << key;
-        EXPECT_EQ(find<QLabel>("caselabel")->text(), "Default Screen");
-        EXPECT_EQ(QApplication::focusWidget(), form->edit(InputId::rationCharge)) << key;
+        EXPECT_FALSE(find(Control::titlePanel)->isVisible()) << key;
+        EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Default Screen");
+        EXPECT_EQ(QApplication::focusWidget(), probe().edit(InputId::rationCharge)) << key;
     }
     // The next Space goes into that box (whose whole text is selected), not to About.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -402,7 +429,7 @@ TEST_F(WindowTest, TitlePanelAnswersTheKeyboard) {
 // Emptying a box puts its empty text in, selected: typing on replaces it.
 TEST_F(WindowTest, TypingAfterEmptyingReplacesTheEmptyText) {
     start();
-    EditBox* box = form->edit(InputId::BeginWt);
+    EditBox* box = probe().edit(InputId::BeginWt);
     box->setFocus();
     box->end(false);
     for (int k = 0; k < 3; ++k)
@@ -415,8 +442,8 @@ TEST_F(WindowTest, TypingAfterEmptyingReplacesTheEmptyText) {
     EXPECT_FALSE(messageShown());
     EXPECT_TRUE(errors.isEmpty());
     // A box the user is not in keeps its rewritten text unselected.
-    form->applyPosition(InputId::Misc, 300);
-    EXPECT_FALSE(form->edit(InputId::Misc)->hasSelectedText());
+    probe().applyPosition(InputId::Misc, 300);
+    EXPECT_FALSE(probe().edit(InputId::Misc)->hasSelectedText());
 }
 
 TEST(CommandLine, TakesNoArguments) {

@@ -1,0 +1,31 @@
+#include "ui/services.h"
+
+#include "ui/print_dialog.h"
+#include "userlocale/user_locale.h"
+
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+
+namespace varelto {
+
+WindowServices desktopServices(QSettings* settings) {
+    WindowServices services;
+    services.caseFile = "varelto.dat";
+    services.today = todayLocalDate;
+    services.showError = [](QWidget& window, const QString& text) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Varelto"), text, QMessageBox::Ok,
+                        &window);
+        box.exec();
+    };
+    services.hasDefaultPrinter = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
+    services.runPrintDialog = [](QWidget& window, QPrinter& printer) {
+        QPrintDialog dialog(&printer, &window);
+        offerPrinterAndCopiesOnly(dialog);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    services.settings = settings;
+    return services;
+}
+
+} // namespace varelto
