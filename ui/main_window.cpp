@@ -79,7 +79,8 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
 
     buildWindow();
 
-    whatIf_ = new WhatIfPane(fmt_, services_.settings, *this, services_.caseFile, this);
+    whatIf_ = new WhatIfPane(fmt_, services_.settings, *this, services_.caseFile,
+                             services_.chooseExportFile, services_.chooseImportFile, this);
     whatIf_->openCase = [this](const std::string& name) { openCaseNamed(name); };
     whatIf_->showHelp = [this](const QString& text) { onHelpLabelClicked(text); };
     whatIf_->attach(this, titlePanel_);

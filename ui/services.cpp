@@ -3,6 +3,7 @@
 #include "ui/print_dialog.h"
 #include "userlocale/user_locale.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -25,6 +26,14 @@ WindowServices desktopServices(QSettings* settings) {
         return dialog.exec() == QDialog::Accepted;
     };
     services.settings = settings;
+    services.chooseExportFile = [](QWidget& parent) {
+        return QFileDialog::getSaveFileName(&parent, "Export the cases", "cases.csv",
+                                            "CSV files (*.csv)");
+    };
+    services.chooseImportFile = [](QWidget& parent) {
+        return QFileDialog::getOpenFileName(&parent, "Import cases", QString(),
+                                            "CSV files (*.csv);;All files (*)");
+    };
     return services;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the window takes from the world outside it, handed in when it is built: the case file,
 // today's date, the error box, the printer and its dialog, and what the what-if pane
-// remembers between runs. desktopServices() gives the real ones; tests pass their own (a
+// remembers between runs and the files it exports to and imports from. desktopServices() gives the real ones; tests pass their own (a
 // temporary case file, a fixed date, a recorder for errors, a dialog that answers at once).
 
 #include "model/format.h"
@@ -27,6 +27,9 @@ struct WindowServices {
     // The print dialog over the window: true when the user confirms.
     std::function<bool(QWidget& window, QPrinter& printer)> runPrintDialog;
     QSettings* settings = nullptr; // what the what-if pane remembers; null remembers nothing
+    // The what-if pane's Export and Import file dialogs: the chosen path, empty to cancel.
+    std::function<QString(QWidget& parent)> chooseExportFile;
+    std::function<QString(QWidget& parent)> chooseImportFile;
 };
 
 // "varelto.dat" in the working folder, the local date, a modal error box, the system's

@@ -8,7 +8,6 @@
 #include "ui/whatif_pane.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
@@ -189,10 +188,7 @@ void WhatIfPane::refreshCases() {
 }
 
 void WhatIfPane::exportCases() {
-    const QString path = exportPathChooser
-                             ? exportPathChooser()
-                             : QFileDialog::getSaveFileName(this, "Export the cases", "cases.csv",
-                                                            "CSV files (*.csv)");
+    const QString path = chooseExportFile_ ? chooseExportFile_(*this) : QString();
     if (path.isEmpty()) return;
     CaseStore store(casePath_);
     store.openCaseFile();
@@ -208,10 +204,7 @@ void WhatIfPane::exportCases() {
 // The whole file is checked before anything is written; its problems, or the names stored
 // otherwise than the file has them, stay listed under the table until the next import.
 void WhatIfPane::importCases() {
-    const QString path = importPathChooser
-                             ? importPathChooser()
-                             : QFileDialog::getOpenFileName(this, "Import cases", QString(),
-                                                            "CSV files (*.csv);;All files (*)");
+    const QString path = chooseImportFile_ ? chooseImportFile_(*this) : QString();
     if (path.isEmpty()) return;
     const QString shown = QDir::toNativeSeparators(path);
     std::string bytes;

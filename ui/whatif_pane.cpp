@@ -52,9 +52,11 @@ constexpr std::array<const char*, 5> kPenCaptions{"Total variable costs", "Purch
 } // namespace
 
 WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
-                       std::string casePath, QWidget* parent)
+                       std::string casePath, FileChooser chooseExportFile,
+                       FileChooser chooseImportFile, QWidget* parent)
     : QWidget(parent), fmt_(fmt), settings_(settings), dispatcher_(dispatcher),
-      casePath_(std::move(casePath)) {
+      casePath_(std::move(casePath)), chooseExportFile_(std::move(chooseExportFile)),
+      chooseImportFile_(std::move(chooseImportFile)) {
     setObjectName("WhatIfPane");
     setWindowTitle("Varelto what-if");
     // The pane keeps the desktop's font: the form's is scaled for its own layout.

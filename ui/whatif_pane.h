@@ -42,20 +42,20 @@ class WhatIfPane : public QWidget {
   public:
     enum Tab { sensitivityTab, breakEvenTab, targetsTab, casesTab };
 
+    // Where Export writes and the file Import reads: the chosen path, empty to cancel.
+    using FileChooser = std::function<QString(QWidget& parent)>;
+
     // settings may be null: defaults then, and nothing remembered. casePath is the case file
     // the Cases tab lists and watches.
     WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
-               std::string casePath, QWidget* parent = nullptr);
+               std::string casePath, FileChooser chooseExportFile, FileChooser chooseImportFile,
+               QWidget* parent = nullptr);
     ~WhatIfPane() override;
 
     // Called by the window: double-click on a case (opens it as the Files panel's OPEN does)
     // and the pane's Help button (shows the text in the message area).
     std::function<void(const std::string& name)> openCase;
     std::function<void(const QString& text)> showHelp;
-    // Where Export writes and the file Import reads; an empty text cancels. Replaceable for
-    // tests.
-    std::function<QString()> exportPathChooser;
-    std::function<QString()> importPathChooser;
 
     // Follows the host window: places the pane beside the form or as its own window when the
     // window is resized, hides it while titlePanel is shown, and takes F9.
@@ -101,6 +101,8 @@ class WhatIfPane : public QWidget {
     QSettings* settings_;
     Dispatcher& dispatcher_;
     std::string casePath_;
+    FileChooser chooseExportFile_;
+    FileChooser chooseImportFile_;
 
     QWidget* window_ = nullptr;
     QWidget* titlePanel_ = nullptr;

@@ -26,7 +26,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -445,7 +444,7 @@ TEST_F(WhatIfCases, ExportWritesWhatTheCommandLineExportWrites) {
     start();
     showTab(WhatIfPane::casesTab);
     const QString path = dir.path("out.csv");
-    pane()->exportPathChooser = [&] { return path; };
+    services.exportPath = path;
     QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
@@ -459,7 +458,7 @@ TEST_F(WhatIfCases, ExportWritesWhatTheCommandLineExportWrites) {
     EXPECT_NE(out.str().find("\"Comma, \"\"quoted\"\"\""), std::string::npos);
 
     // A folder that cannot be written: the error box, not a silent nothing.
-    pane()->exportPathChooser = [&] { return dir.path("missing/out.csv"); };
+    services.exportPath = dir.path("missing/out.csv");
     QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
     EXPECT_EQ(errors.size(), 1);
 }
@@ -471,22 +470,22 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
     append("High", withSellPrice(8000));
     start();
     showTab(WhatIfPane::casesTab);
-    const QString good = dir.filePath("good.csv");
-    pane()->exportPathChooser = [&] { return good; };
+    const QString good = dir.path("good.csv");
+    services.exportPath = good;
     QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
     QFile exported(good);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     const QByteArray csv = exported.readAll();
     exported.close();
-    const auto readCases = [] {
-        QFile file("varelto.dat");
+    const auto readCases = [this] {
+        QFile file(dir.path("varelto.dat"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     };
     const QByteArray before = readCases();
 
-    QString chosen = good;
-    pane()->importPathChooser = [&] { return chosen; };
+    QString& chosen = services.importPath;
+    chosen = good;
     QListWidget* problems = find<QListWidget>("ImportProblems");
     QTest::mouseClick(find<QPushButton>("ImportCases"), Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -498,7 +497,7 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
     QList<QByteArray> lines = csv.split('\n');
     lines[2].replace(",80,", ",151,");
     lines.insert(3, "Short,120\r");
-    QFile bad(dir.filePath("bad.csv"));
+    QFile bad(dir.path("bad.csv"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(lines.join('\n'));
     bad.close();
@@ -516,7 +515,7 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
     EXPECT_EQ(text("CasesNote"), "Nothing was imported: 2 problems in " + chosen);
 
     // A file that cannot be read: the error box.
-    chosen = dir.filePath("missing.csv");
+    chosen = dir.path("missing.csv");
     QTest::mouseClick(find<QPushButton>("ImportCases"), Qt::LeftButton);
     EXPECT_EQ(errors.size(), 1);
 }

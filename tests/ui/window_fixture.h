@@ -9,9 +9,10 @@
 #include "ui/main_window.h"
 #include "ui/window_probe.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <QApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,15 +26,11 @@ constexpr CalendarDate kFixedToday{2024, 3, 5};
 // A folder of its own for each test (the case file, printed pages, settings); removed after.
 class TempFolder {
   public:
-    TempFolder() {
-        if (!dir_.isValid())
-            ADD_FAILURE() << "no temporary folder: " << dir_.errorString().toStdString();
-    }
-    QString path(const char* name) const { return dir_.filePath(name); }
-    std::string casePath() const { return path("varelto.dat").toStdString(); }
+    QString path(const char* name) const { return QString::fromStdString(folder_.path(name)); }
+    std::string casePath() const { return folder_.path("varelto.dat"); }
 
   private:
-    QTemporaryDir dir_;
+    testing_support::TempFolder folder_{"varelto-window"};
 };
 
 // Services for a test window: the folder's case file, the fixed date, errors appended to
@@ -43,6 +40,7 @@ struct TestServices {
     QStringList errors;
     std::function<bool()> hasPrinter = [] { return true; };
     std::function<bool(QPrinter&)> printDialog;
+    QString exportPath, importPath; // what the pane's file dialogs answer
 
     WindowServices make(const TempFolder& folder, QSettings* settings = nullptr) {
         WindowServices s;
@@ -54,6 +52,8 @@ struct TestServices {
             return printDialog && printDialog(printer);
         };
         s.settings = settings;
+        s.chooseExportFile = [this](QWidget&) { return exportPath; };
+        s.chooseImportFile = [this](QWidget&) { return importPath; };
         return s;
     }
 };
