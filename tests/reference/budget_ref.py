@@ -105,25 +105,25 @@ def default_positions():
     return {row.id: row.default_pos for row in TABLE}
 
 
-def clamp(spec, pos):
-    return min(max(pos, spec.min_pos), spec.max_pos)
+def clamp(row, pos):
+    return min(max(pos, row.min_pos), row.max_pos)
 
 
-def calc_value(spec, pos):
+def calc_value(row, pos):
     # int / int is the correctly rounded quotient; the weights stay exact integers.
-    return pos if spec.whole else pos / spec.divisor
+    return pos if row.whole else pos / row.divisor
 
 
 # --------------------------------------------------------------------------------------------
 # Display text of a position
 
 
-def display_text(spec, pos, loc):
-    if spec.whole:
+def display_text(row, pos, loc):
+    if row.whole:
         return str(pos)
     # FloatToStr: general format, at most 15 significant digits, trailing zeros dropped. Python's
     # "%g" is correctly rounded and ignores the process locale.
-    return ("%.15g" % (pos / spec.scale)).replace(".", loc.decimal)
+    return ("%.15g" % (pos / row.scale)).replace(".", loc.decimal)
 
 
 # --------------------------------------------------------------------------------------------
@@ -227,38 +227,38 @@ def read_whole(text):
     return value
 
 
-def conversion_message(spec, text):
-    kind = "integer" if spec.whole else "floating point"
+def conversion_message(row, text):
+    kind = "integer" if row.whole else "floating point"
     return "'%s' is not a valid %s value" % (text, kind)
 
 
-def check_typed(spec, text, loc):
+def check_typed(row, text, loc):
     """('accepted', position) | ('range', None) | ('nan', message) | ('overflow', message)"""
-    if spec.whole:
+    if row.whole:
         try:
             n = read_whole(text)
         except NotANumber:
-            return ("nan", conversion_message(spec, text))
-        if n < 0 or n > spec.highest:
+            return ("nan", conversion_message(row, text))
+        if n < 0 or n > row.highest:
             return ("range", None)
         return ("accepted", n)
     try:
         x = read_decimal(text, loc.decimal)
     except NotANumber:
-        return ("nan", conversion_message(spec, text))
+        return ("nan", conversion_message(row, text))
     except Overflow:
         return ("overflow", "Floating point overflow")
-    if x < spec.lowest or x > spec.highest:
+    if x < row.lowest or x > row.highest:
         return ("range", None)
-    return ("accepted", _round_half_even(Fraction(x) * spec.scale))
+    return ("accepted", _round_half_even(Fraction(x) * row.scale))
 
 
-def empty_text(spec, loc):
-    return display_text(spec, spec.empty_pos, loc)
+def empty_text(row, loc):
+    return display_text(row, row.empty_pos, loc)
 
 
-def rejection_lines(spec):
-    return ["Retry", "", spec.invalid_line, spec.range_line]
+def rejection_lines(row):
+    return ["Retry", "", row.invalid_line, row.range_line]
 
 
 # --------------------------------------------------------------------------------------------
@@ -480,16 +480,16 @@ def expected_report(ops, date, loc):
     date: (y, m, d). Returns (stdout, stderr, exit status)."""
     pos = default_positions()
     for op, ident, arg in ops:
-        spec = INPUTS[ident]
+        row = INPUTS[ident]
         if op == "pos":
-            pos[ident] = clamp(spec, arg)
+            pos[ident] = clamp(row, arg)
             continue
-        text = arg if arg != "" else empty_text(spec, loc)
-        outcome, payload = check_typed(spec, text, loc)
+        text = arg if arg != "" else empty_text(row, loc)
+        outcome, payload = check_typed(row, text, loc)
         if outcome == "accepted":
             pos[ident] = payload
         elif outcome == "range":
-            return "", "".join(line + "\n" for line in rejection_lines(spec)), 2
+            return "", "".join(line + "\n" for line in rejection_lines(row)), 2
         else:
             return "", with_full_stop(payload) + "\n", 2
     budget = compute_budget(pos)

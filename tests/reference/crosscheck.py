@@ -36,11 +36,11 @@ HUGE = ["1e400", "-1e400", "1E309", "9" * 400, "1e99999999999999999999", "1.8e30
 TINY = ["1e-400", "-1e-400", "4.9e-324", "-1e-99999999999", "0e999999"]
 
 
-def decimal_text(rng, spec, sep):
+def decimal_text(rng, row, sep):
     choice = rng.random()
-    hi = spec.highest
+    hi = row.highest
     if choice < 0.30:  # in range, up to three decimals
-        value = rng.uniform(spec.lowest, hi)
+        value = rng.uniform(row.lowest, hi)
         text = ("%." + str(rng.choice([0, 1, 2, 3])) + "f") % value
     elif choice < 0.42:
         text = rng.choice(TIES)
@@ -64,14 +64,14 @@ def decimal_text(rng, spec, sep):
     elif choice < 0.96:
         text = ""
     else:  # the extremes of the range, as the box would show them
-        text = ref.display_text(spec, rng.choice([spec.min_pos, spec.max_pos]), ref.US)
+        text = ref.display_text(row, rng.choice([row.min_pos, row.max_pos]), ref.US)
     return text.replace(".", sep) if sep != "." else text
 
 
-def whole_text(rng, spec):
+def whole_text(rng, row):
     choice = rng.random()
     if choice < 0.35:
-        return str(rng.randint(0, int(spec.highest)))
+        return str(rng.randint(0, int(row.highest)))
     if choice < 0.45:
         return " " * rng.randint(1, 3) + str(rng.randint(0, 1500))
     if choice < 0.55:
@@ -86,16 +86,16 @@ def whole_text(rng, spec):
                            " $10", "$ 10", "--5", "$G"])
     if choice < 0.93:
         return ""
-    return str(rng.choice([spec.min_pos, spec.max_pos]))
+    return str(rng.choice([row.min_pos, row.max_pos]))
 
 
-def position_value(rng, spec):
+def position_value(rng, row):
     choice = rng.random()
     if choice < 0.55:
-        return rng.randint(spec.min_pos, spec.max_pos)
+        return rng.randint(row.min_pos, row.max_pos)
     if choice < 0.80:
-        return rng.choice([spec.min_pos, spec.max_pos, spec.default_pos])
-    return rng.choice([spec.min_pos - 1, spec.max_pos + 1, -1000, spec.max_pos * 7,
+        return rng.choice([row.min_pos, row.max_pos, row.default_pos])
+    return rng.choice([row.min_pos - 1, row.max_pos + 1, -1000, row.max_pos * 7,
                        2147483647, -2147483648])
 
 
@@ -116,12 +116,12 @@ def random_case(rng):
     locale_name = rng.choice(list(LOCALES))
     sep = LOCALES[locale_name].decimal
     for _ in range(rng.choice([0, 1, 1, 2, 3, 4])):
-        spec = ref.INPUTS[rng.choice(ref.ORDER)]
+        row = ref.INPUTS[rng.choice(ref.ORDER)]
         if rng.random() < 0.4:
-            ops.append(("pos", spec.id, position_value(rng, spec)))
+            ops.append(("pos", row.id, position_value(rng, row)))
         else:
-            text = whole_text(rng, spec) if spec.whole else decimal_text(rng, spec, sep)
-            ops.append(("set", spec.id, text))
+            text = whole_text(rng, row) if row.whole else decimal_text(rng, row, sep)
+            ops.append(("set", row.id, text))
     rng.shuffle(ops) if rng.random() < 0.2 else None
     year = rng.choice([1999, 2000, 2024, 2026, rng.randint(1900, 2099)])
     month = rng.randint(1, 12)
@@ -149,8 +149,8 @@ def fixed_cases():
     for name, loc in LOCALES.items():
         for tie in TIES:
             value = float(tie)
-            ops = [("set", spec.id, tie.replace(".", loc.decimal)) for spec in ref.TABLE
-                   if not spec.whole and spec.lowest <= value <= spec.highest]
+            ops = [("set", row.id, tie.replace(".", loc.decimal)) for row in ref.TABLE
+                   if not row.whole and row.lowest <= value <= row.highest]
             result.append((name, ops, d))
     return result
 
@@ -161,8 +161,8 @@ def near_tie_cases(rng, count):
     or a missed wide sum, changes the text."""
     found = []
     while len(found) < count:
-        pos = {spec.id: rng.randint(spec.min_pos, spec.max_pos) if rng.random() < 0.85
-               else rng.choice([spec.min_pos, spec.max_pos]) for spec in ref.TABLE}
+        pos = {row.id: rng.randint(row.min_pos, row.max_pos) if rng.random() < 0.85
+               else rng.choice([row.min_pos, row.max_pos]) for row in ref.TABLE}
         budget = ref.compute_budget(pos)
         for name, value in budget.values.items():
             x = abs(value) * (1 if name == "noDays" else 100)

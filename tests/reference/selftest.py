@@ -139,11 +139,11 @@ class Typed(unittest.TestCase):
         self.assertEqual(ref.empty_text(INPUTS["BeginWt"], US), "1")
 
     def test_round_trip(self):
-        for spec in ref.TABLE:
+        for row in ref.TABLE:
             for loc in (US, DE):
-                for p in range(spec.min_pos, spec.max_pos + 1):
-                    self.assertEqual(ref.check_typed(spec, ref.display_text(spec, p, loc), loc),
-                                     ("accepted", p), (spec.id, p))
+                for p in range(row.min_pos, row.max_pos + 1):
+                    self.assertEqual(ref.check_typed(row, ref.display_text(row, p, loc), loc),
+                                     ("accepted", p), (row.id, p))
 
     def test_check_typed(self):
         acc, rng = "accepted", ("range", None)
