@@ -149,8 +149,12 @@ struct Columns {
     std::vector<std::string> titles;
 };
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) at -O3 on "literal" + string.
 std::string quoted(std::string_view title) {
-    return "\"" + std::string(title) + "\"";
+    std::string text(1, '"');
+    text += title;
+    text += '"';
+    return text;
 }
 
 // Every column the rows need must be there, once; other columns are ignored.

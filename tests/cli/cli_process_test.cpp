@@ -22,6 +22,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +32,14 @@ extern char** environ;
 
 namespace varelto {
 namespace {
+
+// The prefix followed by the number, appended: "literal" + std::string trips GCC 12's false
+// -Wrestrict at -O3.
+std::string numbered(std::string_view prefix, long long n) {
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -96,7 +105,7 @@ TEST_F(CaseFileProcesses, ConcurrentSavesAndDeletesKeepEverythingReported) {
             expected[name] = expectedRecord(name, k, prefix[0] == 'K' ? 900 : 950);
             seed += expected[name];
         }
-        keepers.push_back("K" + std::to_string(k));
+        keepers.push_back(numbered("K", k));
     }
     writeFile(file, seed);
 
@@ -105,7 +114,7 @@ TEST_F(CaseFileProcesses, ConcurrentSavesAndDeletesKeepEverythingReported) {
         std::vector<std::string> args = {VARELTO_WORKER, "saves", file, std::to_string(w),
                                          std::to_string(kSaves)};
         for (int d = 0; d < kDeletesEach; ++d)
-            args.push_back("D" + std::to_string(w * kDeletesEach + d));
+            args.push_back(numbered("D", w * kDeletesEach + d));
         const std::string log = path("worker" + std::to_string(w) + ".log");
         const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
@@ -130,7 +139,7 @@ TEST_F(CaseFileProcesses, ConcurrentSavesAndDeletesKeepEverythingReported) {
                 ADD_FAILURE() << "worker " << w << ": " << line;
         }
         for (int i = 0; i < kSaves; ++i) {
-            const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
+            const std::string name = numbered("w", w) + "-" + std::to_string(i);
             expected[name] = expectedRecord(name, i, w);
         }
     }
@@ -185,7 +194,7 @@ TEST_F(CaseFileProcesses, KilledDeletionLeavesTheFileAsBeforeOrAsAfter) {
     for (int i = 0; i < kRecords; ++i) {
         BudgetInputs inputs;
         inputs.positions.fill(i); // every record differs from its neighbours in every field
-        all += recordBytes(makeCaseRecord("R" + std::to_string(i), inputs));
+        all += recordBytes(makeCaseRecord(numbered("R", i), inputs));
     }
     const auto withVictim = [&](int index) {
         std::string bytes = all;
