@@ -2,6 +2,7 @@
 
 #include "model/budget.h"
 #include "model/inputs.h"
+#include "model/utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -14,17 +15,8 @@ namespace varelto {
 
 namespace {
 
-// The C1 control U+0080..U+009F in UTF-8, at `at`.
-bool isC1At(std::string_view text, std::size_t at) {
-    return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
-           static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
-           static_cast<unsigned char>(text[at + 1]) <= 0x9F;
-}
-
-bool isControlAt(std::string_view text, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    return byte < 0x20 || byte == 0x7F || isC1At(text, at);
-}
+using utf8::isC1At;
+using utf8::isControlAt;
 
 // A field with any control character is quoted too, so that no reader takes a bare one for
 // part of the layout; the bytes themselves are kept (CSV has no escapes).

@@ -103,14 +103,9 @@ std::string visibleName(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size(); ++at) {
-        const auto byte = static_cast<std::uint8_t>(utf8[at]);
-        const bool c0 = byte < 0x20 || byte == 0x7F;
-        const bool c1 = byte == 0xC2 && at + 1 < utf8.size() &&
-                        static_cast<std::uint8_t>(utf8[at + 1]) >= 0x80 &&
-                        static_cast<std::uint8_t>(utf8[at + 1]) <= 0x9F;
-        if (c0 || c1) {
+        if (utf8::isControlAt(utf8, at)) {
             out += kReplacement;
-            at += c1 ? 1 : 0;
+            at += utf8::isC1At(utf8, at) ? 1 : 0;
         } else {
             out += utf8[at];
         }

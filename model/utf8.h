@@ -70,6 +70,19 @@ inline std::size_t codePointCount(std::string_view text) {
     return n;
 }
 
+// The C1 control U+0080..U+009F whose two-byte sequence starts at `at`.
+inline bool isC1At(std::string_view text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
+           static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+           static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+}
+
+// A control character (C0, DEL or C1) starting at `at`; a C1 control takes two bytes.
+inline bool isControlAt(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return byte < 0x20 || byte == 0x7F || isC1At(text, at);
+}
+
 // The first character of a text, whole ("\u202f" is three bytes); empty stays empty.
 inline std::string_view firstCharacter(std::string_view text) {
     if (text.empty()) return {};
