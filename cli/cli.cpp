@@ -170,23 +170,42 @@ std::vector<std::string> wordsOf(std::string_view text) {
     return words;
 }
 
+// A command's two entries in the help: its synopsis and, below it, what it does.
+void appendCommandHelp(std::string& text, const CommandDef& command) {
+    std::vector<std::string> words{std::string(command.name)};
+    for (const PositionalDef& positional : command.positionals)
+        words.emplace_back(positional.value);
+    for (const OptionDef& option : command.options) {
+        std::string word = std::string(option.name) + ' ' + std::string(option.value);
+        if (!option.required) word = '[' + word + ']';
+        words.push_back(word + (option.repeats ? "..." : ""));
+    }
+    text += "  ";
+    appendWrapped(text, words, 2, 3 + command.name.size());
+    text += "      ";
+    appendWrapped(text, wordsOf(command.summary), 6, 6);
+}
+
 std::string buildUsage() {
     std::string text = "Usage: varelto-cli COMMAND [OPTIONS]\n\nCommands:\n";
-    for (const CommandDef& command : commandTable()) {
-        std::vector<std::string> words{std::string(command.name)};
-        for (const PositionalDef& positional : command.positionals)
-            words.emplace_back(positional.value);
-        for (const OptionDef& option : command.options) {
-            std::string word = std::string(option.name) + ' ' + std::string(option.value);
-            if (!option.required) word = '[' + word + ']';
-            words.push_back(word + (option.repeats ? "..." : ""));
-        }
-        text += "  ";
-        appendWrapped(text, words, 2, 3 + command.name.size());
-        text += "      ";
-        appendWrapped(text, wordsOf(command.summary), 6, 6);
-    }
+    for (const CommandDef& command : commandTable())
+        appendCommandHelp(text, command);
+    text += "  --help, -h, help [COMMAND]\n      shows this text, or one command's part of it\n";
+    text += "  --version\n      shows the name and version\n";
     return text + '\n' + std::string(kUsageTail);
+}
+
+// `varelto-cli solve --help`: the command's own entry, then what every command shares.
+std::string commandUsage(const CommandDef& command) {
+    std::string text = "Usage: varelto-cli ";
+    text += command.name;
+    text += " [OPTIONS]\n\n";
+    appendCommandHelp(text, command);
+    return text + '\n' + std::string(kUsageTail);
+}
+
+bool asksForHelp(std::string_view arg) {
+    return arg == "--help" || arg == "-h" || arg == "help";
 }
 
 const CommandDef* findCommand(std::string_view name) {
@@ -209,7 +228,7 @@ CommandLine parseCommandLine(const CommandDef& command, const std::vector<std::s
         const std::string& arg = args[i];
         if (!onlyPositionals && arg == "--") {
             onlyPositionals = true;
-        } else if (!onlyPositionals && arg == "--help") {
+        } else if (!onlyPositionals && (arg == "--help" || arg == "-h")) {
             line.help = true;
         } else if (!onlyPositionals && arg.starts_with("--")) {
             if (!allows(command, arg)) throw UsageError{"unknown option '" + arg + "' for " + name};
@@ -420,8 +439,20 @@ int runParsed(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return guarded(err, [&] {
         if (args.empty()) throw UsageError{"no command given"};
         const std::string& name = args[0];
-        if (name == "--help") {
-            out << usage;
+        if (name == "--version") {
+            if (args.size() > 1) throw UsageError{"unexpected argument '" + args[1] + "'"};
+            out << kProgram << ' ' << VARELTO_VERSION << '\n';
+            return int{kExitOk};
+        }
+        if (asksForHelp(name)) {
+            if (args.size() > 2) throw UsageError{"unexpected argument '" + args[2] + "'"};
+            if (args.size() == 2) {
+                const CommandDef* command = findCommand(args[1]);
+                if (command == nullptr) throw UsageError{"unknown command '" + args[1] + "'"};
+                out << commandUsage(*command);
+            } else {
+                out << usage;
+            }
             return int{kExitOk};
         }
         const CommandDef* command = findCommand(name);
@@ -429,7 +460,7 @@ int runParsed(const std::vector<std::string>& args, std::ostream& out, std::ostr
         const CommandLine line =
             parseCommandLine(*command, std::vector<std::string>(args.begin() + 1, args.end()));
         if (line.help) {
-            out << usage;
+            out << commandUsage(*command);
             return int{kExitOk};
         }
         return command->handler({line, out, utf8Out, err, env});

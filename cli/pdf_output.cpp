@@ -40,7 +40,10 @@ std::vector<fs::path> pluginCandidates() {
 VareltoWriteReportPdf loadPlugin(std::string& error) {
     const std::vector<fs::path> candidates = pluginCandidates();
     for (const fs::path& candidate : candidates) {
-        if (!fs::exists(candidate)) continue;
+        // A candidate that cannot be looked at (a folder this user may not search) counts as
+        // absent, as a missing one does.
+        std::error_code unreadable;
+        if (!fs::exists(candidate, unreadable)) continue;
         // Loaded once per process and never unloaded: Qt does not survive dlclose.
         void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {

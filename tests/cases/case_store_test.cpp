@@ -1,5 +1,6 @@
 #include "cases/case_store.h"
 #include "tests/support/command_output.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -400,27 +401,31 @@ TEST_F(CaseStoreTest, FullDiskFailsTheAppendWithDiskFull) {
     EXPECT_TRUE(store.listCaseNames().empty());
 }
 
-// Root ignores permission bits, so the opening is tried by a helper running as "nobody".
-std::string openAsUnprivileged() {
-    std::string command = VARELTO_OPEN_PROBE;
-    if (::geteuid() == 0) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+// Root ignores permission bits, so the opening is tried by a helper running as "nobody", from
+// a copy that user can reach wherever the build folder lies.
+std::string openAsUnprivileged(const fs::path& probe) {
+    std::string command = probe.string();
+    if (::geteuid() == 0) command = std::string(testing_support::kAsOtherUser) + " " + command;
     return testing_support::commandOutput(command + " 2>&1");
 }
 
 TEST_F(CaseStoreTest, ReadOnlyFileIsNeitherOpenedNorReplaced) {
-    if (::geteuid() == 0 &&
-        std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
-        GTEST_SKIP() << "cannot drop root here (setpriv missing or not permitted)";
+    if (::geteuid() == 0)
+        if (const auto why = testing_support::otherUserUnavailable()) GTEST_SKIP() << *why;
+    const testing_support::TempFolder programs("varelto-probe");
+    fs::permissions(programs.dir(), fs::perms(0755));
+    const fs::path probe =
+        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    EXPECT_EQ(openAsUnprivileged(), "5 File access denied\n") << "no file, read-only folder";
+    EXPECT_EQ(openAsUnprivileged(probe), "5 File access denied\n") << "no file, read-only folder";
     EXPECT_FALSE(fs::exists("varelto.dat"));
 
     const std::vector<CaseRecord> records = {usedRecord("A", 1)};
     writeRecords(records);
     fs::permissions("varelto.dat",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(openAsUnprivileged(), "5 File access denied\n") << "read-only file";
+    EXPECT_EQ(openAsUnprivileged(probe), "5 File access denied\n") << "read-only file";
     EXPECT_EQ(fileBytes(), concat(records));
 }
 

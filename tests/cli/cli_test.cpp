@@ -241,13 +241,42 @@ TEST(CliUsage, BadCommandLinesAreUsageErrors) {
 }
 
 TEST(CliUsage, HelpGoesToStdout) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"report", "--help"}, {"export", "--format", "csv", "--help"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
         const Outcome result = call(args);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out, cli::usageText());
     }
+    EXPECT_NE(cli::usageText().find("\n  --version\n"), std::string_view::npos);
+}
+
+TEST(CliUsage, CommandHelpShowsThatCommandOnly) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"solve", "--help"},
+                                               {"solve", "-h"},
+                                               {"help", "solve"},
+                                               {"solve", "--target", "5", "--help"}}) {
+        const Outcome result = call(args);
+        EXPECT_EQ(result.status, 0) << args[0] << ' ' << args[1];
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(
+            result.out.rfind("Usage: varelto-cli solve [OPTIONS]\n\n  solve [--target AMOUNT]", 0),
+            0u)
+            << result.out;
+        EXPECT_EQ(result.out.find("\n  report "), std::string::npos) << "another command's entry";
+        EXPECT_NE(result.out.find("Every command takes --file PATH"), std::string::npos);
+    }
+}
+
+TEST(CliUsage, VersionAndMisusedHelp) {
+    const Outcome version = call({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "varelto-cli " VARELTO_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    const Outcome unknown = call({"help", "nosuch"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err.rfind("varelto-cli: unknown command 'nosuch'\n", 0), 0u) << unknown.err;
+    EXPECT_EQ(call({"--version", "extra"}).status, 2);
 }
 
 using CliCases = testing::ScratchDir;

@@ -5,6 +5,7 @@
 #include "cli/pdf_output.h"
 #include "cli_test_support.h"
 #include "tests/support/command_output.h"
+#include "tests/support/other_user.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,9 @@ struct FailureCase {
     const char* reason;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PdfFailure : public PdfOutput, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -106,34 +109,73 @@ INSTANTIATE_TEST_SUITE_P(Targets, PdfFailure,
                                            FailureCase{"FolderAsTarget", ".", "Is a directory"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A page cut short by a full file system: the kernel's file-size limit stands in for the full
+// disk anywhere (SIGXFSZ ignored, so the write fails with EFBIG as it would with ENOSPC).
+TEST_F(PdfOutput, FileCutShortLeavesTheOldFile) {
+    writeFile(dir() / "report.pdf", "old");
+    const Outcome outcome =
+        runScript("trap \"\" XFSZ; ulimit -f 4; $CLI report --pdf report.pdf 2>err.txt");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind("Cannot write 'report.pdf': ", 0), 0u) << outcome.err;
+    EXPECT_EQ(readFile(dir() / "report.pdf"), "old");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
+}
+
 TEST_F(PdfOutput, FullFileSystemLeavesTheOldFile) {
     // A 64 KiB tmpfs in a mount namespace of its own, nearly filled, with a report already in
     // it; the new page does not fit.
     const std::string script =
+        "unshare -m true 2>/dev/null || exit 77; "
         "mkdir fs && unshare -m sh -c \"mount -t tmpfs -o size=64k tmpfs fs || exit 77; "
         "printf old >fs/report.pdf; dd if=/dev/zero of=fs/filler bs=1k count=56 2>/dev/null; "
         "\\$CLI report --pdf fs/report.pdf 2>err.txt; echo status=\\$?; "
         "cat fs/report.pdf; echo; ls -A fs\"";
     const Outcome outcome = runScript(script);
-    if (outcome.status == 77) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    if (outcome.status == 77)
+        GTEST_SKIP() << "no private mount namespace with a tmpfs here (needs root outside a "
+                        "chroot or container); FileCutShortLeavesTheOldFile covers the fault";
     EXPECT_EQ(outcome.out, "status=1\nold\nfiller\nreport.pdf\n");
     EXPECT_EQ(outcome.err.rfind("Cannot write 'fs/report.pdf': ", 0), 0u) << outcome.err;
 }
 
 TEST_F(PdfOutput, ReadOnlyFileIsNotReplaced) {
     // As another user (root may write anything), in a folder that user may write: the rename
-    // would succeed, so the program must refuse before it.
+    // would succeed, so the program must refuse before it. The program and its plugin run from
+    // copies that user can reach.
+    if (const auto why = testing_support::otherUserUnavailable()) GTEST_SKIP() << *why;
     fs::permissions(dir(), fs::perms::all);
+    const fs::path cli =
+        testing_support::copyForOtherUser({VARELTO_CLI, VARELTO_PDF_PLUGIN}, dir() / "bin");
     writeFile(dir() / "report.pdf", "old");
     fs::permissions(dir() / "report.pdf", fs::perms(0444));
-    const Outcome outcome =
-        runScript("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null || exit 77; "
-                  "setpriv --reuid=65534 --regid=65534 --clear-groups $CLI report --pdf report.pdf "
-                  "2>err.txt");
-    if (outcome.status == 77) GTEST_SKIP() << "needs root to run as another user";
+    const Outcome outcome = runScript(std::string(testing_support::kAsOtherUser) +
+                                          " $CLI report --pdf report.pdf 2>err.txt",
+                                      cli.string());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "Cannot write 'report.pdf': Permission denied\n");
     EXPECT_EQ(readFile(dir() / "report.pdf"), "old");
+}
+
+TEST_F(PdfOutput, PluginBehindAFolderItCannotSearchIsMissing) {
+    // Another user runs the program from a folder it may enter, beside a plugin folder it may
+    // not: the search reports the plugin as missing, naming where it looked.
+    if (const auto why = testing_support::otherUserUnavailable()) GTEST_SKIP() << *why;
+    fs::permissions(dir(), fs::perms::all);
+    const fs::path cli = testing_support::copyForOtherUser({VARELTO_CLI}, dir() / "bin");
+    // The package's plugin folder, relative to the program's, exists but is root's alone.
+    fs::create_directories(dir() / "lib" / "varelto" / "plugins");
+    fs::copy_file(VARELTO_PDF_PLUGIN, dir() / "lib" / "varelto" / "plugins" / "varelto-pdf.so");
+    fs::permissions(dir() / "lib", fs::perms(0700));
+    const Outcome outcome = runScript(std::string(testing_support::kAsOtherUser) +
+                                          " $CLI report --pdf report.pdf 2>err.txt",
+                                      cli.string());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.rfind("PDF output is not available: the plugin varelto-pdf.so is not "
+                                "installed (looked in " +
+                                    (dir() / "bin").string() + " and ",
+                                0),
+              0u)
+        << outcome.err;
 }
 
 TEST_F(PdfOutput, MissingPluginIsNamed) {
