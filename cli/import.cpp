@@ -30,7 +30,7 @@ int importCommand(const CommandContext& context) {
         throw Stop{lines, kExitUsage};
     }
     if (import.cases.empty()) return kExitOk;
-    CaseFile file(casePath(line));
+    CaseFile file = commandCaseFile(context, CaseFileAccess::createIfMissing);
     const std::vector<std::string> notices = appendImportedCases(file.store(), import);
     file.close();
     for (const std::string& notice : notices)
