@@ -330,17 +330,23 @@ void CaseStore::forEachCase(const std::function<void(const CaseRecord&)>& action
     });
 }
 
-// A failed write or sync cuts the file back to its old length: a torn record is no record.
+// A failed write or sync puts back the bytes after the last whole record, which the record
+// overwrites, and cuts the file back to its old length: a torn record is no record.
 void CaseStore::appendCase(const CaseRecord& record) {
     named([&] {
         const Lock lock(*this);
         const std::int64_t oldSize = fileSize();
         position_ = oldSize / kRecordSize;
+        const off_t end = offsetOf(position_);
+        std::uint8_t tail[kRecordSize];
+        const auto tailSize = static_cast<std::size_t>(oldSize - end);
+        readExactly(fd_, tail, tailSize, end);
         try {
             writeRecords(record.bytes.data(), 1);
             syncData();
         } catch (const EInOutError&) {
             try {
+                writeExactly(fd_, tail, tailSize, end);
                 truncateAt(oldSize);
                 syncData();
             } catch (const EInOutError&) {
