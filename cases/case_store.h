@@ -10,16 +10,30 @@
 // holds it across several operations. Programs that know nothing of the lock still read and
 // write the file as before.
 //
+// Writers go first: a writer that waits holds a gate (a byte range far past any record)
+// exclusively, and readers pass that gate only for the moment of entry, so a stream of
+// readers cannot keep a save waiting. A wait longer than a second is told to whoever opened
+// the store (CaseFileWait), and one that lasts 30 seconds gives up, nothing changed.
+//
 // A deletion that moves records, and an append of several records, first saves what it will
-// overwrite in a rollback journal beside the file ("varelto.dat-journal"), synced to disk, and
-// removes the journal once the file is cut (or written) and synced. Whoever takes the lock next
-// and finds a journal puts those bytes back, so after a kill at any moment the file holds the
-// records as before the change or as after.
+// overwrite in a rollback journal beside the real file (the path resolved when the file is
+// opened, "varelto.dat-journal"), synced to disk, and removes the journal once the file is cut
+// (or written) and synced. Whoever takes the lock next and finds a journal puts those bytes
+// back, so after a kill at any moment the file holds the records as before the change or as
+// after. A journal is created anew (never through a link, never over an existing file) and
+// played back only when it is a plain file with one name, owned by the case file's owner (or
+// by this process's user, when it may write the case file), writable by its owner alone, and
+// made for this very file (device and inode in its header); any other is left alone and the
+// operation fails naming both files. A case file with several hard links gets no journal: the
+// changes that need one are refused.
 
 #include "cases/case_record.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,13 +41,41 @@
 
 namespace varelto {
 
+// what() is the message a window shows ("File access denied"); place() says which file (or
+// folder) it is about, for faces that name it: the store fills it in with its path unless the
+// message already names every file involved (then it is empty).
 class EInOutError : public std::runtime_error {
   public:
-    EInOutError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    EInOutError(int code, const std::string& message, std::optional<std::string> place = {})
+        : std::runtime_error(message), code_(code), place_(std::move(place)) {}
     int code() const { return code_; }
+    const std::string& place() const {
+        static const std::string none;
+        return place_ ? *place_ : none;
+    }
+    void placeIfUnset(const std::string& place) {
+        if (!place_) place_ = place;
+    }
 
   private:
     int code_;
+    std::optional<std::string> place_;
+};
+
+// How a store opens its file.
+enum class CaseFileAccess {
+    readOnly,        // reading only: a file the user may only read will do; never created
+    readWrite,       // never created
+    createIfMissing, // read and write, created empty when it does not exist
+};
+
+// What happens while the store waits for another program's lock: after `notifyAfter`,
+// `waiting` is called (first = true the first time) every few milliseconds until the lock is
+// taken; after `giveUpAfter` the operation fails ("Gave up waiting ..."), nothing changed.
+struct CaseFileWait {
+    std::chrono::milliseconds notifyAfter{1000};
+    std::chrono::milliseconds giveUpAfter{30000};
+    std::function<void(bool first)> waiting;
 };
 
 // The store's error for an errno value (ENOENT -> 2 "File not found", ...).
@@ -62,15 +104,17 @@ class CaseStore {
         std::uint64_t opening_;
     };
 
-    explicit CaseStore(std::string path = "varelto.dat");
+    explicit CaseStore(std::string path = "varelto.dat", CaseFileWait wait = {});
     ~CaseStore();
     CaseStore(const CaseStore&) = delete;
     CaseStore& operator=(const CaseStore&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
 
-    // Opens the file for reading and writing; creates it (never truncates) when it cannot.
-    void openCaseFile();
+    // Opens the file; by default for reading and writing, created (never truncated) when it
+    // cannot be opened.
+    void openCaseFile(CaseFileAccess access = CaseFileAccess::createIfMissing);
+    const std::string& path() const { return path_; }
     // Names in file order, each decoded to UTF-8.
     std::vector<std::string> listCaseNames();
     // Visits every record whose name equals the UTF-8 text as a record would store it (its
@@ -96,10 +140,22 @@ class CaseStore {
     // Removes the record read last. Only safe under a Lock taken before that record was read.
     void deleteCurrentRecord();
     void closeCaseFile();
+    // The whole records of the file as they are now, copied under the shared lock into an
+    // unnamed temporary file in `folder`: a store of its own, open for reading, that no one
+    // else sees or locks, so a slow reader of it keeps no writer waiting.
+    std::unique_ptr<CaseStore> snapshot(const std::string& folder);
 
     std::int64_t recordPosition() const { return position_; }
 
   private:
+    struct Private {};
+
+  public:
+    CaseStore(Private, int fd, std::string path); // a snapshot's store
+
+  private:
+    // Runs an operation, naming this file in what it throws.
+    template <typename Call> auto named(Call call) -> decltype(call());
     // Reads records from record 0 while the position is below the record count, handing each
     // to `handle`; stops early when it returns false. Holds the lock in `mode` throughout.
     void scan(LockMode mode, const std::function<bool(const CaseRecord&)>& handle);
@@ -116,20 +172,31 @@ class CaseStore {
     // Takes the lock unless it is already held as wide as `mode`; true when taken here. A
     // journal left by an interrupted deletion is rolled back before this returns.
     bool acquire(LockMode mode);
+    bool acquireUnnamed(LockMode mode);
     void release();
+    // Takes the lock on the records in `type`, writers first (see above).
+    void lockWritersFirst(short type);
+    // Whether a journal lies beside the file (anything at its path, a link included).
+    bool journalPresent() const;
+    // Refuses changes that need a journal when the file has more than one name.
+    void requireOneName();
     // Moves records p..n-1 one place down and cuts the file, journalled.
     void moveDownJournalled(std::int64_t p, std::int64_t n);
     // Saves the bytes from `from` to the end in the journal, runs `change`, and removes the
     // journal; when `change` fails, the journal is played back first.
     void journalled(std::int64_t from, const std::function<void()>& change);
-    void writeJournal(std::int64_t from, std::int64_t size);
+    // Returns the journal, open; the caller closes it.
+    int writeJournal(std::int64_t from, std::int64_t size);
     void rollBackJournal();
-    void removeJournal();
+    void removeJournal(int journal);
 
     enum class Held { none, shared, exclusive };
 
     std::string path_;
-    std::string journalPath_;
+    std::string journalPath_; // beside the real file, set when it is opened
+    CaseFileWait wait_;
+    bool writable_ = false;
+    bool private_ = false; // a snapshot: no lock, no journal
     int fd_ = -1;
     std::int64_t position_ = 0;
     Held held_ = Held::none;

@@ -377,7 +377,7 @@ int reportCommand(const CommandContext& context) {
         throw UsageError{"--head adds lines to the printed report, not to the PDF page"};
     CalendarDate date = env.today;
     if (const auto text = lastValue(line, "--date")) date = parseDate(*text);
-    const CurrentCase current = buildCase(line, env.fmt);
+    const CurrentCase current = buildCase(context);
     const BudgetResults results = recalculate(current.inputs, env.fmt);
     const std::vector<std::string> lines = buildReport(shownTexts(current, results, date, env.fmt));
     if (const auto pdf = lastValue(line, "--pdf")) {
@@ -392,9 +392,8 @@ int reportCommand(const CommandContext& context) {
 }
 
 int listCommand(const CommandContext& context) {
-    const CommandLine& line = context.line;
     std::ostream& out = context.out;
-    CaseFile file(casePath(line));
+    CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
     file.store().forEachCase([&](const CaseRecord& record) {
         if (!(out << shownName(record) << '\n')) throw OutputFailed{};
     });
@@ -410,7 +409,7 @@ int saveCommand(const CommandContext& context) {
     std::ostream& err = context.err;
     const std::string& name = line.positionals[0];
     if (name.empty()) throw Stop{{"Please enter a name"}, kExitUsage};
-    CaseFile file(casePath(line), true);
+    CaseFile file = commandCaseFile(context, CaseFileAccess::createIfMissing, true);
     const CurrentCase current = buildCase(line, fmt, file);
     recalculate(current.inputs, fmt);
     const CaseRecord record = makeCaseRecord(name, current.inputs);
@@ -420,14 +419,20 @@ int saveCommand(const CommandContext& context) {
     return kExitOk;
 }
 
-// One pass under the lock: finding the name and removing its first record.
+// One pass under the lock: finding the name and removing its first record. A name matches in
+// its stored form, so "Steer😀" finds "Steer?": the user is told which name was matched.
 int deleteCommand(const CommandContext& context) {
     const CommandLine& line = context.line;
     const std::string& name = line.positionals[0];
-    CaseFile file(casePath(line));
+    CaseFile file = commandCaseFile(context, CaseFileAccess::readWrite);
     const bool found = file.store().deleteFirstCaseNamed(name);
     file.close();
     if (!found) throw notFound(name, file.path());
+    const std::string stored = makeCaseRecord(name, BudgetInputs{}).name();
+    if (stored != name)
+        context.err << "Deleted the case stored as '" << visibleName(stored)
+                    << "': a name keeps its first 30 characters, and characters outside "
+                       "Windows-1252 are stored as '?'\n";
     return kExitOk;
 }
 
@@ -488,20 +493,14 @@ std::string casePath(const CommandLine& line) {
     return lastValue(line, "--file").value_or(std::string(kDefaultFile));
 }
 
-CaseFile::CaseFile(std::string path, bool lockAcross)
-    : path_(std::move(path)), lockAcross_(lockAcross), store_(path_) {}
-
-CaseStore& CaseFile::store() {
-    if (!store_.isOpen()) {
-        store_.openCaseFile();
-        if (lockAcross_) lock_.emplace(store_);
-    }
-    return store_;
-}
-
-void CaseFile::close() {
-    lock_.reset();
-    if (store_.isOpen()) store_.closeCaseFile();
+CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access, bool lockAcross) {
+    std::string path = casePath(context.line);
+    std::ostream& err = context.err;
+    CaseFileWait wait;
+    wait.waiting = [&err, path](bool first) {
+        if (first) err << path << ": waiting for another program that is using it\n" << std::flush;
+    };
+    return CaseFile(path, access, std::move(wait), lockAcross);
 }
 
 std::string shownName(const CaseRecord& record) {
@@ -514,9 +513,9 @@ const InputDef& inputNamed(std::string_view id) {
     return *def;
 }
 
-CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt) {
-    CaseFile file(casePath(line));
-    const CurrentCase current = buildCase(line, fmt, file);
+CurrentCase buildCase(const CommandContext& context) {
+    CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
+    const CurrentCase current = buildCase(context.line, context.env.fmt, file);
     file.close();
     return current;
 }
@@ -557,6 +556,8 @@ int guarded(std::ostream& err, const std::function<int()>& body) {
         if (stop.withUsage) err << '\n' << usageText();
         return stop.status;
     } catch (const EInOutError& error) {
+        // Every case-file error names the file (or the folder) it is about.
+        if (!error.place().empty()) err << error.place() << ": ";
         err << withFullStop(error.what()) << '\n';
         return kExitStoreFailure;
     } catch (const std::bad_alloc&) {

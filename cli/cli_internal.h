@@ -2,6 +2,7 @@
 // The pieces the commands share: the command table, the parsed command line, the case being
 // built from the options, and Stop, the one way a command stops early.
 
+#include "cases/case_file.h"
 #include "cases/case_store.h"
 #include "cli/cli.h"
 #include "model/budget.h"
@@ -62,23 +63,6 @@ std::optional<std::string> lastValue(const CommandLine& line, std::string_view n
 // --file, or varelto.dat in the working directory.
 std::string casePath(const CommandLine& line);
 
-// The case file of one command, opened at its first use. With `lockAcross`, the first use also
-// takes the file's lock, held until close(): what the command read is still so when it writes.
-class CaseFile {
-  public:
-    explicit CaseFile(std::string path, bool lockAcross = false);
-    CaseStore& store();
-    const std::string& path() const { return path_; }
-    // Lets go of the lock and closes the file, when it was opened; errors are thrown.
-    void close();
-
-  private:
-    std::string path_;
-    bool lockAcross_;
-    CaseStore store_;
-    std::optional<CaseStore::Lock> lock_;
-};
-
 const InputDef& inputNamed(std::string_view id);
 
 // The case on screen: the case label and the seventeen spinner positions.
@@ -87,8 +71,16 @@ struct CurrentCase {
     BudgetInputs inputs;
 };
 
-// The default case with --case, --pos and --set applied left to right.
-CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt);
+struct CommandContext;
+
+// The case file of a command (--file), opened at its first use; a wait for another program is
+// told on stderr. Commands that only read open it with CaseFileAccess::readOnly.
+CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access,
+                         bool lockAcross = false);
+
+// The default case with --case, --pos and --set applied left to right, --case read from the
+// case file for reading only.
+CurrentCase buildCase(const CommandContext& context);
 // The same, reading --case from a case file the caller holds.
 CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile& file);
 

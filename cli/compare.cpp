@@ -103,7 +103,7 @@ int compareCommand(const CommandContext& context) {
     const std::string format = lastValue(context.line, "--format").value_or("text");
     if (format != "text" && format != "csv")
         throw UsageError{"unknown compare format '" + format + "' (text or csv)"};
-    CaseFile file(casePath(context.line));
+    CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
     file.store(); // a file that cannot be opened leaves the output empty
     if (format == "csv")
         writeCsv(file, context.out);

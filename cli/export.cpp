@@ -3,6 +3,7 @@
 #include "analysis/case_export.h"
 #include "cli/cli_internal.h"
 
+#include <cstdlib>
 #include <ostream>
 
 namespace varelto::cli {
@@ -17,13 +18,17 @@ int exportCommand(const CommandContext& context) {
     const std::string format = lastValue(line, "--format").value_or("csv");
     if (format != "csv" && format != "json")
         throw UsageError{"unknown export format '" + format + "' (csv or json)"};
-    CaseFile file(casePath(line));
-    CaseStore& store = file.store(); // a file that cannot be opened leaves the output empty
+    CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
+    // The file as it is at one moment, copied aside: a slow reader of the output keeps no
+    // save or deletion waiting. A file that cannot be opened leaves the output empty.
+    const char* temporary = std::getenv("TMPDIR");
+    const std::unique_ptr<CaseStore> copy =
+        file.store().snapshot(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp");
+    file.close();
     const bool csv = format == "csv";
-    if (!exportCases(store, csv ? ExportFormat::csv : ExportFormat::json,
+    if (!exportCases(*copy, csv ? ExportFormat::csv : ExportFormat::json,
                      csv ? context.out : context.utf8Out))
         throw OutputFailed{};
-    file.close();
     return kExitOk;
 }
 

@@ -193,7 +193,7 @@ int gridCommand(const CommandContext& context) {
     const Axis cols = parseAxis("--cols", *colsOption, fmt);
     if (rows.def == cols.def) throw UsageError{"--rows and --cols name the same input"};
 
-    const CurrentCase base = buildCase(line, fmt);
+    const CurrentCase base = buildCase(context);
     const SensitivityTable table =
         sensitivityTable(base.inputs, axisPositions(rows, fmt), axisPositions(cols, fmt), fmt);
 

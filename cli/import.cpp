@@ -2,6 +2,7 @@
 // file is checked first; one problem and nothing is written.
 
 #include "analysis/case_import.h"
+#include "cases/import_file.h"
 #include "cli/cli_internal.h"
 #include "cli/text_io.h"
 #include "model/messages.h"
@@ -16,7 +17,7 @@ int importCommand(const CommandContext& context) {
     const std::string& source = line.positionals[0];
     std::string bytes;
     try {
-        bytes = readWholeFile(source);
+        bytes = readImportFile(source);
     } catch (const EInOutError& error) {
         throw Stop{{"Cannot read " + source + ": " + withFullStop(error.what())},
                    kExitStoreFailure};
@@ -30,7 +31,7 @@ int importCommand(const CommandContext& context) {
         throw Stop{lines, kExitUsage};
     }
     if (import.cases.empty()) return kExitOk;
-    CaseFile file(casePath(line));
+    CaseFile file = commandCaseFile(context, CaseFileAccess::createIfMissing);
     const std::vector<std::string> notices = appendImportedCases(file.store(), import);
     file.close();
     for (const std::string& notice : notices)

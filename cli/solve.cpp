@@ -167,7 +167,7 @@ int solveCommand(const CommandContext& context) {
     if (format != "text" && format != "csv")
         throw UsageError{"unknown solve format '" + format + "' (text or csv)"};
     const TargetLine parsed = parseTarget(context.line, fmt);
-    const CurrentCase current = buildCase(context.line, fmt);
+    const CurrentCase current = buildCase(context);
     const Limits limits = limitPositions(current.inputs, parsed.target);
     if (limits.refusal != TargetRefusal::none)
         throw Stop{{"varelto-cli: " + std::string(refusalMessage(limits.refusal))},

@@ -91,8 +91,7 @@ bool CharsetOutputBuffer::convert(bool final) {
         if (rc != static_cast<std::size_t>(-1) || why == E2BIG) continue;
         if (why == EINVAL && !final) break; // the rest of the sequence is still to come
         // A character the codeset lacks, or a broken sequence: one '?' in its place.
-        const std::size_t skip =
-            std::min(inLeft, sequenceLength(static_cast<unsigned char>(*in)));
+        const std::size_t skip = std::min(inLeft, sequenceLength(static_cast<unsigned char>(*in)));
         in += skip;
         inLeft -= skip;
         if (target_.sputc('?') == traits_type::eof()) failed_ = true;

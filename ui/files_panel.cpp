@@ -1,9 +1,11 @@
-// The Files panel: OPEN, SAVE, DELETE and CLOSE over the case file. The file is opened each
-// time the panel is shown and closed after one action; store errors are not caught here.
+// The Files panel: OPEN, SAVE, DELETE and CLOSE over the case file. Each click that reads or
+// writes the file opens it, does its one operation and closes it; store errors are not caught
+// here.
 
 #include "ui/case_names.h"
 #include "ui/main_window.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
@@ -94,8 +96,23 @@ void MainWindow::onFilesClicked() {
             remove->refresh();
         }
     } const refresh{openNames_, deleteNames_};
-    store_.openCaseFile();
-    store_.forEachCase([this](const CaseRecord& record) { caseNames_.add(record.nameBytes()); });
+    CaseFile file = caseFile();
+    file.store().forEachCase(
+        [this](const CaseRecord& record) { caseNames_.add(record.nameBytes()); });
+    file.close();
+}
+
+CaseFile MainWindow::caseFile() {
+    CaseFileWait wait;
+    wait.waiting = [this](bool first) {
+        if (first)
+            showMessage({QStringLiteral("Waiting for another program that is using the case file "
+                                        "%1")
+                             .arg(QString::fromStdString(services_.caseFile))});
+        // Paints and timers only: no click reaches the window before this operation ends.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    return CaseFile(services_.caseFile, CaseFileAccess::createIfMissing, std::move(wait));
 }
 
 void MainWindow::onOpenListChosen() {
@@ -104,14 +121,14 @@ void MainWindow::onOpenListChosen() {
 }
 
 void MainWindow::openCaseNamed(const std::string& name) {
-    store_.openCaseFile(); // as showing the Files panel opens it
     loadCasesNamed(name);
     filesPanel_->hide(); // the focus stays where the user chose the case
 }
 
 void MainWindow::loadCasesNamed(const std::string& name) {
-    store_.forEachCaseNamed(name, [this](const CaseRecord& record) { loadCase(record); });
-    store_.closeCaseFile();
+    CaseFile file = caseFile();
+    file.store().forEachCaseNamed(name, [this](const CaseRecord& record) { loadCase(record); });
+    file.close();
 }
 
 void MainWindow::loadCase(const CaseRecord& record) {
@@ -137,8 +154,9 @@ void MainWindow::onSaveClicked() {
         return;
     }
     const CaseRecord record = captureCase();
-    store_.appendCase(record);
-    store_.closeCaseFile();
+    CaseFile file = caseFile();
+    file.store().appendCase(record);
+    file.close();
     hideFilesPanel();
 }
 
@@ -147,8 +165,9 @@ void MainWindow::onPleaseNameClicked() {
 }
 
 void MainWindow::onDeleteListChosen() {
-    store_.deleteFirstCaseNamed(selectedName(deleteList_));
-    store_.closeCaseFile();
+    CaseFile file = caseFile();
+    file.store().deleteFirstCaseNamed(selectedName(deleteList_));
+    file.close();
     hideFilesPanel();
 }
 

@@ -68,7 +68,7 @@ constexpr std::array kFocusOrder{
 } // namespace
 
 MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget* parent)
-    : QWidget(parent), fmt_(fmt), services_(std::move(services)), store_(services_.caseFile) {
+    : QWidget(parent), fmt_(fmt), services_(std::move(services)) {
     const ControlRow& self = row(Control::form);
     setObjectName(self.name);
     setWindowTitle(self.caption);

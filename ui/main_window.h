@@ -11,6 +11,7 @@
 // the screen once, in scaleToScreen. What it needs from outside (the case file, the clock, the
 // error box, the printer) comes in a WindowServices value.
 
+#include "cases/case_file.h"
 #include "cases/case_store.h"
 #include "model/budget.h"
 #include "model/format.h"
@@ -121,11 +122,13 @@ class MainWindow : public QWidget, public Dispatcher {
     QListView* caseList(Control control, CaseNameModel* model, void (MainWindow::*handler)());
     std::string selectedName(QListView* list) const;
     void hideFilesPanel();
-    void loadCasesNamed(const std::string& name); // the store open; closes it
+    void loadCasesNamed(const std::string& name);
+    // The case file for one click's operation; a wait for another program is told in the
+    // message area, the window repainting meanwhile.
+    CaseFile caseFile();
 
     LocaleFormat fmt_;
     WindowServices services_;
-    CaseStore store_;
     int recalcCount_ = 0;
 
     std::array<Spinner*, kInputCount> spinners_{};

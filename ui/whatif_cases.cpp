@@ -5,6 +5,8 @@
 #include "analysis/case_export.h"
 #include "analysis/case_import.h"
 #include "analysis/side_by_side.h"
+#include "cases/case_file.h"
+#include "cases/import_file.h"
 #include "ui/whatif_pane.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 namespace varelto {
@@ -141,10 +144,9 @@ void WhatIfPane::refreshCases() {
     QString note;
     if (file.exists()) {
         try {
-            CaseStore store(casePath_);
-            store.openCaseFile();
-            summaries = caseSummaries(store, fmt_);
-            store.closeCaseFile();
+            CaseFile file(casePath_, CaseFileAccess::readOnly);
+            summaries = caseSummaries(file.store(), fmt_);
+            file.close();
         } catch (const std::exception& e) {
             note = QString("The case file cannot be read: %1").arg(QString::fromUtf8(e.what()));
         }
@@ -190,12 +192,13 @@ void WhatIfPane::refreshCases() {
 void WhatIfPane::exportCases() {
     const QString path = chooseExportFile_ ? chooseExportFile_(*this) : QString();
     if (path.isEmpty()) return;
-    CaseStore store(casePath_);
-    store.openCaseFile();
+    // The file as it is at one moment, copied aside before the export is written.
+    CaseFile file(casePath_);
+    const std::unique_ptr<CaseStore> copy = file.store().snapshot(QDir::tempPath().toStdString());
+    file.close();
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("Cannot create " + path.toStdString());
-    const bool written = varelto::exportCases(store, ExportFormat::csv, out);
-    store.closeCaseFile();
+    const bool written = varelto::exportCases(*copy, ExportFormat::csv, out);
     out.close();
     if (!written || !out) throw std::runtime_error("Cannot write " + path.toStdString());
     casesProblem_->setText(QString("Exported to %1").arg(QDir::toNativeSeparators(path)));
@@ -209,7 +212,7 @@ void WhatIfPane::importCases() {
     const QString shown = QDir::toNativeSeparators(path);
     std::string bytes;
     try {
-        bytes = readWholeFile(QFile::encodeName(path).toStdString());
+        bytes = readImportFile(QFile::encodeName(path).toStdString());
     } catch (const EInOutError& e) {
         throw std::runtime_error("Cannot read " + shown.toStdString() + ": " + e.what());
     }
@@ -219,10 +222,9 @@ void WhatIfPane::importCases() {
         listed = import.problemTexts();
         casesProblem_->setText(qs(import.refusalSummary(shown.toStdString())));
     } else if (!import.cases.empty()) {
-        CaseStore store(casePath_);
-        store.openCaseFile();
-        listed = appendImportedCases(store, import);
-        store.closeCaseFile();
+        CaseFile file(casePath_);
+        listed = appendImportedCases(file.store(), import);
+        file.close();
         refreshCases();
         casesProblem_->setText(QString(import.cases.size() == 1 ? "Imported %1 case from %2"
                                                                 : "Imported %1 cases from %2")

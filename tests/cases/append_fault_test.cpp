@@ -119,6 +119,24 @@ TEST_F(FailingAppend, AFailedWriteTakesBackEveryRecordOfTheAppend) {
     }
 }
 
+// One record goes without a journal: a failure part-way leaves the file as it was, no stub.
+TEST_F(FailingAppend, AFailedSingleAppendLeavesTheFileAsItWas) {
+    for (const long long allowance : {0LL, 30LL, 36LL, kRecordSize - 1LL}) {
+        SCOPED_TRACE(allowance);
+        CaseStore store(target);
+        store.openCaseFile();
+        writeAllowance = allowance;
+        try {
+            store.appendCase(added_[0]);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), 101);
+        }
+        EXPECT_EQ(bytes(), before_);
+        store.closeCaseFile();
+    }
+}
+
 TEST_F(FailingAppend, AKillPartWayIsUndoneByTheNextUser) {
     for (const long long allowance : kAllowances) {
         SCOPED_TRACE(allowance);

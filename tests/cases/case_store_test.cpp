@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -427,6 +433,152 @@ TEST_F(CaseStoreTest, ReadOnlyFileIsNeitherOpenedNorReplaced) {
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(openAsUnprivileged(probe), "5 File access denied\n") << "read-only file";
     EXPECT_EQ(fileBytes(), concat(records));
+}
+
+// Another name of the file would not see a journal beside this one: what needs a journal is
+// refused, naming the file; what needs none still works.
+TEST_F(CaseStoreTest, AFileWithSeveralNamesGetsNoJournal) {
+    const std::vector<CaseRecord> records = {usedRecord("A", 1), usedRecord("B", 2),
+                                             usedRecord("C", 3)};
+    writeRecords(records);
+    fs::create_hard_link("varelto.dat", "other.dat");
+    CaseStore store;
+    store.openCaseFile();
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { store.deleteFirstCaseNamed("A"); },
+             [&] {
+                 store.appendCases({usedRecord("D", 4), usedRecord("E", 5)});
+             }}) {
+        try {
+            change();
+            ADD_FAILURE() << "not refused";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find("varelto.dat has more than one name"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(fileBytes(), concat(records));
+        EXPECT_FALSE(fs::exists("varelto.dat-journal"));
+    }
+    EXPECT_TRUE(store.deleteFirstCaseNamed("C")); // the last record: a cut, no journal
+    store.appendCase(usedRecord("D", 4));
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B", "D"}));
+}
+
+// A lock taken by another opening of the file, as another process would hold it.
+class ForeignLock {
+  public:
+    explicit ForeignLock(short type) : fd_(::open("varelto.dat", O_RDWR | O_CLOEXEC)) {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0);
+    }
+    ~ForeignLock() { ::close(fd_); }
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+// A wait is told after notifyAfter and given up after giveUpAfter, nothing changed.
+TEST_F(CaseStoreTest, AWaitIsToldAndGivenUp) {
+    writeRecords({usedRecord("A", 1)});
+    const Bytes before = fileBytes();
+    int told = 0;
+    int calls = 0;
+    CaseFileWait wait{std::chrono::milliseconds(50), std::chrono::milliseconds(300),
+                      [&](bool first) {
+                          told += first ? 1 : 0;
+                          ++calls;
+                      }};
+    CaseStore store("varelto.dat", wait);
+    store.openCaseFile();
+    const ForeignLock other(F_WRLCK);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        store.appendCase(makeCaseRecord("B", {}));
+        ADD_FAILURE() << "did not give up";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Gave up waiting for another program that is using it");
+        EXPECT_EQ(e.place(), "varelto.dat");
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(told, 1);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_THROW(store.listCaseNames(), EInOutError); // readers wait as well
+}
+
+// A writer that waits for a reader keeps new readers out until it has written.
+TEST_F(CaseStoreTest, AWaitingWriterGoesBeforeNewReaders) {
+    writeRecords({usedRecord("A", 1)});
+    CaseStore reading;
+    reading.openCaseFile();
+    std::optional<CaseStore::Lock> reader;
+    reader.emplace(reading, CaseStore::LockMode::shared);
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        CaseStore store;
+        store.openCaseFile();
+        store.appendCase(makeCaseRecord("B", {}));
+        written = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the writer is waiting
+    CaseStore late("varelto.dat",
+                   {std::chrono::milliseconds(1000), std::chrono::milliseconds(200), nullptr});
+    late.openCaseFile();
+    EXPECT_THROW(late.listCaseNames(), EInOutError) << "a new reader got in first";
+    EXPECT_FALSE(written);
+    reader.reset();
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(late.listCaseNames(), (std::vector<std::string>{"A", "B"}));
+}
+
+// Reading needs no write access and creates nothing; a journal waiting to be played back is
+// left to a user who may write.
+TEST_F(CaseStoreTest, OpeningForReadingOnly) {
+    CaseStore store;
+    EXPECT_IO_ERROR(store.openCaseFile(CaseFileAccess::readOnly), 2, "File not found");
+    EXPECT_IO_ERROR(store.openCaseFile(CaseFileAccess::readWrite), 2, "File not found");
+    EXPECT_FALSE(fs::exists("varelto.dat"));
+
+    writeRecords({usedRecord("A", 1), usedRecord("B", 2)});
+    const Bytes before = fileBytes();
+    store.openCaseFile(CaseFileAccess::readOnly);
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_THROW(store.appendCase(usedRecord("C", 3)), EInOutError);
+    EXPECT_EQ(fileBytes(), before);
+
+    std::ofstream("varelto.dat-journal") << "an unfinished change";
+    try {
+        store.listCaseNames();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("varelto.dat has an unfinished change in"), std::string::npos) << what;
+        EXPECT_NE(what.find("varelto.dat-journal"), std::string::npos) << what;
+    }
+    EXPECT_TRUE(fs::exists("varelto.dat-journal"));
+    EXPECT_EQ(fileBytes(), before);
+}
+
+// The copy is the file at one moment: changes after it are not in it.
+TEST_F(CaseStoreTest, ASnapshotIsTheFileAtOneMoment) {
+    writeRecords({usedRecord("A", 1), usedRecord("B", 2)}, Bytes(40, 0x7F));
+    CaseStore store;
+    store.openCaseFile();
+    const std::unique_ptr<CaseStore> copy = store.snapshot(dir_.string());
+    store.deleteFirstCaseNamed("A");
+    store.appendCase(usedRecord("C", 3));
+    EXPECT_EQ(copy->listCaseNames(), (std::vector<std::string>{"A", "B"}));
+    std::vector<CaseRecord> read;
+    EXPECT_EQ(copy->readCases(0, 10, read), 2);
+    EXPECT_EQ(concat(read), concat({usedRecord("A", 1), usedRecord("B", 2)}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+        << "the copy has no name";
 }
 
 } // namespace
