@@ -2,6 +2,8 @@
 
 #include "model/messages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace varelto {
@@ -88,10 +91,18 @@ class SpinnerStyle : public QProxyStyle {
                       sub == SC_ScrollBarAddLine, option);
         }
         if (option->state & State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(*option);
-            focus.rect = option->rect.adjusted(3, 3, -3, -3);
-            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+            // The classic dotted frame is one pixel of every other dot: too faint to find.
+            // A solid frame in the selection colour, inside the bevels, shows where the keys go.
+            const int width = std::max(2, option->rect.height() / 10);
+            const int inset = width + 1;
+            painter->save();
+            QPen pen(option->palette.color(QPalette::Active, QPalette::Highlight), width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            const QRectF frame = QRectF(option->rect).adjusted(inset, inset, -inset, -inset);
+            painter->drawRect(frame.adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+            painter->restore();
         }
     }
 
@@ -114,6 +125,63 @@ class SpinnerStyle : public QProxyStyle {
     }
 };
 
+// What a screen reader reads of a spinner: a spin button named by the window, valued by the
+// input's shown value, with the actions of its two arrows.
+class SpinnerAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit SpinnerAccessible(Spinner* spinner)
+        : QAccessibleWidget(spinner, QAccessible::SpinBox) {
+        addControllingSignal(QStringLiteral("valueChanged(int)"));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return spinner()->positionText ? spinner()->positionText(spinner()->value())
+                                           : QString::number(spinner()->value());
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return shown(spinner()->value()); }
+    QVariant minimumValue() const override { return shown(spinner()->minimum()); }
+    QVariant maximumValue() const override { return shown(spinner()->maximum()); }
+    QVariant minimumStepSize() const override { return shown(spinner()->singleStep()); }
+    void setCurrentValue(const QVariant& value) override {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return;
+        const double position = std::round(v * spinner()->scale);
+        spinner()->request(static_cast<int>(
+            std::clamp<double>(position, spinner()->minimum(), spinner()->maximum())));
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{increaseAction(), decreaseAction()} << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == increaseAction() || name == decreaseAction())
+            spinner()->triggerAction(name == increaseAction()
+                                         ? QAbstractSlider::SliderSingleStepAdd
+                                         : QAbstractSlider::SliderSingleStepSub);
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+  private:
+    Spinner* spinner() const { return static_cast<Spinner*>(widget()); }
+    QVariant shown(int position) const { return static_cast<double>(position) / spinner()->scale; }
+};
+
+QAccessibleInterface* spinnerAccessible(const QString&, QObject* object) {
+    if (auto* spinner = dynamic_cast<Spinner*>(object)) return new SpinnerAccessible(spinner);
+    return nullptr;
+}
+
 QStyle* spinnerStyle() {
     static QPointer<SpinnerStyle> style;
     if (!style) {
@@ -127,6 +195,11 @@ QStyle* spinnerStyle() {
 
 Spinner::Spinner(Dispatcher& dispatcher, QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent), dispatcher_(dispatcher) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(spinnerAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setStyle(spinnerStyle());
     setFocusPolicy(Qt::StrongFocus);
     // Its "Scroll here" entry would move the position behind the handlers' back.
@@ -168,7 +241,11 @@ void Spinner::userAction() {
         const QSignalBlocker block(this);
         setSliderPosition(value());
     }
-    dispatcher_.dispatch([this, requested] { setPosition(requested); });
+    request(requested);
+}
+
+void Spinner::request(int position) {
+    dispatcher_.dispatch([this, position] { setPosition(position); });
 }
 
 EditBox::EditBox(Dispatcher& dispatcher, QWidget* parent)
@@ -176,7 +253,7 @@ EditBox::EditBox(Dispatcher& dispatcher, QWidget* parent)
     // The classic edit control's inner margin: one pixel inside the frame, not two.
     setTextMargins(-1, 0, -1, 0);
     connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString&) {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
         dispatcher_.dispatch([this] {
             if (onChange) onChange();
         });
@@ -234,7 +311,19 @@ void Label::setRightAligned(bool on) {
 void Label::setCaption(const QString& caption) {
     if (caption == text()) return;
     setText(caption);
+    updateSpokenName();
     fit();
+}
+
+void Label::setSpokenCaption(const QString& spoken) {
+    spoken_ = spoken;
+    updateSpokenName();
+}
+
+void Label::updateSpokenName() {
+    if (spoken_.isEmpty()) return;
+    const QString shown = text().trimmed();
+    setAccessibleName(shown.isEmpty() ? spoken_ : spoken_ + QStringLiteral(", ") + shown);
 }
 
 namespace {

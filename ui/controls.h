@@ -49,16 +49,25 @@ class Dispatcher {
 //   "File access denied" -> "File access denied."   "Done." -> "Done."
 QString errorBoxText(const QString& message);
 
+// A spinner is two arrow buttons; to a screen reader it is a spin button whose value is the
+// shown value of its input ("120.00" for position 12000 at scale 100). Setting that value
+// through the accessibility interface acts as arrow clicks to it would.
 class Spinner : public QScrollBar {
   public:
     Spinner(Dispatcher& dispatcher, QWidget* parent);
 
     std::function<void()> onChange;
+    // The shown value of a position, and its text (set by the window for its input).
+    int scale = 1;
+    std::function<QString(int position)> positionText;
 
     int position() const { return value(); }
     void setPosition(int position);
     // Ends the auto-repeat of a held arrow.
     void stopRepeat() { setRepeatAction(SliderNoAction); }
+    // A position asked for from outside the program (an arrow, a key, assistive technology):
+    // assigned, clamped, at a dispatch point.
+    void request(int position);
 
   protected:
     // Left lowers and Right raises, as the arrows do (a plain scroll bar inverts them); the
@@ -71,6 +80,8 @@ class Spinner : public QScrollBar {
     Dispatcher& dispatcher_;
 };
 
+// Every change of the text that is not the program's own (typing, paste, undo, a value set
+// through the accessibility interface) runs onChange at a dispatch point.
 class EditBox : public QLineEdit {
   public:
     EditBox(Dispatcher& dispatcher, QWidget* parent);
@@ -101,6 +112,9 @@ class Label : public QLabel {
     std::function<void()> onClick;
 
     void setCaption(const QString& caption);
+    // A value label read with what it is: its accessible name becomes "<spoken>, <text>"
+    // ("Gross Returns Minus Costs, $16.23") and follows every new text.
+    void setSpokenCaption(const QString& spoken);
     void setAutoSize(bool on) { autoSize_ = on; }
     void setRightAligned(bool on);
     // Re-fits the label to its text after its font or place changed.
@@ -113,7 +127,9 @@ class Label : public QLabel {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void updateSpokenName();
     Dispatcher& dispatcher_;
+    QString spoken_;
     bool autoSize_ = false;
     bool rightAligned_ = false;
 };

@@ -65,6 +65,18 @@ constexpr std::array kFocusOrder{
     at(Control::aboutButton),
 };
 
+// The heading a result stands under in the results box: the nearest one above it in its column.
+const ControlRow& headingOver(const ControlRow& result) {
+    const ControlRow* best = nullptr;
+    for (Control heading : {Control::variableCostsHeading, Control::returnsHeading,
+                            Control::costOfGainHeading, Control::breakEvenHeading}) {
+        const ControlRow& h = row(heading);
+        if (h.top > result.top || h.left > result.left) continue;
+        if (!best || h.top > best->top || (h.top == best->top && h.left > best->left)) best = &h;
+    }
+    return best ? *best : row(Control::resultsBox);
+}
+
 } // namespace
 
 MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget* parent)
@@ -204,6 +216,15 @@ void MainWindow::buildInputRows() {
         edits_[i] = box;
         spinners_[i] = spin;
         captions_[i] = label(inputRow(id, InputPart::caption), qs(s.caption));
+        // A screen reader names the box by its caption and the spinner as the box's adjuster.
+        const QString spoken = qs(s.caption).simplified();
+        box->setAccessibleName(spoken);
+        captions_[i]->setBuddy(box);
+        spin->setAccessibleName(spoken + QStringLiteral(", adjust"));
+        spin->scale = s.scale;
+        spin->positionText = [this, &s](int position) {
+            return qs(displayText(s, position, fmt_));
+        };
     }
     captions_[0]->setToolTip("Feedlot ration charge is the cost of the ration ");
 }
@@ -223,6 +244,11 @@ void MainWindow::buildResults() {
         values_[k] = value;
         resultCaptions_[k] =
             label(resultRow(id, ResultPart::caption), qs(outputTable()[k].caption));
+        // Read as "Gross Returns Minus Costs, $16.23", with its heading as the description.
+        resultCaptions_[k]->setBuddy(value);
+        value->setSpokenCaption(resultCaptions_[k]->text().simplified());
+        const ControlRow& captionRow = resultRow(id, ResultPart::caption);
+        value->setAccessibleDescription(QString(headingOver(captionRow).caption).simplified());
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the window takes from the world outside it, handed in when it is built: the case file,
 // today's date, the error box, the printer and its dialog, and what the what-if pane
-// remembers between runs and the files it exports to and imports from. desktopServices() gives the real ones; tests pass their own (a
-// temporary case file, a fixed date, a recorder for errors, a dialog that answers at once).
+// remembers between runs and the files it exports to and imports from. desktopServices() gives the
+// real ones; tests pass their own (a temporary case file, a fixed date, a recorder for errors, a
+// dialog that answers at once).
 
 #include "model/format.h"
 

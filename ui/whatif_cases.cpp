@@ -79,15 +79,13 @@ QWidget* WhatIfPane::buildCases() {
     cases_->verticalHeader()->hide();
     cases_->setSortingEnabled(true);
     cases_->horizontalHeader()->setSortIndicatorShown(true);
-    cases_->setToolTip("Double-click a case to open it; click a column's title to sort by it.");
-    connect(cases_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        const QTableWidgetItem* item = cases_->item(row, 0);
-        if (!item) return;
-        const std::string name = item->data(kNameRole).toString().toStdString();
-        dispatcher_.dispatch([this, name] {
-            if (openCase) openCase(name);
-        });
-    });
+    cases_->setToolTip("Double-click a case or press Enter on it to open it; click a column's "
+                       "title to sort by it.");
+    // Tab leaves the table as it leaves any other control; the arrows move between cases.
+    cases_->setTabKeyNavigation(false);
+    cases_->installEventFilter(this);
+    connect(cases_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { openCaseAt(row); });
 
     casesProblem_ = new QLabel;
     casesProblem_->setObjectName("CasesNote");
@@ -131,6 +129,15 @@ QWidget* WhatIfPane::buildCases() {
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     return page;
+}
+
+void WhatIfPane::openCaseAt(int row) {
+    const QTableWidgetItem* item = cases_->item(row, 0);
+    if (!item) return;
+    const std::string name = item->data(kNameRole).toString().toStdString();
+    dispatcher_.dispatch([this, name] {
+        if (openCase) openCase(name);
+    });
 }
 
 void WhatIfPane::refreshCases() {

@@ -13,14 +13,16 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
-#include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace varelto {
@@ -83,6 +85,26 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(tabs_);
+
+    // The keys of a tabbed dialog, wherever the focus is in the pane.
+    const auto key = [this](const QKeySequence& keys, void (WhatIfPane::*handler)(int), int by) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, handler, by] {
+            dispatcher_.dispatch([this, handler, by] { (this->*handler)(by); });
+        });
+    };
+    for (const QKeySequence& next :
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        key(next, &WhatIfPane::stepTab, 1);
+    for (const QKeySequence& previous :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        key(previous, &WhatIfPane::stepTab, -1);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this,
+            [this] { dispatcher_.dispatch([this] { giveFocusBack(); }); });
     hide();
 }
 
@@ -103,6 +125,39 @@ void WhatIfPane::attach(QWidget* window, QWidget* titlePanel) {
     f9->setContext(Qt::ApplicationShortcut);
     connect(f9, &QShortcut::activated, this,
             [this] { dispatcher_.dispatch([this] { toggle(); }); });
+    // Whichever way the focus entered the pane (F9, Shift+Tab, a click), it goes back there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && now && isAncestorOf(now) && !isAncestorOf(old) && old != this &&
+            old->window() == window_->window())
+            focusOrigin_ = old;
+    });
+}
+
+void WhatIfPane::takeFocus() {
+    if (QWidget* origin = QApplication::focusWidget(); origin && !isAncestorOf(origin))
+        focusOrigin_ = origin;
+    if (!docked_) activateWindow();
+    tabs_->tabBar()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void WhatIfPane::giveFocusBack() {
+    if (!window_) return;
+    window_->activateWindow();
+    if (focusOrigin_ && focusOrigin_->isVisible() && focusOrigin_->isEnabled())
+        focusOrigin_->setFocus(Qt::ShortcutFocusReason);
+    else
+        window_->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool WhatIfPane::hasFocusInside() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && isVisible() && (focus == this || isAncestorOf(focus));
+}
+
+void WhatIfPane::stepTab(int by) {
+    const int count = tabs_->count();
+    tabs_->setCurrentIndex((tabs_->currentIndex() + by + count) % count);
+    tabs_->tabBar()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void WhatIfPane::setFormWidth(int width) {
@@ -111,6 +166,17 @@ void WhatIfPane::setFormWidth(int width) {
 }
 
 bool WhatIfPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cases_ && event->type() == QEvent::KeyPress) {
+        // Enter on a case opens it, as a double-click does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            cases_->currentRow() >= 0) {
+            openCaseAt(cases_->currentRow());
+            return true;
+        }
+    }
+    if (watched == grid_ && event->type() == QEvent::Resize) fitGrid();
     if (watched == window_ && event->type() == QEvent::Resize) place();
     if (watched == titlePanel_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         updateVisibility();
@@ -151,8 +217,13 @@ void WhatIfPane::updateVisibility() {
 
 void WhatIfPane::toggle() {
     if (titlePanel_ && !titlePanel_->isHidden()) return;
+    const bool focusWasInside = hasFocusInside();
     wanted_ = !wanted_;
     updateVisibility();
+    if (wanted_)
+        takeFocus();
+    else if (focusWasInside)
+        giveFocusBack();
 }
 
 void WhatIfPane::closeEvent(QCloseEvent* event) {
@@ -218,9 +289,8 @@ QWidget* WhatIfPane::buildTargets() {
     targetMode_->setObjectName("TargetMode");
     for (const ModeChoice& m : kModes)
         targetMode_->addItem(m.label, qs(targetModeName(m.mode)));
-    headCount_ = new QSpinBox;
+    headCount_ = new QLineEdit;
     headCount_->setObjectName("HeadCount");
-    headCount_->setRange(1, kMaxHead);
     equity_ = new QLineEdit;
     equity_->setObjectName("EquityShare");
 
@@ -238,7 +308,7 @@ QWidget* WhatIfPane::buildTargets() {
         const double storedEquity = settings_->value(kEquityKey, equity).toDouble(&ok);
         if (ok && storedEquity > 0.0 && storedEquity <= 100.0) equity = storedEquity;
     }
-    headCount_->setValue(head);
+    headCount_->setText(qs(formatDays(head, fmt_)).trimmed());
     targetMode_->setCurrentIndex(std::max(0, targetMode_->findData(mode)));
     equity_->setText(qs(formatNumberText(equity)));
 
@@ -291,8 +361,35 @@ QWidget* WhatIfPane::buildTargets() {
     connect(targetAmount_, &QLineEdit::textChanged, this, [this] { targetsChanged(); });
     connect(equity_, &QLineEdit::textChanged, this, [this] { targetsChanged(); });
     connect(targetMode_, &QComboBox::currentIndexChanged, this, [this] { targetsChanged(); });
-    connect(headCount_, &QSpinBox::valueChanged, this, [this] { targetsChanged(); });
+    connect(headCount_, &QLineEdit::textChanged, this, [this] { targetsChanged(); });
     return page;
+}
+
+// The head count as typed: digits, grouped or not by the locale's separator ("1,000" or
+// "1000" in US English); nothing when it is not a whole number from 1 to kMaxHead.
+std::optional<std::int32_t> WhatIfPane::headCount() const {
+    const std::string text = headCount_->text().trimmed().toStdString();
+    const std::string& separator = fmt_.thousandSeparator;
+    std::int64_t value = 0;
+    std::size_t digits = 0; // in the current group
+    std::size_t groups = 0; // separators passed
+    for (std::size_t k = 0; k < text.size();) {
+        if (!separator.empty() && text.compare(k, separator.size(), separator) == 0) {
+            // A separator follows one to three digits, then exactly three between separators.
+            if (digits == 0 || digits > 3 || (groups > 0 && digits != 3)) return std::nullopt;
+            ++groups;
+            digits = 0;
+            k += separator.size();
+            continue;
+        }
+        if (text[k] < '0' || text[k] > '9') return std::nullopt;
+        value = value * 10 + (text[k] - '0');
+        if (value > kMaxHead) return std::nullopt;
+        ++digits;
+        ++k;
+    }
+    if (digits == 0 || (groups > 0 && digits != 3) || value < 1) return std::nullopt;
+    return static_cast<std::int32_t>(value);
 }
 
 std::string WhatIfPane::formatNumberText(double value) const {
@@ -305,7 +402,7 @@ std::string WhatIfPane::formatNumberText(double value) const {
 
 void WhatIfPane::targetsChanged() {
     if (settings_) {
-        settings_->setValue(kHeadKey, headCount_->value());
+        if (const auto head = headCount()) settings_->setValue(kHeadKey, *head);
         settings_->setValue(kModeKey, targetMode_->currentData().toString());
         const DecimalRead equity =
             readDecimal(equity_->text().toStdString(), fmt_.decimalSeparator);
@@ -319,9 +416,12 @@ void WhatIfPane::refreshTargets() {
     const BudgetInputs& inputs = *inputs_;
     const BudgetResults budget = computeBudget(inputs, fmt_);
 
-    // Pen totals: the head count alone decides them.
-    const PenTotals pen = penTotals(budget, headCount_->value(), fmt_);
-    penHeading_->setText(QString("<b>For the whole pen, %1 head</b>").arg(headCount_->value()));
+    // Pen totals: the head count alone decides them; a count out of range is refused.
+    const std::optional<std::int32_t> head = headCount();
+    const PenTotals pen = penTotals(budget, head.value_or(0), fmt_);
+    penHeading_->setText(head ? QString("<b>For the whole pen, %1 head</b>")
+                                    .arg(qs(formatDays(*head, fmt_)).trimmed())
+                              : QString("<b>For the whole pen</b>"));
     for (std::size_t k = 0; k < penTexts_.size(); ++k) {
         const auto& total = pen.totals[k];
         penTexts_[k]->setText(total ? qs(total->text).trimmed() : QStringLiteral("\u2014"));
@@ -330,8 +430,13 @@ void WhatIfPane::refreshTargets() {
     Target target;
     target.mode = *findTargetMode(targetMode_->currentData().toString().toStdString());
     equity_->setEnabled(target.mode == TargetMode::roe || target.mode == TargetMode::annualRoe);
-    target.head = headCount_->value();
+    target.head = head.value_or(0);
     QStringList problems;
+    if (!head) {
+        QString message = qs(refusalMessage(TargetRefusal::headOutOfRange));
+        message[0] = message[0].toUpper();
+        problems << QString("'%1': %2.").arg(headCount_->text(), message);
+    }
     const auto read = [&](QLineEdit* box, const char* what, double fallback) {
         const std::string text = box->text().trimmed().toStdString();
         if (text.empty()) return fallback;

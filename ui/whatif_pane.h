@@ -14,6 +14,7 @@
 #include "model/inputs.h"
 #include "ui/controls.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -28,7 +29,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSettings;
-class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 
@@ -64,7 +64,9 @@ class WhatIfPane : public QWidget {
     void setFormWidth(int width);
     bool isDocked() const { return docked_; }
     bool wanted() const { return wanted_; }
-    void toggle(); // F9
+    // F9: shows the pane with the focus on its current tab, or hides it; the focus it took
+    // from the form goes back there (Esc inside the pane gives it back too).
+    void toggle();
 
     // The case on screen, after each recalculation.
     void setCase(const BudgetInputs& inputs);
@@ -85,15 +87,22 @@ class WhatIfPane : public QWidget {
     QWidget* buildCases();
     void place();
     void updateVisibility();
+    void takeFocus();
+    void giveFocusBack();
+    bool hasFocusInside() const;
+    void stepTab(int by);
     void invalidate();
     void refreshShownTab();
     void refreshSensitivity();
+    void fitGrid();
     void refreshBreakEven();
     void refreshTargets();
     void targetsChanged();
+    void openCaseAt(int row);
     void exportCases();
     void importCases();
     void fillSteps(QComboBox* steps, int inputCombo);
+    std::optional<std::int32_t> headCount() const;
     QString money(double value) const;
     std::string formatNumberText(double value) const;
 
@@ -110,6 +119,7 @@ class WhatIfPane : public QWidget {
     bool docked_ = false;
     bool placedOnce_ = false;
     bool wanted_ = true;
+    QPointer<QWidget> focusOrigin_; // the form's control the focus came from
 
     std::optional<BudgetInputs> inputs_;
     std::array<bool, 4> stale_{true, true, true, true};
@@ -127,7 +137,7 @@ class WhatIfPane : public QWidget {
     // Targets.
     QLineEdit* targetAmount_ = nullptr;
     QComboBox* targetMode_ = nullptr;
-    QSpinBox* headCount_ = nullptr;
+    QLineEdit* headCount_ = nullptr;
     QLineEdit* equity_ = nullptr;
     QLabel* targetProblem_ = nullptr;
     std::array<QLabel*, 3> limitTexts_{};

@@ -2,6 +2,8 @@
 // the whole range of one.
 
 #include "analysis/sensitivity.h"
+#include "ui/contrast.h"
+#include "ui/input_units.h"
 #include "ui/whatif_chart.h"
 #include "ui/whatif_pane.h"
 
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -41,6 +44,8 @@ QColor blend(const QColor& from, const QColor& to, double t) {
 
 enum CellMark { markCurrent = 1, markBreakEven = 2 };
 constexpr int kMarkRole = Qt::UserRole + 1;
+constexpr int kBoldRole = Qt::UserRole + 2;
+constexpr int kSmallestFontPercent = 80;
 
 // Frames the case on screen (solid) and the cells either side of break-even (dashed).
 class MarkDelegate : public QStyledItemDelegate {
@@ -63,10 +68,6 @@ class MarkDelegate : public QStyledItemDelegate {
         painter->restore();
     }
 };
-
-QString shortCaption(const InputDef& def) {
-    return qs(def.caption.substr(0, def.caption.find(','))).simplified();
-}
 
 void fillInputs(QComboBox* combo) {
     for (const InputDef& def : inputTable())
@@ -127,6 +128,7 @@ QWidget* WhatIfPane::buildSensitivity() {
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid_->setItemDelegate(new MarkDelegate(grid_));
+    grid_->installEventFilter(this);
     for (int r = 0; r < kGridRows; ++r)
         for (int c = 0; c < kGridColumns; ++c) {
             auto* item = new QTableWidgetItem;
@@ -174,7 +176,12 @@ void WhatIfPane::refreshSensitivity() {
 
     const auto header = [this](const SensitivityAxis& axis, int k) {
         const auto& p = axis.positions[static_cast<std::size_t>(k)];
-        return p ? qs(displayText(inputDef(axis.input), *p, fmt_)) : QString();
+        return p ? valueWithUnit(inputDef(axis.input), *p, fmt_, true) : QString();
+    };
+    const auto where = [this](const SensitivityAxis& axis, int k) {
+        const InputDef& def = inputDef(axis.input);
+        return shortCaption(def) + ' ' +
+               valueWithUnit(def, *axis.positions[static_cast<std::size_t>(k)], fmt_, false);
     };
     for (int r = 0; r < kGridRows; ++r) {
         const bool rowThere = r < static_cast<int>(table.rows.positions.size());
@@ -200,22 +207,71 @@ void WhatIfPane::refreshSensitivity() {
                 depth = largest > 0.0 ? std::abs(v) / largest : 0.0;
                 ground = v == 0.0 ? kZero : blend(kZero, v > 0 ? kProfit : kLoss, depth);
                 item->setText(qs(cell.text).trimmed());
+                item->setToolTip(item->text());
             } else {
                 item->setText(cell.failure ? QStringLiteral("error") : QString());
-                if (cell.failure) item->setToolTip(qs(failureMessage(cell.failure->kind)));
+                item->setToolTip(cell.failure ? qs(failureMessage(cell.failure->kind)) : QString());
             }
+            // A screen reader reads the amount and where it stands in the table.
+            item->setData(Qt::AccessibleTextRole,
+                          item->text().isEmpty() ? QStringLiteral("no value") : item->text());
+            item->setData(Qt::AccessibleDescriptionRole,
+                          where(table.rows, r) + QStringLiteral(", ") + where(table.cols, c));
             item->setBackground(ground);
-            item->setForeground(depth > 0.55 ? Qt::white : Qt::black);
-            QFont font = item->font();
-            font.setBold(cell.current);
-            item->setFont(font);
+            item->setForeground(inkOn(ground));
+            item->setData(kBoldRole, cell.current);
             item->setData(kMarkRole,
                           (cell.current ? markCurrent : 0) | (cell.breakEven ? markBreakEven : 0));
         }
     }
-    gridNote_->setText(QString("Net return per head. Rows: %1, columns: %2. Blue: a profit, "
-                               "orange: a loss. Solid frame: this case; dashed: break-even.")
-                           .arg(axisInput_[0]->currentText(), axisInput_[1]->currentText()));
+    fitGrid();
+    gridNote_->setText(
+        QString("Net return per head, $. Rows: %1; columns: %2. Blue: a profit, orange: a loss. "
+                "Solid frame: this case. Dashed frame: in each column, the cell whose net return "
+                "is nearest to break-even (0).")
+            .arg(inputTitle(inputDef(static_cast<InputId>(inputIndex(axisInput_[0])))),
+                 inputTitle(inputDef(static_cast<InputId>(inputIndex(axisInput_[1]))))));
+}
+
+// Every amount shows whole: the columns are at least as wide as the widest amount or header,
+// in a font stepped down to at most kSmallestFontPercent when the room is short; a grid that
+// still does not fit scrolls.
+void WhatIfPane::fitGrid() {
+    QFont font = this->font();
+    const double full = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
+    const auto widest = [this](const QFont& f) {
+        QFont bold = f;
+        bold.setBold(true);
+        const QFontMetrics metrics(bold); // bold is the wider; the case's own cell is bold
+        const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+        int width = 0;
+        for (int c = 0; c < grid_->columnCount(); ++c) {
+            if (const QTableWidgetItem* h = grid_->horizontalHeaderItem(c))
+                width = std::max(width, metrics.horizontalAdvance(h->text()));
+            for (int r = 0; r < grid_->rowCount(); ++r)
+                width = std::max(width, metrics.horizontalAdvance(grid_->item(r, c)->text()));
+        }
+        return width + padding;
+    };
+    const int room = grid_->viewport()->width();
+    int width = 0;
+    for (int percent = 100; percent >= kSmallestFontPercent; percent -= 5) {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(full * percent / 100.0);
+        else
+            font.setPixelSize(std::max(1, static_cast<int>(full * percent / 100)));
+        width = widest(font);
+        if (width * grid_->columnCount() <= room) break;
+    }
+    if (grid_->font() != font) grid_->setFont(font);
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        for (int c = 0; c < grid_->columnCount(); ++c) {
+            QTableWidgetItem* item = grid_->item(r, c);
+            QFont f = font;
+            f.setBold(item->data(kBoldRole).toBool());
+            if (item->font() != f) item->setFont(f);
+        }
+    grid_->horizontalHeader()->setMinimumSectionSize(width);
 }
 
 // --- Break-even -------------------------------------------------------------------------

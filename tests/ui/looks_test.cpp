@@ -4,11 +4,17 @@
 
 #include "window_fixture.h"
 
+#include "ui/contrast.h"
 #include "ui/help_texts.h"
+#include "ui/whatif_pane.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTextCursor>
 
 #include <map>
@@ -177,8 +183,53 @@ TEST_P(Looks, SpinnerIsTwoButtonsWithArrowsInProportion) {
         EXPECT_GE(arrow.width(), half.width() / 5)
             << "arrow " << arrow.width() << "x" << arrow.height();
     }
+    // The focus mark is a solid ring, not a faint row of dots: at least twice the perimeter of
+    // pixels change.
     spin->setFocus();
-    EXPECT_NE(spin->grab().toImage(), plain) << "no focus mark";
+    const QImage focused = spin->grab().toImage();
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            changed += focused.pixel(x, y) != plain.pixel(x, y);
+    EXPECT_GE(changed, 2 * (focused.width() + focused.height())) << "the focus mark is faint";
+}
+
+// The pane's Sensitivity cells at this screen size, with amounts of thousands of dollars: no
+// amount or header is cut, each cell's tooltip and accessible text hold the full amount, and
+// every text stands out from its cell by at least 4.5:1.
+TEST_P(Looks, SensitivityCellsShowEveryAmountWholeAndReadable) {
+    WhatIfPane* pane = probe().whatIfPane();
+    if (!pane->isVisible()) pane->toggle();
+    ASSERT_TRUE(pane->isVisible());
+    probe().applyPosition(InputId::EndWt, inputDef(InputId::EndWt).maxPos);
+    probe().applyPosition(InputId::SellPrice, inputDef(InputId::SellPrice).maxPos - 600);
+    probe().calcUpdate();
+    pane->tabs()->setCurrentIndex(WhatIfPane::sensitivityTab);
+    QApplication::processEvents();
+    auto* grid = pane->findChild<QTableWidget*>("SensitivityGrid");
+    ASSERT_TRUE(grid);
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    int thousands = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString header = grid->horizontalHeaderItem(c)->text();
+        EXPECT_LE(grid->horizontalHeader()->fontMetrics().horizontalAdvance(header),
+                  grid->columnWidth(c))
+            << header.toStdString();
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, c);
+            const std::string text = item->text().toStdString();
+            thousands += item->text().contains(',');
+            EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()) + margins,
+                      grid->columnWidth(c))
+                << text << " cut in a column " << grid->columnWidth(c) << " wide";
+            EXPECT_EQ(item->toolTip(), item->text());
+            EXPECT_EQ(item->data(Qt::AccessibleTextRole).toString(), item->text());
+            EXPECT_GE(contrastRatio(item->foreground().color(), item->background().color()), 4.5)
+                << text;
+        }
+    }
+    EXPECT_GT(thousands, 0) << "no wide amount was tried";
+    EXPECT_GE(grid->font().pointSizeF(), pane->font().pointSizeF() * 0.8 - 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Looks, ::testing::ValuesIn(kScreens), [](const auto& screen) {

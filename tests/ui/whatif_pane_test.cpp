@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -153,6 +152,53 @@ TEST_F(WhatIf, FollowsTheWindowWhenItsWidthChangesAndItsCloseButtonIsF9) {
     EXPECT_EQ(pane()->x(), kFormWidth);
 }
 
+// --- the keyboard --------------------------------------------------------------------------
+
+TEST_F(WhatIf, F9AndEscMoveTheFocusIntoThePaneAndBackCtrlTabStepsItsTabs) {
+    start();
+    QWidget* box = probe().edit(InputId::SellPrice);
+    box->setFocus();
+    const auto focusInPane = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && pane()->isAncestorOf(focus);
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    };
+    f9(); // the docked pane showed at the start: F9 from the form hides it
+    EXPECT_FALSE(pane()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    f9();
+    ASSERT_TRUE(pane()->isVisible());
+    EXPECT_TRUE(focusInPane()) << "F9 that shows the pane puts the focus in it";
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int tab;
+    };
+    for (const Step& step :
+         {Step{Qt::Key_Tab, Qt::ControlModifier, 1}, Step{Qt::Key_PageDown, Qt::ControlModifier, 2},
+          Step{Qt::Key_Tab, Qt::ControlModifier, 3}, Step{Qt::Key_Tab, Qt::ControlModifier, 0},
+          Step{Qt::Key_PageUp, Qt::ControlModifier, 3},
+          Step{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2}}) {
+        key(step.key, step.mods);
+        EXPECT_EQ(pane()->tabs()->currentIndex(), step.tab);
+        EXPECT_TRUE(focusInPane());
+    }
+    key(Qt::Key_Tab); // into the tab's own controls, still in the pane
+    EXPECT_TRUE(focusInPane());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), box) << "Esc gives the focus back";
+    EXPECT_TRUE(pane()->isVisible());
+
+    find("TargetAmount")->setFocus();
+    f9();
+    EXPECT_FALSE(pane()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box) << "F9 from inside gives the focus back";
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
     start();
     QTest::mouseClick(find<QPushButton>("WhatIfHelp"), Qt::LeftButton);
@@ -188,9 +234,9 @@ TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
             currentCells += cell.current;
         }
     EXPECT_EQ(currentCells, 1);
+    // Headers carry their unit.
     EXPECT_EQ(grid->verticalHeaderItem(3)->text(),
-              QString::fromStdString(
-                  displayText(inputDef(InputId::SellPrice), now[InputId::SellPrice], usEnglish())));
+              money(shownValue(inputDef(InputId::SellPrice), now[InputId::SellPrice])) + "/CWT");
 
     // Other axes and steps: ADG by 0.02 over the rows.
     find<QComboBox>("RowsInput")->setCurrentIndex(static_cast<int>(InputId::ADG));
@@ -247,7 +293,7 @@ TEST_P(WhatIfTargets, LimitPricesArePenTotalsAreTheLibrarys) {
     showTab(WhatIfPane::targetsTab);
     auto* mode = find<QComboBox>("TargetMode");
     mode->setCurrentIndex(mode->findData(row.mode));
-    find<QSpinBox>("HeadCount")->setValue(row.head);
+    find<QLineEdit>("HeadCount")->setText(QString::number(row.head));
     find<QLineEdit>("EquityShare")->setText(row.equity);
     find<QLineEdit>("TargetAmount")->setText(row.amount);
 
@@ -327,6 +373,35 @@ TEST_F(WhatIf, TargetsSayWhatIsWrongInsteadOfLimits) {
     EXPECT_TRUE(text("InterestNote").contains("break-even purchase price"));
 }
 
+TEST_F(WhatIf, HeadCountOutsideOneTo100000IsRefusedAndShowsGrouped) {
+    start();
+    showTab(WhatIfPane::targetsTab);
+    auto* head = find<QLineEdit>("HeadCount");
+    struct Row {
+        const char* typed;
+        const char* heading; // empty: refused
+    };
+    for (const Row& row :
+         {Row{"100,000", "For the whole pen, 100,000 head"}, Row{"1", "For the whole pen, 1 head"},
+          Row{"2500", "For the whole pen, 2,500 head"}, Row{"100001", ""}, Row{"100,001", ""},
+          Row{"0", ""}, Row{"-5", ""}, Row{"1,0000", ""}, Row{",100", ""}, Row{"12a", ""},
+          Row{"", ""}}) {
+        head->setText(row.typed);
+        const bool taken = *row.heading != '\0';
+        EXPECT_EQ(find("TargetProblem")->isVisible(), !taken) << row.typed;
+        if (taken) {
+            EXPECT_TRUE(text("PenHeading").contains(row.heading)) << row.typed;
+            EXPECT_NE(text("Pen_3"), "\u2014") << row.typed;
+        } else {
+            EXPECT_TRUE(text("TargetProblem").contains("from 1 to 100,000")) << row.typed;
+            EXPECT_EQ(text("Pen_3"), "\u2014") << row.typed;
+            EXPECT_EQ(text("Limit_PurchPrice"), "\u2014") << row.typed;
+        }
+    }
+    EXPECT_EQ(head->text(), "") << "a refused count stays as typed";
+    EXPECT_EQ(settings->value("whatIf/headCount").toInt(), 2500) << "only counts taken are kept";
+}
+
 TEST_F(WhatIf, TargetAndEquityAreTypedWithTheLocalesDecimalSeparator) {
     LocaleFormat comma = usEnglish();
     comma.decimalSeparator = ",";
@@ -348,10 +423,10 @@ TEST_F(WhatIf, TargetAndEquityAreTypedWithTheLocalesDecimalSeparator) {
 }
 
 TEST_F(WhatIf, HeadCountKindOfTargetAndEquityAreRememberedBetweenRuns) {
-    EXPECT_EQ(find<QSpinBox>("HeadCount")->value(), 100);
+    EXPECT_EQ(find<QLineEdit>("HeadCount")->text(), "100");
     EXPECT_EQ(find<QComboBox>("TargetMode")->currentData().toString(), "per-head");
     EXPECT_EQ(find<QLineEdit>("TargetAmount")->text(), "0");
-    find<QSpinBox>("HeadCount")->setValue(250);
+    find<QLineEdit>("HeadCount")->setText("2,500");
     find<QComboBox>("TargetMode")->setCurrentIndex(4);
     find<QLineEdit>("EquityShare")->setText("37.5");
     find<QLineEdit>("TargetAmount")->setText("12");
@@ -360,7 +435,7 @@ TEST_F(WhatIf, HeadCountKindOfTargetAndEquityAreRememberedBetweenRuns) {
 
     settings = std::make_unique<QSettings>(dir.path("varelto.conf"), QSettings::IniFormat);
     open(kWideWindow, kFormWidth);
-    EXPECT_EQ(find<QSpinBox>("HeadCount")->value(), 250);
+    EXPECT_EQ(find<QLineEdit>("HeadCount")->text(), "2,500");
     EXPECT_EQ(find<QComboBox>("TargetMode")->currentData().toString(), "annual-roe");
     EXPECT_EQ(find<QLineEdit>("EquityShare")->text(), "37.5");
     EXPECT_EQ(find<QLineEdit>("TargetAmount")->text(), "0"); // the target itself starts at 0
@@ -371,7 +446,7 @@ TEST_F(WhatIf, HeadCountKindOfTargetAndEquityAreRememberedBetweenRuns) {
     settings->setValue("whatIf/targetMode", "per-week");
     settings->setValue("whatIf/equityPercent", 250);
     open(kWideWindow, kFormWidth);
-    EXPECT_EQ(find<QSpinBox>("HeadCount")->value(), 100);
+    EXPECT_EQ(find<QLineEdit>("HeadCount")->text(), "100");
     EXPECT_EQ(find<QComboBox>("TargetMode")->currentData().toString(), "per-head");
     EXPECT_EQ(find<QLineEdit>("EquityShare")->text(), "100");
 }
@@ -432,6 +507,23 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     EXPECT_EQ(probe().spinner(InputId::SellPrice)->position(), 7600);
     EXPECT_EQ(probe().valueLabel(OutputId::GretMV)->text().trimmed(),
               money(computeBudget(withSellPrice(7600), usEnglish()).value(OutputId::GretMV)));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(WhatIfCases, TabLeavesTheTableAndEnterOpensTheCurrentCase) {
+    append("Low", withSellPrice(7000));
+    append("High", withSellPrice(8000));
+    start();
+    showTab(WhatIfPane::casesTab);
+    table()->setFocus();
+    table()->setCurrentCell(1, 3);
+    QTest::keyClick(table(), Qt::Key_Return);
+    EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "High");
+    EXPECT_EQ(probe().spinner(InputId::SellPrice)->position(), 8000);
+
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), table()) << "Tab stays inside the table";
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -1,0 +1,110 @@
+// What a screen reader is told about the form: each box and spinner named by its caption, the
+// spinner's value read and set as the shown value, each result amount read with its caption.
+
+#include "window_fixture.h"
+
+#include "model/budget.h"
+#include "ui/contrast.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+
+namespace varelto::testing {
+namespace {
+
+QAccessibleInterface* accessible(QWidget* widget) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (!iface)
+        ADD_FAILURE() << "no accessible interface for " << widget->objectName().toStdString();
+    return iface;
+}
+
+TEST_F(WindowTest, EveryBoxAndSpinnerIsNamedByItsCaption) {
+    start();
+    for (int i = 0; i < kInputCount; ++i) {
+        const auto id = static_cast<InputId>(i);
+        const QString spoken = qs(inputDef(id).caption).simplified();
+        const std::string what = spoken.toStdString();
+        QAccessibleInterface* box = accessible(probe().edit(id));
+        QAccessibleInterface* spin = accessible(probe().spinner(id));
+        ASSERT_TRUE(box && spin);
+        EXPECT_EQ(box->text(QAccessible::Name), spoken);
+        EXPECT_EQ(box->text(QAccessible::Value), boxText(id)) << what;
+        EXPECT_EQ(spin->text(QAccessible::Name), spoken + ", adjust");
+        EXPECT_EQ(spin->role(), QAccessible::SpinBox);
+        EXPECT_EQ(spin->text(QAccessible::Value), boxText(id)) << what;
+        ASSERT_NE(spin->valueInterface(), nullptr);
+        EXPECT_DOUBLE_EQ(spin->valueInterface()->currentValue().toDouble(),
+                         shownValue(inputDef(id), position(id)));
+        // The caption labels its box: a screen reader finds the pair either way.
+        const auto labelledBy = box->relations(QAccessible::Label);
+        ASSERT_EQ(labelledBy.size(), 1) << what;
+        EXPECT_EQ(labelledBy.first().first->object(), caption(id));
+    }
+}
+
+// Setting a value through the accessibility interface runs the same chain as the user's own
+// change: box and spinner agree, the results follow, a value out of range is refused.
+TEST_F(WindowTest, ValuesSetThroughTheAccessibilityInterfaceActAsTheUsersOwn) {
+    start();
+    QAccessibleInterface* spin = accessible(probe().spinner(InputId::rationCharge));
+    ASSERT_TRUE(spin && spin->valueInterface());
+    spin->valueInterface()->setCurrentValue(130.0);
+    EXPECT_EQ(position(InputId::rationCharge), 13000);
+    EXPECT_EQ(boxText(InputId::rationCharge), "130");
+    BudgetInputs now = defaultCase().inputs;
+    now[InputId::rationCharge] = 13000;
+    EXPECT_EQ(result(OutputId::GretMV),
+              qs(computeBudget(now, usEnglish()).texts[static_cast<int>(OutputId::GretMV)]));
+
+    spin->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(position(InputId::rationCharge), 13000 + inputDef(InputId::rationCharge).smallStep);
+
+    QAccessibleInterface* box = accessible(probe().edit(InputId::SellPrice));
+    ASSERT_TRUE(box && box->editableTextInterface());
+    box->editableTextInterface()->replaceText(
+        0, static_cast<int>(boxText(InputId::SellPrice).size()), "80");
+    EXPECT_EQ(position(InputId::SellPrice), 8000);
+    box->editableTextInterface()->replaceText(0, 2, "9999");
+    EXPECT_TRUE(messageShown()) << "a value out of range is refused as when typed";
+    EXPECT_EQ(position(InputId::SellPrice), 8000);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(WindowTest, EachResultAmountIsReadWithItsCaption) {
+    start();
+    for (int k = 0; k < kOutputCount; ++k) {
+        const auto id = static_cast<OutputId>(k);
+        QAccessibleInterface* value = accessible(probe().valueLabel(id));
+        ASSERT_TRUE(value);
+        const QString caption = qs(outputTable()[k].caption).simplified();
+        EXPECT_EQ(value->text(QAccessible::Name), caption + ", " + result(id).trimmed());
+        EXPECT_FALSE(value->text(QAccessible::Description).isEmpty()) << caption.toStdString();
+    }
+    EXPECT_EQ(accessible(probe().valueLabel(OutputId::BESell))->text(QAccessible::Description),
+              "Break-Even Prices ($ per CWT)");
+    // The name follows the amount.
+    arrow(InputId::SellPrice, true);
+    EXPECT_EQ(accessible(probe().valueLabel(OutputId::GretMV))->text(QAccessible::Name),
+              "Gross Returns Minus Costs, " + result(OutputId::GretMV).trimmed());
+}
+
+// The pane's cell text is black or white, whichever stands out more: 4.5:1 or better on any
+// ground. Checked on a lattice over the whole RGB cube, and against known ratios.
+TEST(Contrast, InkOnEveryGroundReachesFourAndAHalfToOne) {
+    EXPECT_NEAR(contrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+    EXPECT_NEAR(contrastRatio(Qt::white, QColor(0x80, 0xa6, 0xcd)), 2.6, 0.1);
+    EXPECT_EQ(inkOn(QColor(0x80, 0xa6, 0xcd)), QColor(Qt::black)); // the mid-blue cell
+    EXPECT_EQ(inkOn(QColor(0xd0, 0x9b, 0x6c)), QColor(Qt::black)); // the orange cell
+    EXPECT_EQ(inkOn(QColor(0x21, 0x66, 0xac)), QColor(Qt::white)); // the deepest blue
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int b = 0; b < 256; b += 15) {
+                const QColor ground(r, g, b);
+                EXPECT_GE(contrastRatio(inkOn(ground), ground), 4.5) << ground.name().toStdString();
+            }
+}
+
+} // namespace
+} // namespace varelto::testing

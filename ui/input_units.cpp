@@ -1,0 +1,35 @@
+#include "ui/input_units.h"
+
+#include "ui/controls.h"
+
+namespace varelto {
+
+QString shortCaption(const InputDef& def) {
+    return qs(def.caption.substr(0, def.caption.find(','))).simplified();
+}
+
+QString unitOf(const InputDef& def) {
+    const QString caption = qs(def.caption).simplified();
+    return caption.mid(caption.lastIndexOf(',') + 1).trimmed();
+}
+
+QString inputTitle(const InputDef& def) {
+    return shortCaption(def) + QStringLiteral(" (") + unitOf(def) + ')';
+}
+
+QString valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFormat& fmt,
+                      bool compact) {
+    const QString unit = unitOf(def);
+    if (unit.startsWith('$')) {
+        const QString money = qs(formatMoney(shownValue(def, position), fmt)).trimmed();
+        QString per = unit.mid(1).trimmed(); // "per CWT", "per head per day"
+        if (compact)
+            return money + per.replace(QStringLiteral("per "), QStringLiteral("/")).remove(' ');
+        return per.isEmpty() ? money : money + ' ' + per;
+    }
+    const QString value = qs(displayText(def, position, fmt));
+    if (compact && unit == QStringLiteral("%")) return value + unit;
+    return value + ' ' + unit;
+}
+
+} // namespace varelto

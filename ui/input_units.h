@@ -1,0 +1,24 @@
+#pragma once
+// An input's name and unit as the pane writes them, from the input's caption
+// ("Selling price, $ per CWT"):
+//   shortCaption            -> "Selling price"
+//   unitOf                  -> "$ per CWT"
+//   inputTitle              -> "Selling price ($ per CWT)"
+//   valueWithUnit(7400)     -> "$74.00 per CWT", compact "$74.00/CWT"; "750 lbs"; "3.5 %"
+
+#include "model/format.h"
+#include "model/inputs.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace varelto {
+
+QString shortCaption(const InputDef& def);
+QString unitOf(const InputDef& def);
+QString inputTitle(const InputDef& def);
+QString valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFormat& fmt,
+                      bool compact = false);
+
+} // namespace varelto
