@@ -122,16 +122,18 @@ double NetDistribution::futuresMeanBetween(double lo, double hi) const {
 template <class Inner>
 double NetDistribution::integrate(const Piece& piece, double x, Inner inner) const {
     const double s = shape_.logSd;
+    // The mean of F comes from around z = s: the range reaches that far beyond the tail.
+    const double top = kTail + s;
     const auto zOf = [&](double f) {
         if (f <= 0.0) return -kTail;
-        if (f == kInfinity) return kTail;
-        return std::clamp((std::log(f) - shape_.logMean) / s, -kTail, kTail);
+        if (f == kInfinity) return top;
+        return std::clamp((std::log(f) - shape_.logMean) / s, -kTail, top);
     };
     const double zLo = zOf(piece.lo);
     const double zHi = zOf(piece.hi);
     if (!(zHi > zLo)) return 0.0;
     std::vector<double> cuts{zLo, zHi};
-    for (double z = -kTail + kPanelWidth; z < kTail; z += kPanelWidth)
+    for (double z = -kTail + kPanelWidth; z < top; z += kPanelWidth)
         cuts.push_back(z);
     if (piece.beta != 0.0 && std::isfinite(x)) {
         const double crossing = (x - piece.alpha) / piece.beta;
@@ -325,14 +327,17 @@ StrategyRisk summarize(Strategy strategy, const NetDistribution& net, double tar
     return out;
 }
 
-PriceRisk priceRisk(const BudgetInputs& inputs, const RiskInputs& risk) {
-    const RiskModel model = riskModel(inputs, risk);
+PriceRisk summarize(const RiskModel& model, double target) {
     PriceRisk out;
     out.refusal = model.refusal;
     out.failure = model.failure;
     for (const auto& [strategy, net] : model.strategies)
-        out.strategies.push_back(summarize(strategy, net, risk.target));
+        out.strategies.push_back(summarize(strategy, net, target));
     return out;
+}
+
+PriceRisk priceRisk(const BudgetInputs& inputs, const RiskInputs& risk) {
+    return summarize(riskModel(inputs, risk), risk.target);
 }
 
 } // namespace varelto

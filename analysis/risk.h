@@ -16,7 +16,8 @@
 // Each distribution is integrated over F, the basis taken in closed form, so the same inputs
 // give the same figures: probabilities within 1e-6 and amounts within $0.001 per head.
 //
-//   default case, defaults:  cash  P(loss) 0.4326, mean $16.23;  hedge  P(loss) 0, p05 $16.23
+//   default case, defaults:  cash P(loss) 0.4355, mean $16.23, 5th percentile -$106.25;
+//                            hedge P(loss) 0, 5th percentile $15.55 (the death loss is unhedged)
 
 #include "model/budget.h"
 #include "model/inputs.h"
@@ -133,6 +134,7 @@ struct PriceRisk {
 };
 
 StrategyRisk summarize(Strategy strategy, const NetDistribution& net, double target);
+PriceRisk summarize(const RiskModel& model, double target);
 PriceRisk priceRisk(const BudgetInputs& inputs, const RiskInputs& risk);
 
 } // namespace varelto

@@ -166,9 +166,10 @@ struct Reference {
     double logSd;
 
     template <class F> double sum(F inner) const {
+        // The mean of F comes from around z = logSd: the grid reaches that far further.
         constexpr int kSteps = 400000;
         constexpr double kFrom = -10.0;
-        constexpr double kStep = 20.0 / kSteps;
+        const double kStep = (20.0 + logSd) / kSteps;
         double total = 0.0;
         for (int i = 0; i < kSteps; ++i) {
             const double z = kFrom + (i + 0.5) * kStep;
@@ -192,15 +193,22 @@ TEST(PriceRisk, BasisRiskAgreesWithAFineIntegration) {
         const char* name;
         double basisSd; // wide, and narrow beside the spread of the futures
         double strike;
+        double volatility;
+        BudgetInputs inputs;
     };
-    const Row rows[] = {{"wide basis", 4.0, 74.0}, {"narrow basis", 0.05, 72.5}};
-    const BudgetInputs inputs = caseWith({{InputId::Death, 10}});
+    const Row rows[] = {
+        {"wide basis", 4.0, 74.0, 20.0, caseWith({{InputId::Death, 10}})},
+        {"narrow basis", 0.05, 72.5, 20.0, caseWith({{InputId::Death, 10}})},
+        {"years on feed, wild prices", 2.0, 70.0, 200.0,
+         caseWith({{InputId::Death, 50}, {InputId::ADG, 2}})},
+    };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const Written k = written(inputs, 20.0);
+        const BudgetInputs& inputs = r.inputs;
+        const Written k = written(inputs, r.volatility);
         const double f0 = 76.0;
         const double basis = -1.5;
-        const RiskInputs in{.volatilityPercent = 20.0,
+        const RiskInputs in{.volatilityPercent = r.volatility,
                             .futures = f0,
                             .basis = basis,
                             .basisSd = r.basisSd,
@@ -221,7 +229,7 @@ TEST(PriceRisk, BasisRiskAgreesWithAFineIntegration) {
             const StrategyRisk& got = row(risk, strategy);
             EXPECT_NEAR(got.probabilityOfLoss, ref.cdf(0.0), kProbabilityTolerance);
             EXPECT_NEAR(got.probabilityOfTarget, 1.0 - ref.cdf(40.0), kProbabilityTolerance);
-            EXPECT_NEAR(got.mean, ref.partialMean(1e9), kAmountTolerance);
+            EXPECT_NEAR(got.mean, ref.partialMean(HUGE_VAL), kAmountTolerance);
             for (int i = 0; i < 5; ++i)
                 EXPECT_NEAR(ref.cdf(got.percentiles[i]), kRiskPercentiles[i], kProbabilityTolerance)
                     << "percentile " << i;
