@@ -45,7 +45,8 @@ Every command takes --file PATH, the case file (default varelto.dat).
 Input identifiers: rationCharge dayYard BeginWt EndWt ADG FeedCon Shrink Death ProcCharge
   Interest PurchPrice SellPrice PregCheck Vet Haul HaulS Misc
 
-Amounts (--target, --equity) are typed in your locale's number format, as into a box.
+Amounts (--target, --equity, the prices and percentages of risk) are typed in your locale's
+number format, as into a box.
 solve finds, with the other inputs held, the highest ration charge and purchase price and
 the lowest selling price at which the net return per head (GretMV) still meets the target:
   per-head    GretMV >= AMOUNT (the default mode)
@@ -55,15 +56,22 @@ the lowest selling price at which the net return per head (GretMV) still meets t
               the capital (purchase cost plus variable costs) put in as equity
   annual-roe  as roe, with AMOUNT percent a year: times days on feed / 365
 
+risk takes the futures price at sale as lognormal (mean PRICE, default the selling price;
+--volatility PCT a year, default 15) over the days on feed, and the basis as normal (default
+the selling price minus the futures price, --basis-sd 0). Prices are $ per CWT; --commission
+is paid on the futures and the put, the premiums per CWT of ending weight. CSV gives
+probabilities with 4 decimals and amounts per head with 2. Quantity risk, margin calls and
+feed prices are left out.
+
 Names keep their first 30 characters, each in the Windows-1252 set ("?" for any other);
 save says on stderr when it stored a name other than the one given. Arguments and output
 use your locale's character set (export --format json is always UTF-8).
 
 Exit status: 0 done, 1 case file failure, case not found or a file to import that cannot
 be read, 2 usage error, refused input value or refused file to import, 3 failed
-recalculation (or a target per day or per year on a case whose days on feed are not above
-0), 4 the output could not be written (a full disk, a closed pipe), 5 an unexpected failure
-(memory ran out).
+recalculation (or a target per day or per year, or a price risk, on a case whose days on
+feed are not above 0), 4 the output could not be written (a full disk, a closed pipe), 5 an
+unexpected failure (memory ran out).
 )";
 
 } // namespace
@@ -127,6 +135,24 @@ const std::vector<CommandDef>& commandTable() {
          "The limit ration charge, purchase price and selling price for a target net return "
          "(default 0).",
          solveCommand},
+        {"risk",
+         {},
+         {{"--volatility", "PCT"},
+          {"--futures", "PRICE"},
+          {"--basis", "PRICE"},
+          {"--basis-sd", "PRICE"},
+          {"--commission", "PRICE"},
+          {"--put", "STRIKE:PREMIUM"},
+          {"--lrp", "COVERAGE:PREMIUM"},
+          {"--target", "AMOUNT"},
+          kCaseOption,
+          kPosOption,
+          kSetOption,
+          {"--format", "text|csv"}},
+         "The chance of a loss and the spread of the net return per head when the selling "
+         "price is not known until the sale: unprotected (cash), hedged with futures, and with "
+         "a put or LRP insurance when given.",
+         riskCommand},
         {"compare",
          {},
          {{"--format", "text|csv"}},

@@ -139,5 +139,6 @@ int gridCommand(const CommandContext& context);
 int solveCommand(const CommandContext& context);
 int compareCommand(const CommandContext& context);
 int importCommand(const CommandContext& context);
+int riskCommand(const CommandContext& context);
 
 } // namespace varelto::cli

@@ -1,6 +1,7 @@
 // The what-if answers are recomputed after every keystroke, beside the one recalculation of the
 // form; a keystroke has 1 ms in all.
 #include "analysis/limits.h"
+#include "analysis/risk.h"
 #include "analysis/sensitivity.h"
 
 #include <benchmark/benchmark.h>
@@ -29,3 +30,20 @@ static void BM_SensitivityTable7x7(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SensitivityTable7x7);
+
+// The Risk tab recalculates the four strategies after each change of the form, off the GUI
+// thread; the target is 20 ms for all four.
+static void priceRiskOfDefaultCase(benchmark::State& state, RiskInputs risk) {
+    const BudgetInputs inputs = defaultCase().inputs;
+    for (auto _ : state) {
+        PriceRisk result = priceRisk(inputs, risk);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK_CAPTURE(priceRiskOfDefaultCase, FourStrategiesNoBasisRisk,
+                  RiskInputs{.put = PriceFloor{74, 1.8}, .lrp = PriceFloor{73, 1.1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(priceRiskOfDefaultCase, FourStrategiesWithBasisRisk,
+                  RiskInputs{
+                      .basisSd = 1.5, .put = PriceFloor{74, 1.8}, .lrp = PriceFloor{73, 1.1}})
+    ->Unit(benchmark::kMillisecond);

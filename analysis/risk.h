@@ -1,0 +1,140 @@
+#pragma once
+// Price risk: the net return per head (GretMV) when the selling price is not known until the
+// cattle are sold, unprotected and under three ways of protecting the price.
+//
+// The budget is affine in the selling price P ($ per CWT), the other sixteen inputs held:
+// net(P) = a + b * P. Over a horizon of t = noDays / 365 years the futures price at sale F is
+// lognormal with mean F0 and annual volatility sigma, ln F ~ N(ln F0 - s*s/2, s*s) with
+// s = sigma * sqrt(t); the basis B ~ N(basis, basisSd^2) is independent of F, and P = F + B.
+// With w = EndWt / 100 hundredweights per head and c the commission per CWT:
+//
+//   cash   net(P)
+//   hedge  net(P) + (F0 - F) * w - c * w                        short futures sold at F0
+//   put    net(P) + max(K - F, 0) * w - (premium + c) * w        a put bought at strike K
+//   lrp    net(P) + max(C - F, 0) * w - premium * w              insurance at coverage price C
+//
+// Each distribution is integrated over F, the basis taken in closed form, so the same inputs
+// give the same figures: probabilities within 1e-6 and amounts within $0.001 per head.
+//
+//   default case, defaults:  cash P(loss) 0.4355, mean $16.23, 5th percentile -$106.25;
+//                            hedge P(loss) 0, 5th percentile $15.55 (the death loss is unhedged)
+
+#include "model/budget.h"
+#include "model/inputs.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace varelto {
+
+// A put's strike or LRP's coverage price, and its premium, both $ per CWT.
+struct PriceFloor {
+    double price = 0.0;
+    double premium = 0.0;
+};
+
+struct RiskInputs {
+    double volatilityPercent = 15.0;    // sigma, annual, above 0 and at most 200
+    std::optional<double> futures = {}; // F0; the case's selling price when not given
+    std::optional<double> basis = {};   // mean basis; selling price - F0 when not given
+    double basisSd = 0.0;               // $ per CWT
+    double commission = 0.0;            // $ per CWT, on the futures and on the put
+    std::optional<PriceFloor> put = {}; // the put row, when given
+    std::optional<PriceFloor> lrp = {}; // the LRP row, when given (premium after subsidy)
+    double target = 0.0;                // net return per head
+};
+
+enum class RiskRefusal {
+    none,
+    notFinite, // an amount is not a finite number
+    volatilityOutOfRange,
+    futuresNotPositive,
+    negativeAmount, // a premium, the commission or the basis deviation below 0
+    budgetFailed,   // the budget stops before the net return
+    daysNotPositive
+};
+
+// One line for a person: "the volatility must be above 0 and at most 200 percent", ...
+std::string_view riskRefusalMessage(RiskRefusal refusal);
+
+// The checks that do not depend on the case.
+RiskRefusal checkRiskInputs(const RiskInputs& inputs);
+
+enum class Strategy { cash, hedge, put, lrp };
+std::string_view strategyName(Strategy strategy); // "cash", "hedge", "put", "lrp"
+
+inline constexpr std::array<double, 5> kRiskPercentiles = {0.05, 0.25, 0.50, 0.75, 0.95};
+
+struct StrategyRisk {
+    Strategy strategy = Strategy::cash;
+    double probabilityOfLoss = 0.0;   // P(net < 0)
+    double probabilityOfTarget = 0.0; // P(net >= target)
+    double mean = 0.0;
+    std::array<double, 5> percentiles{}; // at kRiskPercentiles
+    double worstFivePercentMean = 0.0;   // the mean of the lowest 5 % of outcomes
+};
+
+// The distribution of one strategy's net return per head:
+// net = alpha + beta * F + gamma * max(kink - F, 0) + N(0, noiseSd^2), F lognormal.
+class NetDistribution {
+  public:
+    struct Shape {
+        double alpha = 0.0;
+        double beta = 0.0;
+        double gamma = 0.0;
+        double kink = 0.0;    // no kink when not above 0
+        double noiseSd = 0.0; // the basis, in dollars per head
+        double logMean = 0.0; // of ln F
+        double logSd = 1.0;   // s, above 0
+    };
+    explicit NetDistribution(const Shape& shape);
+
+    // P(net <= x), or P(net < x) when strict.
+    double cdf(double x, bool strict = false) const;
+    // E[net; net <= x]; the mean when x is +infinity.
+    double partialMean(double x) const;
+    double mean() const;
+    // The smallest x with cdf(x) >= p, for 0 < p < 1, within $0.0001.
+    double quantile(double p) const;
+
+  private:
+    struct Piece { // F from lo to hi, net alpha + beta * F there
+        double lo = 0.0;
+        double hi = 0.0;
+        double alpha = 0.0;
+        double beta = 0.0;
+    };
+    template <class Inner> double integrate(const Piece& piece, double x, Inner inner) const;
+    double scoreBelow(double f, double shift) const;
+    double probabilityBetween(double lo, double hi) const;
+    double futuresMeanBetween(double lo, double hi) const;
+    Shape shape_;
+    std::vector<Piece> pieces_;
+};
+
+// The model of a case: each strategy's distribution, or why there is none.
+struct RiskModel {
+    RiskRefusal refusal = RiskRefusal::none; // when not none, strategies is empty
+    std::optional<BudgetFailure> failure;    // with budgetFailed
+    std::vector<std::pair<Strategy, NetDistribution>> strategies; // cash, hedge, put, lrp
+    double futures = 0.0;                                         // F0 and the basis used
+    double basis = 0.0;
+    double horizonYears = 0.0;
+};
+
+RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk);
+
+struct PriceRisk {
+    RiskRefusal refusal = RiskRefusal::none;
+    std::optional<BudgetFailure> failure;
+    std::vector<StrategyRisk> strategies; // in the model's order
+};
+
+StrategyRisk summarize(Strategy strategy, const NetDistribution& net, double target);
+PriceRisk summarize(const RiskModel& model, double target);
+PriceRisk priceRisk(const BudgetInputs& inputs, const RiskInputs& risk);
+
+} // namespace varelto

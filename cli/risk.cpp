@@ -1,0 +1,153 @@
+// risk: the chance of a loss when the selling price is not known until the sale, unprotected
+// and under a futures hedge, a put and LRP insurance.
+//
+//   varelto-cli risk --put 74:1.80 --format csv
+//     strategy,p_loss,p_target,mean,p05,p25,p50,p75,p95,cvar05
+//     cash,0.4355,0.5645,16.23,-106.25,-38.38,12.57,66.84,151.18,-133.22
+//     hedge,0.0000,1.0000,16.23,15.55,15.97,16.25,16.50,16.84,15.35
+//     put,0.5386,0.4614,21.96,-15.03,-14.81,-7.59,46.68,131.02,-15.05
+
+#include "analysis/risk.h"
+#include "cli/cli_internal.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+namespace varelto::cli {
+
+namespace {
+
+// A value given but refused: the message alone, as for a value typed into a box.
+[[noreturn]] void refuseValue(const std::string& message) {
+    throw Stop{{"varelto-cli: " + message}, kExitUsage};
+}
+
+double amountOption(const CommandLine& line, std::string_view name, std::string_view what,
+                    const LocaleFormat& fmt, double fallback) {
+    const auto text = lastValue(line, name);
+    if (!text) return fallback;
+    const std::optional<double> value = parseAmount(*text, fmt);
+    if (!value)
+        refuseValue(std::string(name) + " wants " + std::string(what) +
+                    " in your locale's number format, not '" + *text + "'");
+    return *value;
+}
+
+std::optional<PriceFloor> floorOption(const CommandLine& line, std::string_view name,
+                                      std::string_view shape, const LocaleFormat& fmt) {
+    const auto text = lastValue(line, name);
+    if (!text) return std::nullopt;
+    const std::size_t colon = text->find(':');
+    std::optional<double> price;
+    std::optional<double> premium;
+    if (colon != std::string::npos && text->find(':', colon + 1) == std::string::npos) {
+        price = parseAmount(std::string_view(*text).substr(0, colon), fmt);
+        premium = parseAmount(std::string_view(*text).substr(colon + 1), fmt);
+    }
+    if (!price || !premium)
+        refuseValue(std::string(name) + " wants " + std::string(shape) +
+                    ", two prices in your locale's number format, not '" + *text + "'");
+    return PriceFloor{*price, *premium};
+}
+
+RiskInputs parseRisk(const CommandLine& line, const LocaleFormat& fmt) {
+    RiskInputs in;
+    in.volatilityPercent =
+        amountOption(line, "--volatility", "a percentage", fmt, in.volatilityPercent);
+    if (lastValue(line, "--futures"))
+        in.futures = amountOption(line, "--futures", "a price", fmt, 0.0);
+    if (lastValue(line, "--basis")) in.basis = amountOption(line, "--basis", "a price", fmt, 0.0);
+    in.basisSd = amountOption(line, "--basis-sd", "a price", fmt, in.basisSd);
+    in.commission = amountOption(line, "--commission", "a price", fmt, in.commission);
+    in.target = amountOption(line, "--target", "an amount", fmt, in.target);
+    in.put = floorOption(line, "--put", "STRIKE:PREMIUM", fmt);
+    in.lrp = floorOption(line, "--lrp", "COVERAGE:PREMIUM", fmt);
+    const RiskRefusal refusal = checkRiskInputs(in);
+    if (refusal != RiskRefusal::none) refuseValue(std::string(riskRefusalMessage(refusal)));
+    return in;
+}
+
+// Fixed decimals with a point, a minus sign and no grouping; never "-0.00".
+std::string fixed(double value, int places, std::string_view point = ".") {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+    std::string text(buffer, ec == std::errc{} ? end : buffer);
+    if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-') text.erase(0, 1);
+    if (const std::size_t dot = text.find('.'); dot != std::string::npos)
+        text.replace(dot, 1, point);
+    return text;
+}
+
+void writeCsv(const PriceRisk& risk, std::ostream& out) {
+    out << "strategy,p_loss,p_target,mean,p05,p25,p50,p75,p95,cvar05\r\n";
+    for (const StrategyRisk& row : risk.strategies) {
+        out << strategyName(row.strategy) << ',' << fixed(row.probabilityOfLoss, 4) << ','
+            << fixed(row.probabilityOfTarget, 4) << ',' << fixed(row.mean, 2);
+        for (double p : row.percentiles)
+            out << ',' << fixed(p, 2);
+        out << ',' << fixed(row.worstFivePercentMean, 2) << "\r\n";
+    }
+}
+
+std::string_view strategyWords(Strategy strategy) {
+    switch (strategy) {
+    case Strategy::cash:
+        return "Cash, no protection";
+    case Strategy::hedge:
+        return "Futures hedge";
+    case Strategy::put:
+        return "Put option";
+    case Strategy::lrp:
+        return "LRP insurance";
+    }
+    return "";
+}
+
+void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel& model,
+               const PriceRisk& risk, const LocaleFormat& fmt, std::ostream& out) {
+    const auto money = [&](double value) { return withoutPadding(formatMoney(value, fmt)); };
+    const auto percent = [&](double p) { return fixed(100.0 * p, 1, fmt.decimalSeparator) + " %"; };
+    out << "Case: " << visibleName(current.label) << '\n'
+        << "Selling price at risk over " << fixed(model.horizonYears * 365.0, 0)
+        << " days on feed: futures " << money(model.futures) << " per CWT, volatility "
+        << fixed(in.volatilityPercent, 1, fmt.decimalSeparator) << " % a year,\n"
+        << "basis " << money(model.basis) << " per CWT with a standard deviation of "
+        << money(in.basisSd) << "\n"
+        << "Net return per head:\n";
+    for (const StrategyRisk& row : risk.strategies) {
+        out << "  " << strategyWords(row.strategy) << ": on average " << money(row.mean)
+            << ", a loss " << percent(row.probabilityOfLoss) << " of the time, " << money(in.target)
+            << " or more " << percent(row.probabilityOfTarget) << '\n'
+            << "    percentiles";
+        for (std::size_t i = 0; i < row.percentiles.size(); ++i)
+            out << (i > 0 ? ", " : " ") << fixed(100.0 * kRiskPercentiles[i], 0) << " % "
+                << money(row.percentiles[i]);
+        out << "\n    the worst 5 % average " << money(row.worstFivePercentMean) << '\n';
+    }
+}
+
+} // namespace
+
+int riskCommand(const CommandContext& context) {
+    const LocaleFormat& fmt = context.env.fmt;
+    const std::string format = lastValue(context.line, "--format").value_or("text");
+    if (format != "text" && format != "csv")
+        throw UsageError{"unknown risk format '" + format + "' (text or csv)"};
+    const RiskInputs in = parseRisk(context.line, fmt);
+    const CurrentCase current = buildCase(context.line, fmt);
+    const RiskModel model = riskModel(current.inputs, in);
+    if (model.refusal == RiskRefusal::budgetFailed) recalculate(current.inputs, fmt);
+    if (model.refusal != RiskRefusal::none)
+        throw Stop{{"varelto-cli: " + std::string(riskRefusalMessage(model.refusal))},
+                   kExitRecalcFailure};
+    const PriceRisk risk = summarize(model, in.target);
+    if (format == "csv")
+        writeCsv(risk, context.out);
+    else
+        writeText(current, in, model, risk, fmt, context.out);
+    return kExitOk;
+}
+
+} // namespace varelto::cli
