@@ -1,0 +1,92 @@
+// The engine built for WebAssembly, through the page's binding, against the reference sweep:
+// every case gives the desktop's texts byte for byte (the command line's `report`: the 51
+// lines, or the refusal or failure message). Then the case record and the binding's guards.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { loadEngine, repo } from './engine_module.mjs';
+
+const engine = await loadEngine();
+const inputs = engine.inputRows();
+const index = new Map(inputs.map((row, i) => [row.id, i]));
+const usEnglish = engine.texts().usEnglish;
+
+// What `varelto-cli report` prints for operations on the default case.
+function report(ops, [year, month, day], locale) {
+  const positions = inputs.map((row) => row.defaultPos);
+  for (const [op, id, arg] of ops) {
+    const i = index.get(id);
+    if (op === 'pos') {
+      positions[i] = engine.clampPosition(i, arg);
+      continue;
+    }
+    const text = arg === '' ? engine.emptyText(i, locale) : arg;
+    const check = engine.checkTyped(i, text, locale);
+    if (check.outcome === 'accepted') positions[i] = check.position;
+    else if (check.outcome === 'outOfRange') return { stdout: '', stderr: inputs[i].rejection.map((l) => `${l}\n`).join(''), status: 2 };
+    else return { stdout: '', stderr: `${engine.withFullStop(check.error)}\n`, status: 2 };
+  }
+  const budget = engine.computeBudget(positions, locale);
+  if (budget.failure !== null) return { stdout: '', stderr: `${engine.withFullStop(budget.failure)}\n`, status: 3 };
+  const lines = engine.reportLines('Default Screen', engine.formatDate(year, month, day, locale),
+    positions.map((p, i) => engine.displayText(i, p, locale)), budget.texts);
+  return { stdout: lines.map((l) => `${l}\n`).join(''), stderr: '', status: 0 };
+}
+
+test('the reference sweep gives the desktop texts byte for byte', () => {
+  const sweep = JSON.parse(readFileSync(path.join(repo, 'build-web/sweep.json'), 'utf8'));
+  assert.ok(sweep.length > 900, `only ${sweep.length} cases in the sweep`);
+  const mismatches = sweep.filter((c) => {
+    const got = report(c.ops, c.date, c.locale);
+    return got.stdout !== c.expected.stdout || got.stderr !== c.expected.stderr || got.status !== c.expected.status;
+  });
+  const statuses = new Set(sweep.map((c) => c.expected.status));
+  assert.deepEqual([...statuses].sort(), [0, 2, 3], 'the sweep reaches reports, refusals and failures');
+  assert.equal(mismatches.length, 0,
+    `${mismatches.length} of ${sweep.length} differ; first: ${JSON.stringify(mismatches[0], null, 1)?.slice(0, 2000)}`);
+});
+
+test('a case record is the case file layout, and reads back as stored', () => {
+  const positions = inputs.map((row) => row.defaultPos);
+  positions[index.get('Misc')] = -2; // stored as is; clamped only when opened
+  const bytes = engine.encodeCaseRecord('Steers \u00e9t\u00e9 \u20ac', positions);
+  assert.equal(bytes.length, 100);
+  assert.equal(bytes[0], 12);
+  assert.deepEqual([...bytes.slice(1, 13)], [...Buffer.from('Steers \xe9t\xe9 \x80', 'latin1')]);
+  assert.deepEqual([...bytes.slice(13, 32)], new Array(19).fill(0));
+  assert.deepEqual([...bytes.slice(32, 36)], [0xe0, 0x2e, 0, 0]); // rationCharge 12000
+  assert.deepEqual([...bytes.slice(96, 100)], [0xfe, 0xff, 0xff, 0xff]); // Misc -2
+  const back = engine.decodeCaseRecord(bytes);
+  assert.equal(back.name, 'Steers \u00e9t\u00e9 \u20ac');
+  assert.deepEqual(back.positions, positions);
+  assert.ok(engine.recordHasName(bytes, 'Steers \u00e9t\u00e9 \u20ac'));
+  assert.ok(!engine.recordHasName(bytes, 'Steers'));
+});
+
+test('names: 30 characters kept, others as "?", controls shown as U+FFFD', () => {
+  const zeros = new Array(17).fill(0);
+  const cases = [
+    { name: 'x'.repeat(31), stored: 'x'.repeat(30) },
+    { name: 'Bl\u00fc\u0127e', stored: 'Bl\u00fc?e' },
+    { name: 'a\nb', stored: 'a\nb', shown: 'a\ufffdb' },
+  ];
+  for (const c of cases) {
+    const record = engine.decodeCaseRecord(engine.encodeCaseRecord(c.name, zeros));
+    assert.equal(record.name, c.stored, c.name);
+    assert.equal(record.shownName, c.shown ?? c.stored, c.name);
+    // A longer name finds what its first 30 characters stored, as the desktop's lookups do.
+    assert.ok(engine.recordHasName(engine.encodeCaseRecord(c.name, zeros), c.name));
+  }
+});
+
+test('calls outside the tables answer null instead of reading past them', () => {
+  for (const bad of [-1, 17, 1e9]) {
+    assert.equal(engine.displayText(bad, 1, usEnglish), null);
+    assert.equal(engine.checkTyped(bad, '1', usEnglish), null);
+    assert.equal(engine.clampPosition(bad, 1), null);
+  }
+  assert.equal(engine.formatDate(2024, 13, 1, usEnglish), null);
+  assert.equal(engine.decodeCaseRecord(new Uint8Array(99)), null);
+  assert.equal(engine.recordHasName(new Uint8Array(101), ''), false);
+});
