@@ -90,3 +90,31 @@ test('calls outside the tables answer null instead of reading past them', () => 
   assert.equal(engine.decodeCaseRecord(new Uint8Array(99)), null);
   assert.equal(engine.recordHasName(new Uint8Array(101), ''), false);
 });
+
+test("the browser's language as the engine's settings: en-US is the desktop's home", async () => {
+  const { browserLocale } = await import(path.join(repo, 'web/site/js/locale.js'));
+  const texts = engine.texts();
+  assert.deepEqual(browserLocale('en-US', texts), usEnglish);
+  assert.deepEqual(browserLocale('en', texts), usEnglish);
+  assert.deepEqual(browserLocale('not a tag!', texts), usEnglish);
+  // Value at sale with a selling price of 150 (a thousands group), and gross returns minus
+  // costs with a selling price of 0 (a loss), in the language's own layouts.
+  const rows = [
+    { tag: 'de-DE', sale: '1.680,00 \u20ac', loss: '-819,57 \u20ac', date: '5 M\u00e4r 2024', box: '5,25' },
+    { tag: 'en-GB', sale: '\u00a31,680.00', loss: '(\u00a3819.57)', date: '5 Mar 2024', box: '5.25' },
+    { tag: 'fr-CA', sale: '1\u00a0680,00 $', loss: '(819,57 $)', date: '5 mars 2024', box: '5,25' },
+  ];
+  const sellPrice = index.get('SellPrice');
+  for (const row of rows) {
+    const locale = browserLocale(row.tag, texts);
+    const at = (price) => {
+      const positions = inputs.map((r) => r.defaultPos);
+      positions[sellPrice] = price;
+      return engine.computeBudget(positions, locale).texts;
+    };
+    assert.equal(at(15000)[8], row.sale, row.tag);
+    assert.equal(at(0)[12], row.loss, row.tag);
+    assert.equal(engine.formatDate(2024, 3, 5, locale), row.date, row.tag);
+    assert.equal(engine.displayText(index.get('ProcCharge'), 525, locale), row.box, row.tag);
+  }
+});

@@ -104,6 +104,7 @@ val inputRows() {
         row.set("maxPos", def.maxPos);
         row.set("smallStep", def.smallStep);
         row.set("largeStep", def.largeStep);
+        row.set("designPos", def.designPos);
         row.set("defaultPos", def.defaultPos);
         row.set("rejection", arrayOf(rejectionLines(def)));
         rows.call<void>("push", row);

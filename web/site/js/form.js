@@ -27,7 +27,8 @@ export class BudgetForm {
     this.t = tables;
     this.locale = locale;
     this.services = services;
-    this.positions = tables.inputs.map(() => 0);
+    // Every box is empty and every stepper holds its design position until the default case.
+    this.positions = tables.inputs.map((row) => row.designPos);
     this.boxes = [];
     this.results = [];
   }
