@@ -163,3 +163,185 @@ describe('the form', () => {
     assert.equal((await shown(page)).message, null);
   });
 });
+
+describe('cases in the browser', () => {
+  let page;
+  let downloads;
+  before(async () => {
+    page = await openPage(chromium.browser, server.url);
+    downloads = scratch();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  });
+  after(async () => {
+    await page.close();
+    rmSync(downloads, { recursive: true, force: true });
+  });
+
+  const names = () => page.$$eval('#case-table tbody th', (cells) => cells.map((c) => c.textContent));
+  async function save(name) {
+    await page.$eval('#save-name', (box) => { box.value = ''; });
+    if (name !== '') await page.type('#save-name', name);
+    await page.click('#save-form button[type="submit"]');
+  }
+  async function exported() {
+    for (const f of readdirSync(downloads)) rmSync(path.join(downloads, f));
+    await page.click('#export-dat');
+    const file = path.join(downloads, 'varelto.dat');
+    for (let i = 0; i < 100 && !readdirSync(downloads).includes('varelto.dat'); ++i)
+      await new Promise((r) => setTimeout(r, 50));
+    return readFileSync(file);
+  }
+
+  test('saved, reopened after a reload, deleted; duplicates kept, the last of a name shown', async () => {
+    await page.click('#files-button');
+    await save('');
+    assert.equal(await page.$eval('#please-name', (b) => b.hidden), false);
+    await page.click('#please-name');
+    await enter(page, 'SellPrice', '80');
+    await save('Steers');
+    await enter(page, 'SellPrice', '90');
+    await save('Heifers');
+    await enter(page, 'SellPrice', '95');
+    await save('Steers');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 3);
+
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await page.click('#files-button');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 3);
+    assert.deepEqual(await names(), ['Steers', 'Heifers', 'Steers']);
+    await page.click('button[aria-label="Open Heifers"]');
+    let state = await shown(page);
+    assert.equal(state.caseLabel, 'Heifers');
+    assert.equal(state.boxes.SellPrice, '90');
+    assert.deepEqual(state.results, resultsOf(withPositions({ SellPrice: 9000 })));
+    await page.click('button[aria-label="Open Steers"]');
+    assert.equal((await shown(page)).boxes.SellPrice, '95');
+
+    await page.click('button[aria-label="Delete Steers"]');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 2);
+    assert.deepEqual(await names(), ['Heifers', 'Steers']);
+    await page.click('button[aria-label="Open Steers"]');
+    assert.equal((await shown(page)).boxes.SellPrice, '95');
+    // Deleting the case on screen leaves the screen as it is.
+    await page.click('button[aria-label="Delete Steers"]');
+    await page.click('button[aria-label="Delete Heifers"]');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 0);
+    assert.equal((await shown(page)).caseLabel, 'Steers');
+  });
+
+  test('a desktop varelto.dat is imported and exported byte for byte', async () => {
+    // Records as the desktop and older programs leave them: a name of 30 bytes, Windows-1252
+    // letters, a length byte above 30, a non-zero filler and bytes after the name, positions
+    // outside their ranges, and the duplicate name.
+    const record = (nameBytes, positions, { length = nameBytes.length, filler = 0, tail = 0 } = {}) => {
+      const bytes = Buffer.alloc(100, 0);
+      bytes[0] = length;
+      nameBytes.copy(bytes, 1);
+      for (let at = 1 + nameBytes.length; at < 31; ++at) bytes[at] = tail;
+      bytes[31] = filler;
+      positions.forEach((p, i) => bytes.writeInt32LE(p, 32 + 4 * i));
+      return bytes;
+    };
+    const file = Buffer.concat([
+      record(Buffer.from('Fall calves'), defaults),
+      record(Buffer.from('Gro\xdfe F\xe4rsen \x80', 'latin1'), withPositions({ SellPrice: 8800 })),
+      record(Buffer.from('A'.repeat(30)), withPositions({ Misc: -5, EndWt: 99999 }), { length: 200, filler: 7 }),
+      record(Buffer.from('Fall calves'), withPositions({ ADG: 35 }), { tail: 0x41 }),
+    ]);
+    const dir = scratch();
+    const source = path.join(dir, 'varelto.dat');
+    writeFileSync(source, file);
+    const picker = await page.$('#import-dat');
+    await picker.uploadFile(source);
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 4);
+    assert.equal(await page.$eval('#files-notice', (p) => p.textContent), '4 cases imported from varelto.dat');
+    assert.deepEqual(await names(), ['Fall calves', 'Große Färsen €', 'A'.repeat(30), 'Fall calves']);
+    assert.deepEqual(await exported(), file);
+
+    // Opened, a case's positions are brought into their ranges.
+    await page.click(`button[aria-label="Open ${'A'.repeat(30)}"]`);
+    const state = await shown(page);
+    assert.equal(state.boxes.Misc, '0');
+    assert.equal(state.boxes.EndWt, '1500');
+    // A case saved here is the record the desktop writes, appended at the end.
+    await save('Gro\u00dfe F\u00e4rsen \u20ac');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 5);
+    const positions = defaults.map((p, i) => engine.clampPosition(i, withPositions({ Misc: -5, EndWt: 99999 })[i]));
+    assert.deepEqual(await exported(),
+      Buffer.concat([file, Buffer.from(engine.encodeCaseRecord('Gro\u00dfe F\u00e4rsen \u20ac', positions))]));
+    // A file that ends inside a record: the whole records come in, and the notice says so.
+    writeFileSync(source, file.subarray(0, 250));
+    await picker.uploadFile(source);
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 7);
+    assert.match(await page.$eval('#files-notice', (p) => p.textContent), /^2 cases imported .* last 50 bytes/);
+    rmSync(dir, { recursive: true, force: true });
+  });
+});
+
+describe('print, offline, accessibility', () => {
+  test('the printed page holds the 51 report lines on one page', async () => {
+    const page = await openPage(chromium.browser, server.url);
+    await enter(page, 'Interest', '12.00'); // the position stays, the box keeps the typed text
+    const dir = scratch();
+    const pdf = path.join(dir, 'report.pdf');
+    await page.pdf({ path: pdf, format: 'Letter' });
+    const a4 = path.join(dir, 'report-a4.pdf');
+    await page.pdf({ path: a4, format: 'A4' });
+    for (const file of [pdf, a4])
+      assert.match(execFileSync('pdfinfo', [file]).toString(), /^Pages:\s+1$/m, file);
+    const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+    // Text taken back out of a PDF keeps words, not the width of blanks: compare the words.
+    const words = (lines) => lines.map((l) => l.trim().replace(/\s+/g, ' ')).filter((l) => l !== '');
+    const state = await shown(page);
+    const date = await page.$eval('#datelabel', (l) => l.textContent);
+    const want = engine.reportLines('Default Screen', date, inputs.map((r) => state.boxes[r.id]), state.results);
+    assert.equal(want.length, 51);
+    assert.ok(want.includes('Interest rate, %, = 12.00'));
+    assert.deepEqual(words(text.replace(/\f/g, '').split('\n')), words(want));
+    rmSync(dir, { recursive: true, force: true });
+    await page.close();
+  });
+
+  test('after one visit the page loads and computes offline', async () => {
+    const page = await openPage(chromium.browser, server.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await enter(page, 'EndWt', '1200');
+    assert.deepEqual((await shown(page)).results, resultsOf(withPositions({ EndWt: 1200 })));
+    await page.setOfflineMode(false);
+    await page.close();
+  });
+
+  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  for (const [width, height, name] of [[360, 800, 'phone'], [1366, 768, 'laptop']]) {
+    test(`no WCAG 2.1 AA violation at ${width}x${height}, no sideways scrolling`, async () => {
+      const page = await openPage(chromium.browser, server.url, { width, height });
+      // Everything shown at once: the Files section with a case, the message area.
+      await page.click('#files-button');
+      await page.type('#save-name', 'Spring steers');
+      await page.click('#save-form button[type="submit"]');
+      await page.waitForSelector('#case-table tbody tr');
+      await page.click('#help-button');
+      await page.evaluate(axeSource);
+      const result = await page.evaluate(() => axe.run(document, {
+        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
+      const violations = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+      assert.deepEqual(violations, []);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+      if (process.env.VARELTO_SHOTS) {
+        mkdirSync(process.env.VARELTO_SHOTS, { recursive: true });
+        await page.click('#message-ok');
+        await page.click('#files-button');
+        await page.screenshot({ path: path.join(process.env.VARELTO_SHOTS, `varelto-web-${name}.png`), fullPage: name === 'phone' });
+      }
+      await page.close();
+    });
+  }
+});
