@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window (offscreen), command line, end-to-end,
-# the Debian package; then the Release build with its unit, window and reference tests. Then the same unit
+# the Debian package; then the Release build with its unit, window and reference tests, and the
+# web edition (scripts/web.sh test). Then the same unit
 # and window tests under AddressSanitizer + UBSan, and a minute of fuzzing for each fuzz
 # target. VARELTO_QUICK=1 stops after the first stage (the two builds).
 set -eu
@@ -20,6 +21,11 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 ctest --preset release -j"$(nproc)"
 [ "${VARELTO_QUICK:-0}" = 1 ] && exit 0
+
+# The web edition: the engine in WebAssembly against the reference sweep under node, then the
+# page in headless chromium.
+echo "== the web edition (build-web)"
+sh scripts/web.sh test
 
 # Sanitizers: end-to-end and packaging tests are left out (they drive the installed program).
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"

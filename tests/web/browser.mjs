@@ -2,6 +2,7 @@
 // and a headless chromium with a fresh profile that downloads and phones home nothing.
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -14,9 +15,10 @@ const TYPES = {
   '.png': 'image/png', '.svg': 'image/svg+xml',
 };
 
-// Serves the site's files; counts the bytes sent, for the budgets.
+// Serves the site's files; counts what it sends (and what gzip would make of it), for the
+// budgets.
 export async function serveSite(root = site) {
-  const stats = { bytes: 0, requests: 0 };
+  const stats = { bytes: 0, gzipBytes: 0, requests: 0 };
   const server = createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
@@ -28,6 +30,7 @@ export async function serveSite(root = site) {
       if (statSync(file).isDirectory()) file = path.join(file, 'index.html');
       const body = readFileSync(file);
       stats.bytes += body.length;
+      stats.gzipBytes += gzipSync(body, { level: 9 }).length;
       stats.requests += 1;
       res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache' });

@@ -11,6 +11,13 @@ const engine = await loadEngine();
 const inputs = engine.inputRows();
 const index = new Map(inputs.map((row, i) => [row.id, i]));
 const usEnglish = engine.texts().usEnglish;
+const calculators = new Map();
+// One calculator per settings object, as the page makes one for its language.
+const calculator = (locale) => {
+  const key = JSON.stringify(locale);
+  if (!calculators.has(key)) calculators.set(key, new engine.Calculator(locale));
+  return calculators.get(key);
+};
 
 // What `varelto-cli report` prints for operations on the default case.
 function report(ops, [year, month, day], locale) {
@@ -21,16 +28,16 @@ function report(ops, [year, month, day], locale) {
       positions[i] = engine.clampPosition(i, arg);
       continue;
     }
-    const text = arg === '' ? engine.emptyText(i, locale) : arg;
-    const check = engine.checkTyped(i, text, locale);
+    const text = arg === '' ? calculator(locale).emptyText(i) : arg;
+    const check = calculator(locale).checkTyped(i, text);
     if (check.outcome === 'accepted') positions[i] = check.position;
     else if (check.outcome === 'outOfRange') return { stdout: '', stderr: inputs[i].rejection.map((l) => `${l}\n`).join(''), status: 2 };
     else return { stdout: '', stderr: `${engine.withFullStop(check.error)}\n`, status: 2 };
   }
-  const budget = engine.computeBudget(positions, locale);
+  const budget = calculator(locale).computeBudget(positions);
   if (budget.failure !== null) return { stdout: '', stderr: `${engine.withFullStop(budget.failure)}\n`, status: 3 };
-  const lines = engine.reportLines('Default Screen', engine.formatDate(year, month, day, locale),
-    positions.map((p, i) => engine.displayText(i, p, locale)), budget.texts);
+  const lines = engine.reportLines('Default Screen', calculator(locale).formatDate(year, month, day),
+    positions.map((p, i) => calculator(locale).displayText(i, p)), budget.texts);
   return { stdout: lines.map((l) => `${l}\n`).join(''), stderr: '', status: 0 };
 }
 
@@ -82,11 +89,13 @@ test('names: 30 characters kept, others as "?", controls shown as U+FFFD', () =>
 
 test('calls outside the tables answer null instead of reading past them', () => {
   for (const bad of [-1, 17, 1e9]) {
-    assert.equal(engine.displayText(bad, 1, usEnglish), null);
-    assert.equal(engine.checkTyped(bad, '1', usEnglish), null);
+    assert.equal(calculator(usEnglish).displayText(bad, 1), null);
+    assert.equal(calculator(usEnglish).checkTyped(bad, '1'), null);
     assert.equal(engine.clampPosition(bad, 1), null);
   }
-  assert.equal(engine.formatDate(2024, 13, 1, usEnglish), null);
+  assert.equal(calculator(usEnglish).formatDate(2024, 13, 1), null);
+  assert.equal(calculator(usEnglish).computeBudget(new Array(16).fill(1)), null);
+  assert.equal(engine.encodeCaseRecord('x', new Array(18).fill(1)), null);
   assert.equal(engine.decodeCaseRecord(new Uint8Array(99)), null);
   assert.equal(engine.recordHasName(new Uint8Array(101), ''), false);
 });
@@ -110,11 +119,11 @@ test("the browser's language as the engine's settings: en-US is the desktop's ho
     const at = (price) => {
       const positions = inputs.map((r) => r.defaultPos);
       positions[sellPrice] = price;
-      return engine.computeBudget(positions, locale).texts;
+      return calculator(locale).computeBudget(positions).texts;
     };
     assert.equal(at(15000)[8], row.sale, row.tag);
     assert.equal(at(0)[12], row.loss, row.tag);
-    assert.equal(engine.formatDate(2024, 3, 5, locale), row.date, row.tag);
-    assert.equal(engine.displayText(index.get('ProcCharge'), 525, locale), row.box, row.tag);
+    assert.equal(calculator(locale).formatDate(2024, 3, 5), row.date, row.tag);
+    assert.equal(calculator(locale).displayText(index.get('ProcCharge'), 525), row.box, row.tag);
   }
 });

@@ -15,9 +15,11 @@ const engine = await loadEngine();
 const inputs = engine.inputRows();
 const outputs = engine.outputRows();
 const us = engine.texts().usEnglish;
+const calc = new engine.Calculator(us);
+const calculator = () => calc;
 const index = new Map(inputs.map((row, i) => [row.id, i]));
 const defaults = inputs.map((row) => row.defaultPos);
-const resultsOf = (positions) => engine.computeBudget(positions, us).texts;
+const resultsOf = (positions) => calculator(us).computeBudget(positions).texts;
 const withPositions = (changes) => defaults.map((p, i) => changes[inputs[i].id] ?? p);
 
 let server;
@@ -66,7 +68,7 @@ describe('the form', () => {
     const state = await shown(page);
     assert.deepEqual(state.results, resultsOf(defaults));
     assert.deepEqual(state.boxes, Object.fromEntries(inputs.map((row, i) =>
-      [row.id, engine.displayText(i, row.defaultPos, us)])));
+      [row.id, calculator(us).displayText(i, row.defaultPos)])));
     assert.equal(state.caseLabel, 'Default Screen');
     // Every input and result is labelled by its caption.
     const labels = await page.evaluate(() => [...document.querySelectorAll('#budget input, #results output')]
@@ -226,6 +228,7 @@ describe('cases in the browser', () => {
     assert.equal((await shown(page)).boxes.SellPrice, '95');
     // Deleting the case on screen leaves the screen as it is.
     await page.click('button[aria-label="Delete Steers"]');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 1);
     await page.click('button[aria-label="Delete Heifers"]');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 0);
     assert.equal((await shown(page)).caseLabel, 'Steers');

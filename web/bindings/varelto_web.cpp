@@ -3,7 +3,7 @@
 // the tables carry the ids, captions and help texts the page lays out. varelto_web.d.ts
 // declares everything below for the page.
 //
-//   checkTyped(4, "0.35", locale) -> {outcome: "accepted", position: 3, error: ""}
+//   new Calculator(settings).checkTyped(4, "0.35") -> {outcome: "accepted", position: 3, error: ""}
 //   encodeCaseRecord("Steers", positions) -> the 100 bytes the case file holds
 
 #include "cases/case_record.h"
@@ -77,10 +77,12 @@ std::optional<CaseRecord> recordFrom(const val& bytes) {
     return record;
 }
 
-BudgetInputs positionsFrom(const val& js) {
+// The 17 positions of a JS array in one copy; nullopt when there are not 17.
+std::optional<BudgetInputs> positionsFrom(const val& js) {
+    const auto raw = emscripten::convertJSArrayToNumberVector<std::int32_t>(js);
+    if (raw.size() != kInputCount) return std::nullopt;
     BudgetInputs inputs;
-    for (std::size_t i = 0; i < kInputCount; ++i)
-        inputs.positions[i] = js[i].as<std::int32_t>();
+    std::copy(raw.begin(), raw.end(), inputs.positions.begin());
     return inputs;
 }
 
@@ -136,46 +138,60 @@ val texts() {
     return out;
 }
 
-val displayTextAt(int index, std::int32_t position, const val& locale) {
-    const InputDef* def = inputAt(index);
-    return def ? val(displayText(*def, position, localeFrom(locale))) : val::null();
-}
+// The calculations that depend on the locale, with the settings converted once, when the page
+// makes it (new Calculator(settings)), as a LocaleFormat is made once and passed in.
+class Calculator {
+  public:
+    explicit Calculator(const val& settings) : fmt_(localeFrom(settings)) {}
 
-val emptyTextAt(int index, const val& locale) {
-    const InputDef* def = inputAt(index);
-    return def ? val(emptyText(*def, localeFrom(locale))) : val::null();
-}
+    val displayText(int index, std::int32_t position) const {
+        const InputDef* def = inputAt(index);
+        return def ? val(varelto::displayText(*def, position, fmt_)) : val::null();
+    }
+
+    val emptyText(int index) const {
+        const InputDef* def = inputAt(index);
+        return def ? val(varelto::emptyText(*def, fmt_)) : val::null();
+    }
+
+    val checkTyped(int index, const std::string& text) const {
+        const InputDef* def = inputAt(index);
+        if (!def) return val::null();
+        const TypedCheck check = varelto::checkTyped(*def, text, fmt_);
+        static constexpr const char* kOutcomes[] = {"accepted", "outOfRange", "notANumber",
+                                                    "overflow"};
+        val out = val::object();
+        out.set("outcome", std::string(kOutcomes[static_cast<int>(check.outcome)]));
+        out.set("position", check.position);
+        out.set("error", check.error);
+        return out;
+    }
+
+    // {texts: [15] ("" where not reached), reached: steps set, failure: message or null}
+    val computeBudget(const val& positions) const {
+        const std::optional<BudgetInputs> inputs = positionsFrom(positions);
+        if (!inputs) return val::null();
+        const BudgetResults r = varelto::computeBudget(*inputs, fmt_);
+        val out = val::object();
+        out.set("texts", arrayOf(r.texts));
+        out.set("reached", r.stepsReached());
+        out.set("failure",
+                r.failure ? val(std::string(failureMessage(r.failure->kind))) : val::null());
+        return out;
+    }
+
+    val formatDate(int year, int month, int day) const {
+        if (month < 1 || month > 12) return val::null();
+        return val(varelto::formatDate({year, month, day}, fmt_));
+    }
+
+  private:
+    LocaleFormat fmt_;
+};
 
 val clampAt(int index, std::int32_t position) {
     const InputDef* def = inputAt(index);
     return def ? val(clampPosition(*def, position)) : val::null();
-}
-
-val checkTypedAt(int index, const std::string& text, const val& locale) {
-    const InputDef* def = inputAt(index);
-    if (!def) return val::null();
-    const TypedCheck check = checkTyped(*def, text, localeFrom(locale));
-    static constexpr const char* kOutcomes[] = {"accepted", "outOfRange", "notANumber", "overflow"};
-    val out = val::object();
-    out.set("outcome", std::string(kOutcomes[static_cast<int>(check.outcome)]));
-    out.set("position", check.position);
-    out.set("error", check.error);
-    return out;
-}
-
-// {texts: [15] ("" where not reached), reached: steps set, failure: message or null}
-val budget(const val& positions, const val& locale) {
-    const BudgetResults r = computeBudget(positionsFrom(positions), localeFrom(locale));
-    val out = val::object();
-    out.set("texts", arrayOf(r.texts));
-    out.set("reached", r.stepsReached());
-    out.set("failure", r.failure ? val(std::string(failureMessage(r.failure->kind))) : val::null());
-    return out;
-}
-
-val dateText(int year, int month, int day, const val& locale) {
-    if (month < 1 || month > 12) return val::null();
-    return val(formatDate({year, month, day}, localeFrom(locale)));
 }
 
 val reportLines(const std::string& caseLabel, const std::string& dateLabel, const val& inputs,
@@ -196,7 +212,9 @@ val bytesTo(const std::uint8_t* data, std::size_t size) {
 }
 
 val encodeCaseRecord(const std::string& utf8Name, const val& positions) {
-    const CaseRecord record = makeCaseRecord(utf8Name, positionsFrom(positions));
+    const std::optional<BudgetInputs> inputs = positionsFrom(positions);
+    if (!inputs) return val::null();
+    const CaseRecord record = makeCaseRecord(utf8Name, *inputs);
     return bytesTo(record.bytes.data(), record.bytes.size());
 }
 
@@ -223,15 +241,17 @@ bool recordHasName(const val& bytes, const std::string& utf8Name) {
 
 EMSCRIPTEN_BINDINGS(varelto) {
     using emscripten::function;
+    emscripten::class_<Calculator>("Calculator")
+        .constructor<const val&>()
+        .function("displayText", &Calculator::displayText)
+        .function("emptyText", &Calculator::emptyText)
+        .function("checkTyped", &Calculator::checkTyped)
+        .function("computeBudget", &Calculator::computeBudget)
+        .function("formatDate", &Calculator::formatDate);
     function("inputRows", &inputRows);
     function("outputRows", &outputRows);
     function("texts", &texts);
-    function("displayText", &displayTextAt);
-    function("emptyText", &emptyTextAt);
     function("clampPosition", &clampAt);
-    function("checkTyped", &checkTypedAt);
-    function("computeBudget", &budget);
-    function("formatDate", &dateText);
     function("withFullStop", &withFullStop);
     function("reportLines", &reportLines);
     function("encodeCaseRecord", &encodeCaseRecord);

@@ -88,6 +88,7 @@ async function start() {
 
   caseLabel.textContent = tables.texts.defaultCaseName;
   form.dispatch(() => form.applyPositions(tables.inputs.map((row) => row.defaultPos)));
+  performance.mark('varelto-results');
 
   byId('help-button').addEventListener('click', () => messages.show([tables.texts.help]));
   byId('about-button').addEventListener('click', () => messages.show(tables.texts.about));

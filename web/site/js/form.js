@@ -25,7 +25,7 @@ export class BudgetForm {
   //            changed(): called after every action, once the texts are final}
   constructor(tables, locale, services) {
     this.t = tables;
-    this.locale = locale;
+    this.calc = new tables.engine.Calculator(locale);
     this.services = services;
     // Every box is empty and every stepper holds its design position until the default case.
     this.positions = tables.inputs.map((row) => row.designPos);
@@ -112,7 +112,7 @@ export class BudgetForm {
   }
 
   display(i, position = this.positions[i]) {
-    return this.t.engine.displayText(i, position, this.locale);
+    return this.calc.displayText(i, position);
   }
 
   // Writes a text into a box; like the user's change, it runs the box change, and a failure
@@ -129,11 +129,10 @@ export class BudgetForm {
   }
 
   boxChanged(i) {
-    const engine = this.t.engine;
-    if (this.boxes[i].value === '') this.assignText(i, engine.emptyText(i, this.locale));
-    const check = engine.checkTyped(i, this.boxes[i].value, this.locale);
+    if (this.boxes[i].value === '') this.assignText(i, this.calc.emptyText(i));
+    const check = this.calc.checkTyped(i, this.boxes[i].value);
     if (check.outcome === 'notANumber' || check.outcome === 'overflow') {
-      this.services.errors.show(engine.withFullStop(check.error));
+      this.services.errors.show(this.t.engine.withFullStop(check.error));
       return;
     }
     if (check.outcome === 'outOfRange') {
@@ -169,10 +168,10 @@ export class BudgetForm {
   }
 
   recalculate() {
-    const budget = this.t.engine.computeBudget(this.positions, this.locale);
+    const budget = this.calc.computeBudget(this.positions);
     for (let i = 0; i < budget.reached; ++i) this.results[i].value = budget.texts[i];
     const today = this.services.today();
-    this.services.dateLabel(this.t.engine.formatDate(today.year, today.month, today.day, this.locale));
+    this.services.dateLabel(this.calc.formatDate(today.year, today.month, today.day));
     if (budget.failure !== null) throw new BudgetFailure(this.t.engine.withFullStop(budget.failure));
   }
 
