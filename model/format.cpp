@@ -1,10 +1,10 @@
 #include "model/format.h"
 
+#include "model/exact_decimal.h"
 #include "model/utf8.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -26,16 +26,10 @@ Decimal toDecimal(double value, int decimals) {
     if (value == 0.0) return d;
 
     // First stage: 18 significant digits, to nearest, from the exact binary value.
-    int exponent = 0;
+    const SignificantDigits first = significantDigits(value);
     char digits[20];
-    char buf[40]; // "d.ddddddddddddddddde+ddd"
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
-    digits[0] = buf[0];
-    std::copy(buf + 2, buf + 19, digits + 1);
-    std::from_chars(buf + 21, res.ptr, exponent);
-    if (buf[20] == '-') exponent = -exponent;
-    ++exponent;
+    std::copy(first.digits, first.digits + 18, digits);
+    int exponent = first.exponent;
 
     // Second stage: half away from zero at the last shown decimal.
     const int keep = exponent + decimals;
@@ -153,7 +147,9 @@ std::string formatMoney(double value, const LocaleFormat& fmt) {
     // Pad first so that the text is built in one pass.
     std::size_t width = 0;
     for (char c : pattern) {
-        width += c == '$' ? utf8::codePointCount(fmt.currencySymbol) : c == '1' ? numberWidth(d, 2, fmt) : 1;
+        width += c == '$'   ? utf8::codePointCount(fmt.currencySymbol)
+                 : c == '1' ? numberWidth(d, 2, fmt)
+                            : 1;
     }
     std::string text(width < 5 ? 5 - width : 0, ' ');
     for (char c : pattern) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -127,14 +127,14 @@ TEST(Format, Date) {
 
 namespace {
 
-// Reference: the 18 digits to_chars gives for the exact binary value, then rounding half away
-// from zero at the shown decimals on the digit string, the way one does it by hand.
+// Reference: the 18 digits printf gives for the exact binary value (the test runs in the C
+// locale), then rounding half away from zero at the shown decimals on the digit string, the way
+// one does it by hand.
 std::string referenceNumber(double value, int decimals) {
     char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+    const int length = std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
     std::string digits = std::string(1, buf[0]) + std::string(buf + 2, buf + 19);
-    int exponent = std::stoi(std::string(buf + 20, res.ptr)) + 1;
+    int exponent = std::stoi(std::string(buf + 20, buf + length)) + 1;
     // Pad with zeros in front so that the integer part has at least one digit.
     if (exponent < 1) {
         digits.insert(0, static_cast<std::size_t>(1 - exponent), '0');
