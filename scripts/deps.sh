@@ -7,7 +7,7 @@ run_pkgs="g++ cmake make qt6-base-dev libgl-dev libicu-dev fonts-liberation loca
 test_pkgs="$run_pkgs googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
  xvfb xauth xdotool x11-utils imagemagick cups printer-driver-cups-pdf
  appstream desktop-file-utils dpkg-dev lintian clang libclang-rt-14-dev util-linux file python3 libx11-dev
- libxdamage-dev emscripten nodejs"
+ libxdamage-dev emscripten nodejs chromium"
 case "${1:-run}" in
     run) want=$run_pkgs ;;
     test) want=$test_pkgs ;;
@@ -19,6 +19,11 @@ for p in $want; do
         missing="$missing $p"
     fi
 done
+# The web tests' npm: Debian's package, unless the installed nodejs brings its own (NodeSource's
+# does, and conflicts with Debian's npm).
+if [ "${1:-run}" = test ] && ! command -v npm >/dev/null 2>&1; then
+    missing="$missing npm"
+fi
 if [ -n "$missing" ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window (offscreen), command line, end-to-end,
 # the Debian package; then the Release build with its unit, window and reference tests. Then the
-# engine built for WebAssembly with its tests under node; the same unit
+# engine built for WebAssembly with its tests under node, and the web edition (scripts/web.sh
+# test); the same unit
 # and window tests under AddressSanitizer + UBSan, and a minute of fuzzing for each fuzz
 # target. VARELTO_QUICK=1 stops after the first stage (the two builds).
 set -eu
@@ -28,6 +29,11 @@ emcmake cmake -S . -B build-wasm -DVARELTO_WITH_UI=OFF -DBUILD_TESTING=ON \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-wasm -j"$(nproc)"
 ctest --test-dir build-wasm --output-on-failure -j"$(nproc)"
+
+# The web edition: the engine in WebAssembly against the reference sweep under node, then the
+# page in headless chromium.
+echo "== the web edition (build-web)"
+sh scripts/web.sh test
 
 # Sanitizers: end-to-end and packaging tests are left out (they drive the installed program).
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"

@@ -1,0 +1,62 @@
+#!/bin/sh
+# The web edition. Usage: web.sh [build|serve|test|bench]   (no argument: build, then serve)
+#   build  the engine with emscripten (build-web/) and the site in build-web/site/
+#   serve  build-web/site/ at http://127.0.0.1:${PORT:-8080}/
+#   test   the engine's bindings under node against the reference sweep, then the page in
+#          headless chromium (puppeteer-core, axe-core: npm packages pinned in tests/web)
+#   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+site=build-web/site
+# Debian's emscripten runs its JS tools with node and finds acorn among Debian's node packages.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+build() {
+    if [ ! -f build-web/CMakeCache.txt ]; then
+        launcher=""
+        command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+        emcmake cmake -S . -B build-web -DVARELTO_WITH_UI=OFF -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $launcher >/dev/null
+    fi
+    cmake --build build-web --target varelto_engine -j"${JOBS:-2}"
+    rm -rf "$site"
+    mkdir -p "$site"
+    cp -R web/site/. "$site/"
+    cp build-web/web/varelto_engine.js build-web/web/varelto_engine.wasm "$site/"
+    # The service worker caches every file of the site; its version changes with any of them.
+    files=$(cd "$site" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
+    version=$(cd "$site" && cat $files | sha256sum | cut -c1-16)
+    list=$(printf '%s\n' ./ $files | sed 's/.*/"&"/' | paste -sd, -)
+    sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" web/site/sw.js >"$site/sw.js"
+    echo "site in $site (version $version)"
+}
+
+serve() {
+    port=${PORT:-8080}
+    echo "Varelto at http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+}
+
+npm_packages() {
+    # Pinned by tests/web/package-lock.json; puppeteer-core downloads no browser.
+    (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+}
+
+case "${1:-}" in
+    "") build; serve ;;
+    build) build ;;
+    serve) serve ;;
+    test)
+        build
+        npm_packages
+        python3 tests/web/sweep_cases.py >build-web/sweep.json
+        node --test tests/web/engine.test.mjs tests/web/page.test.mjs
+        ;;
+    bench)
+        build
+        npm_packages
+        node tests/web/budgets.mjs
+        ;;
+    *) echo "usage: $0 [build|serve|test|bench]" >&2; exit 2 ;;
+esac

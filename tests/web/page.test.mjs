@@ -1,0 +1,350 @@
+// The page in headless chromium, as a user drives it: typing and stepping, refusals, cases
+// kept in the browser, a desktop case file in and out, the printed report, an offline reload,
+// accessibility at phone and laptop size. Screenshots go to $VARELTO_SHOTS (if set).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launch, openPage, serveSite } from './browser.mjs';
+import { loadEngine, repo } from './engine_module.mjs';
+
+const engine = await loadEngine();
+const inputs = engine.inputRows();
+const outputs = engine.outputRows();
+const us = engine.texts().usEnglish;
+const calc = new engine.Calculator(us);
+const calculator = () => calc;
+const index = new Map(inputs.map((row, i) => [row.id, i]));
+const defaults = inputs.map((row) => row.defaultPos);
+const resultsOf = (positions) => calculator(us).computeBudget(positions).texts;
+const withPositions = (changes) => defaults.map((p, i) => changes[inputs[i].id] ?? p);
+
+let server;
+let chromium;
+before(async () => {
+  server = await serveSite();
+  chromium = await launch();
+});
+after(async () => {
+  await chromium?.close();
+  server?.close();
+});
+
+const scratch = () => mkdtempSync(path.join(tmpdir(), 'varelto-web-'));
+
+// The page's state as a user sees it.
+const shown = (page) => page.evaluate(() => ({
+  boxes: Object.fromEntries([...document.querySelectorAll('#budget input')].map((b) => [b.name, b.value])),
+  results: [...document.querySelectorAll('#results output')].map((o) => o.value),
+  message: document.getElementById('message-area').hidden ? null
+    : [...document.querySelectorAll('#message-lines p')].map((p) => p.textContent),
+  error: document.getElementById('error-box').open ? document.getElementById('error-text').textContent : null,
+  caseLabel: document.getElementById('caselabel').textContent,
+}));
+const resultsById = (results) => Object.fromEntries(outputs.map((o, i) => [o.id, results[i]]));
+
+// Replaces a box's text in one change, as a paste does; '' empties it.
+async function enter(page, id, text) {
+  await page.focus(`input[name="${id}"]`);
+  await page.$eval(`input[name="${id}"]`, (box) => box.select());
+  if (text === '') await page.keyboard.press('Backspace');
+  else await page.keyboard.sendCharacter(text);
+}
+
+async function closeErrorBox(page) {
+  await page.click('#error-ok');
+  await page.waitForFunction(() => !document.getElementById('error-box').open);
+}
+
+describe('the form', () => {
+  let page;
+  before(async () => { page = await openPage(chromium.browser, server.url); });
+  after(async () => { await page.close(); });
+
+  test('opens on the default case with the desktop texts', async () => {
+    const state = await shown(page);
+    assert.deepEqual(state.results, resultsOf(defaults));
+    assert.deepEqual(state.boxes, Object.fromEntries(inputs.map((row, i) =>
+      [row.id, calculator(us).displayText(i, row.defaultPos)])));
+    assert.equal(state.caseLabel, 'Default Screen');
+    // Every input and result is labelled by its caption.
+    const labels = await page.evaluate(() => [...document.querySelectorAll('#budget input, #results output')]
+      .map((el) => [el.name, el.labels[0]?.textContent]));
+    assert.deepEqual(labels.map(([id]) => id).sort(), [...inputs, ...outputs].map((r) => r.id).sort());
+    for (const [id, caption] of labels)
+      assert.equal(caption, [...inputs, ...outputs].find((r) => r.id === id).caption, id);
+  });
+
+  test('typing and stepping give the reference texts', async () => {
+    // Typed texts from the reference sweep (US settings): each replaces the box's text at once.
+    const sweep = JSON.parse(readFileSync(path.join(repo, 'build-web/sweep.json'), 'utf8'));
+    const typed = sweep.filter((c) => c.expected.status === 0 && c.locale.decimalSeparator === '.'
+      && c.ops.length > 0 && c.ops.every(([op, , text]) => op === 'set' && /^[\x20-\x7e]*$/.test(text)));
+    assert.ok(typed.length >= 20);
+    const prefixes = engine.reportLines('', '', new Array(17).fill(''), new Array(15).fill(''));
+    for (const c of typed.slice(0, 40)) {
+      await page.reload();
+      await page.waitForSelector('html[data-ready="true"]');
+      for (const [, id, text] of c.ops) await enter(page, id, text);
+      const state = await shown(page);
+      const lines = c.expected.stdout.split('\n');
+      const want = [28, 31, 32, 33, 34, 35, 38, 39, 42, 43, 44, 45, 46, 49, 50]
+        .map((line) => lines[line].slice(prefixes[line].length));
+      assert.deepEqual(state.results, want, JSON.stringify(c.ops));
+      assert.equal(state.error, null, JSON.stringify(c.ops));
+    }
+    // Steppers: one step, clamped at the ends, nothing at all at a limit; arrow keys alike.
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await enter(page, 'ADG', '10');
+    await page.click('input[name="ADG"] + button');
+    await page.keyboard.press('ArrowUp');
+    assert.equal((await shown(page)).boxes.ADG, '10');
+    await enter(page, 'rationCharge', '5');
+    await page.evaluate(() => document.querySelector('input[name="rationCharge"]').previousElementSibling.click());
+    const state = await shown(page);
+    assert.equal(state.boxes.rationCharge, '0');
+    await page.focus('input[name="SellPrice"]');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal((await shown(page)).boxes.SellPrice, '73');
+    assert.deepEqual((await shown(page)).results,
+      resultsOf(withPositions({ ADG: 100, rationCharge: 0, SellPrice: 7300 })));
+  });
+
+  test('refusals: the message area, the error box, and the emptied box', async () => {
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    const before = (await shown(page)).results;
+    await enter(page, 'dayYard', '12');
+    let state = await shown(page);
+    assert.deepEqual(state.message, ['Retry', '', 'Yardage charge is invalid', 'use a number between $1 and $10.00']);
+    assert.equal(state.boxes.dayYard, '12');
+    assert.deepEqual(state.results, before);
+    // A valid entry anywhere hides it; a step moves from the old position.
+    await page.click('input[name="dayYard"] + button');
+    state = await shown(page);
+    assert.equal(state.message, null);
+    assert.equal(state.boxes.dayYard, '0.1');
+
+    const errors = [
+      ['ADG', 'abc', "'abc' is not a valid floating point value."],
+      ['BeginWt', '700.5', "'700.5' is not a valid integer value."],
+      ['Misc', '1e400', 'Floating point overflow.'],
+      ['Vet', '-', "'-' is not a valid floating point value."],
+      ['BeginWt', '0', 'Floating point division by zero.'],
+    ];
+    for (const [id, text, message] of errors) {
+      await enter(page, id, text);
+      state = await shown(page);
+      assert.equal(state.error, message, `${id} ${text}`);
+      assert.equal(state.boxes[id], text);
+      await closeErrorBox(page);
+      // The focus goes back to the box.
+      assert.equal(await page.evaluate(() => document.activeElement.name), id);
+    }
+    await enter(page, 'BeginWt', '');
+    await enter(page, 'ADG', '');
+    state = await shown(page);
+    assert.equal(state.boxes.BeginWt, '1');
+    assert.equal(state.boxes.ADG, '0.1');
+    assert.deepEqual(state.results, resultsOf(withPositions({ BeginWt: 1, ADG: 1, dayYard: 10 })));
+  });
+
+  test('help texts, Help and About replace what the message area shows', async () => {
+    await page.click('button[aria-label="Help: Purchase price, $ per CWT"]');
+    assert.deepEqual((await shown(page)).message, [inputs[index.get('PurchPrice')].help]);
+    await page.click('#help-button');
+    assert.deepEqual((await shown(page)).message, [engine.texts().help]);
+    await page.click('#about-button');
+    assert.deepEqual((await shown(page)).message, engine.texts().about);
+    await page.click('#message-ok');
+    assert.equal((await shown(page)).message, null);
+  });
+});
+
+describe('cases in the browser', () => {
+  let page;
+  let downloads;
+  before(async () => {
+    page = await openPage(chromium.browser, server.url);
+    downloads = scratch();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  });
+  after(async () => {
+    await page.close();
+    rmSync(downloads, { recursive: true, force: true });
+  });
+
+  const names = () => page.$$eval('#case-table tbody th', (cells) => cells.map((c) => c.textContent));
+  async function save(name) {
+    await page.$eval('#save-name', (box) => { box.value = ''; });
+    if (name !== '') await page.type('#save-name', name);
+    await page.click('#save-form button[type="submit"]');
+  }
+  async function exported() {
+    for (const f of readdirSync(downloads)) rmSync(path.join(downloads, f));
+    await page.click('#export-dat');
+    const file = path.join(downloads, 'varelto.dat');
+    for (let i = 0; i < 100 && !readdirSync(downloads).includes('varelto.dat'); ++i)
+      await new Promise((r) => setTimeout(r, 50));
+    return readFileSync(file);
+  }
+
+  test('saved, reopened after a reload, deleted; duplicates kept, the last of a name shown', async () => {
+    await page.click('#files-button');
+    await save('');
+    assert.equal(await page.$eval('#please-name', (b) => b.hidden), false);
+    await page.click('#please-name');
+    await enter(page, 'SellPrice', '80');
+    await save('Steers');
+    await enter(page, 'SellPrice', '90');
+    await save('Heifers');
+    await enter(page, 'SellPrice', '95');
+    await save('Steers');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 3);
+
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await page.click('#files-button');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 3);
+    assert.deepEqual(await names(), ['Steers', 'Heifers', 'Steers']);
+    await page.click('button[aria-label="Open Heifers"]');
+    let state = await shown(page);
+    assert.equal(state.caseLabel, 'Heifers');
+    assert.equal(state.boxes.SellPrice, '90');
+    assert.deepEqual(state.results, resultsOf(withPositions({ SellPrice: 9000 })));
+    await page.click('button[aria-label="Open Steers"]');
+    assert.equal((await shown(page)).boxes.SellPrice, '95');
+
+    await page.click('button[aria-label="Delete Steers"]');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 2);
+    assert.deepEqual(await names(), ['Heifers', 'Steers']);
+    await page.click('button[aria-label="Open Steers"]');
+    assert.equal((await shown(page)).boxes.SellPrice, '95');
+    // Deleting the case on screen leaves the screen as it is.
+    await page.click('button[aria-label="Delete Steers"]');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 1);
+    await page.click('button[aria-label="Delete Heifers"]');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 0);
+    assert.equal((await shown(page)).caseLabel, 'Steers');
+  });
+
+  test('a desktop varelto.dat is imported and exported byte for byte', async () => {
+    // Records as the desktop and older programs leave them: a name of 30 bytes, Windows-1252
+    // letters, a length byte above 30, a non-zero filler and bytes after the name, positions
+    // outside their ranges, and the duplicate name.
+    const record = (nameBytes, positions, { length = nameBytes.length, filler = 0, tail = 0 } = {}) => {
+      const bytes = Buffer.alloc(100, 0);
+      bytes[0] = length;
+      nameBytes.copy(bytes, 1);
+      for (let at = 1 + nameBytes.length; at < 31; ++at) bytes[at] = tail;
+      bytes[31] = filler;
+      positions.forEach((p, i) => bytes.writeInt32LE(p, 32 + 4 * i));
+      return bytes;
+    };
+    const file = Buffer.concat([
+      record(Buffer.from('Fall calves'), defaults),
+      record(Buffer.from('Gro\xdfe F\xe4rsen \x80', 'latin1'), withPositions({ SellPrice: 8800 })),
+      record(Buffer.from('A'.repeat(30)), withPositions({ Misc: -5, EndWt: 99999 }), { length: 200, filler: 7 }),
+      record(Buffer.from('Fall calves'), withPositions({ ADG: 35 }), { tail: 0x41 }),
+    ]);
+    const dir = scratch();
+    const source = path.join(dir, 'varelto.dat');
+    writeFileSync(source, file);
+    const picker = await page.$('#import-dat');
+    await picker.uploadFile(source);
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 4);
+    assert.equal(await page.$eval('#files-notice', (p) => p.textContent), '4 cases imported from varelto.dat');
+    assert.deepEqual(await names(), ['Fall calves', 'Große Färsen €', 'A'.repeat(30), 'Fall calves']);
+    assert.deepEqual(await exported(), file);
+
+    // Opened, a case's positions are brought into their ranges.
+    await page.click(`button[aria-label="Open ${'A'.repeat(30)}"]`);
+    const state = await shown(page);
+    assert.equal(state.boxes.Misc, '0');
+    assert.equal(state.boxes.EndWt, '1500');
+    // A case saved here is the record the desktop writes, appended at the end.
+    await save('Gro\u00dfe F\u00e4rsen \u20ac');
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 5);
+    const positions = defaults.map((p, i) => engine.clampPosition(i, withPositions({ Misc: -5, EndWt: 99999 })[i]));
+    assert.deepEqual(await exported(),
+      Buffer.concat([file, Buffer.from(engine.encodeCaseRecord('Gro\u00dfe F\u00e4rsen \u20ac', positions))]));
+    // A file that ends inside a record: the whole records come in, and the notice says so.
+    writeFileSync(source, file.subarray(0, 250));
+    await picker.uploadFile(source);
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 7);
+    assert.match(await page.$eval('#files-notice', (p) => p.textContent), /^2 cases imported .* last 50 bytes/);
+    rmSync(dir, { recursive: true, force: true });
+  });
+});
+
+describe('print, offline, accessibility', () => {
+  test('the printed page holds the 51 report lines on one page', async () => {
+    const page = await openPage(chromium.browser, server.url);
+    await enter(page, 'Interest', '12.00'); // the position stays, the box keeps the typed text
+    const dir = scratch();
+    const pdf = path.join(dir, 'report.pdf');
+    await page.pdf({ path: pdf, format: 'Letter' });
+    const a4 = path.join(dir, 'report-a4.pdf');
+    await page.pdf({ path: a4, format: 'A4' });
+    for (const file of [pdf, a4])
+      assert.match(execFileSync('pdfinfo', [file]).toString(), /^Pages:\s+1$/m, file);
+    const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+    // Text taken back out of a PDF keeps words, not the width of blanks: compare the words.
+    const words = (lines) => lines.map((l) => l.trim().replace(/\s+/g, ' ')).filter((l) => l !== '');
+    const state = await shown(page);
+    const date = await page.$eval('#datelabel', (l) => l.textContent);
+    const want = engine.reportLines('Default Screen', date, inputs.map((r) => state.boxes[r.id]), state.results);
+    assert.equal(want.length, 51);
+    assert.ok(want.includes('Interest rate, %, = 12.00'));
+    assert.deepEqual(words(text.replace(/\f/g, '').split('\n')), words(want));
+    rmSync(dir, { recursive: true, force: true });
+    await page.close();
+  });
+
+  test('after one visit the page loads and computes offline', async () => {
+    const page = await openPage(chromium.browser, server.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await enter(page, 'EndWt', '1200');
+    assert.deepEqual((await shown(page)).results, resultsOf(withPositions({ EndWt: 1200 })));
+    await page.setOfflineMode(false);
+    await page.close();
+  });
+
+  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  for (const [width, height, name] of [[360, 800, 'phone'], [1366, 768, 'laptop']]) {
+    test(`no WCAG 2.1 AA violation at ${width}x${height}, no sideways scrolling`, async () => {
+      const page = await openPage(chromium.browser, server.url, { width, height });
+      // Everything shown at once: the Files section with a case, the message area.
+      await page.click('#files-button');
+      await page.type('#save-name', 'Spring steers');
+      await page.click('#save-form button[type="submit"]');
+      await page.waitForSelector('#case-table tbody tr');
+      await page.click('#help-button');
+      await page.evaluate(axeSource);
+      const result = await page.evaluate(() => axe.run(document, {
+        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
+      const violations = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+      assert.deepEqual(violations, []);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+      if (process.env.VARELTO_SHOTS) {
+        mkdirSync(process.env.VARELTO_SHOTS, { recursive: true });
+        await page.click('#message-ok');
+        await page.click('#files-button');
+        await page.screenshot({ path: path.join(process.env.VARELTO_SHOTS, `varelto-web-${name}.png`), fullPage: name === 'phone' });
+      }
+      await page.close();
+    });
+  }
+});

@@ -1,0 +1,262 @@
+// The engine as the web page sees it: plain values in, plain values out, nothing of the page
+// in here. Inputs and results are addressed by their index in input and calculation order;
+// the tables carry the ids, captions and help texts the page lays out. varelto_web.d.ts
+// declares everything below for the page.
+//
+//   new Calculator(settings).checkTyped(4, "0.35") -> {outcome: "accepted", position: 3, error: ""}
+//   encodeCaseRecord("Steers", positions) -> the 100 bytes the case file holds
+
+#include "cases/case_record.h"
+#include "model/budget.h"
+#include "model/format.h"
+#include "model/inputs.h"
+#include "model/messages.h"
+#include "report/report.h"
+#include "ui/help_texts.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace varelto {
+
+namespace {
+
+using emscripten::val;
+
+template <typename Range> val arrayOf(const Range& items) {
+    val out = val::array();
+    for (const auto& item : items)
+        out.call<void>("push", val(std::string(item)));
+    return out;
+}
+
+// {currencySymbol, positiveCurrencyFormat, negativeCurrencyFormat, thousandSeparator,
+//  decimalSeparator, monthAbbreviations: [12]}, as the page derives it from the browser.
+LocaleFormat localeFrom(const val& js) {
+    LocaleFormat fmt;
+    fmt.currencySymbol = js["currencySymbol"].as<std::string>();
+    fmt.positiveCurrencyFormat = js["positiveCurrencyFormat"].as<int>();
+    fmt.negativeCurrencyFormat = js["negativeCurrencyFormat"].as<int>();
+    fmt.thousandSeparator = js["thousandSeparator"].as<std::string>();
+    fmt.decimalSeparator = js["decimalSeparator"].as<std::string>();
+    const val months = js["monthAbbreviations"];
+    for (std::size_t i = 0; i < fmt.monthAbbreviations.size(); ++i)
+        fmt.monthAbbreviations[i] = months[i].as<std::string>();
+    return fmt;
+}
+
+val localeTo(const LocaleFormat& fmt) {
+    val js = val::object();
+    js.set("currencySymbol", fmt.currencySymbol);
+    js.set("positiveCurrencyFormat", fmt.positiveCurrencyFormat);
+    js.set("negativeCurrencyFormat", fmt.negativeCurrencyFormat);
+    js.set("thousandSeparator", fmt.thousandSeparator);
+    js.set("decimalSeparator", fmt.decimalSeparator);
+    js.set("monthAbbreviations", arrayOf(fmt.monthAbbreviations));
+    return js;
+}
+
+// The module is built without exceptions, so a call the page gets wrong (an index outside the
+// table, a record of the wrong size) answers null instead of reading past the end.
+const InputDef* inputAt(int index) {
+    if (index < 0 || index >= kInputCount) return nullptr;
+    return &inputTable()[static_cast<std::size_t>(index)];
+}
+
+std::optional<CaseRecord> recordFrom(const val& bytes) {
+    const auto raw = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
+    if (raw.size() != kRecordSize) return std::nullopt;
+    CaseRecord record;
+    std::copy(raw.begin(), raw.end(), record.bytes.begin());
+    return record;
+}
+
+// The 17 positions of a JS array in one copy; nullopt when there are not 17.
+std::optional<BudgetInputs> positionsFrom(const val& js) {
+    const auto raw = emscripten::convertJSArrayToNumberVector<std::int32_t>(js);
+    if (raw.size() != kInputCount) return std::nullopt;
+    BudgetInputs inputs;
+    std::copy(raw.begin(), raw.end(), inputs.positions.begin());
+    return inputs;
+}
+
+val positionsTo(const BudgetInputs& inputs) {
+    val out = val::array();
+    for (std::int32_t p : inputs.positions)
+        out.call<void>("push", p);
+    return out;
+}
+
+val inputRows() {
+    val rows = val::array();
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const InputDef& def = inputTable()[i];
+        val row = val::object();
+        row.set("id", std::string(def.id));
+        row.set("caption", std::string(def.caption));
+        row.set("help", std::string(inputHelpText(static_cast<InputId>(i))));
+        row.set("whole", def.kind == InputKind::whole);
+        row.set("minPos", def.minPos);
+        row.set("maxPos", def.maxPos);
+        row.set("smallStep", def.smallStep);
+        row.set("largeStep", def.largeStep);
+        row.set("designPos", def.designPos);
+        row.set("defaultPos", def.defaultPos);
+        row.set("rejection", arrayOf(rejectionLines(def)));
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+val outputRows() {
+    val rows = val::array();
+    for (std::size_t i = 0; i < kOutputCount; ++i) {
+        const OutputDef& def = outputTable()[i];
+        val row = val::object();
+        row.set("id", std::string(def.id));
+        row.set("caption", std::string(def.caption));
+        row.set("help", std::string(resultHelpText(static_cast<OutputId>(i))));
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+val texts() {
+    val out = val::object();
+    out.set("help", std::string(generalHelpText()));
+    out.set("about", arrayOf(aboutLines()));
+    out.set("defaultCaseName", defaultCase().name);
+    out.set("positiveCurrencyLayouts", arrayOf(kPositiveCurrencyLayouts));
+    out.set("negativeCurrencyLayouts", arrayOf(kNegativeCurrencyLayouts));
+    out.set("usEnglish", localeTo(usEnglish()));
+    return out;
+}
+
+// The calculations that depend on the locale, with the settings converted once, when the page
+// makes it (new Calculator(settings)), as a LocaleFormat is made once and passed in.
+class Calculator {
+  public:
+    explicit Calculator(const val& settings) : fmt_(localeFrom(settings)) {}
+
+    val displayText(int index, std::int32_t position) const {
+        const InputDef* def = inputAt(index);
+        return def ? val(varelto::displayText(*def, position, fmt_)) : val::null();
+    }
+
+    val emptyText(int index) const {
+        const InputDef* def = inputAt(index);
+        return def ? val(varelto::emptyText(*def, fmt_)) : val::null();
+    }
+
+    val checkTyped(int index, const std::string& text) const {
+        const InputDef* def = inputAt(index);
+        if (!def) return val::null();
+        const TypedCheck check = varelto::checkTyped(*def, text, fmt_);
+        static constexpr const char* kOutcomes[] = {"accepted", "outOfRange", "notANumber",
+                                                    "overflow"};
+        val out = val::object();
+        out.set("outcome", std::string(kOutcomes[static_cast<int>(check.outcome)]));
+        out.set("position", check.position);
+        out.set("error", check.error);
+        return out;
+    }
+
+    // {texts: [15] ("" where not reached), reached: steps set, failure: message or null}
+    val computeBudget(const val& positions) const {
+        const std::optional<BudgetInputs> inputs = positionsFrom(positions);
+        if (!inputs) return val::null();
+        const BudgetResults r = varelto::computeBudget(*inputs, fmt_);
+        val out = val::object();
+        out.set("texts", arrayOf(r.texts));
+        out.set("reached", r.stepsReached());
+        out.set("failure",
+                r.failure ? val(std::string(failureMessage(r.failure->kind))) : val::null());
+        return out;
+    }
+
+    val formatDate(int year, int month, int day) const {
+        if (month < 1 || month > 12) return val::null();
+        return val(varelto::formatDate({year, month, day}, fmt_));
+    }
+
+  private:
+    LocaleFormat fmt_;
+};
+
+val clampAt(int index, std::int32_t position) {
+    const InputDef* def = inputAt(index);
+    return def ? val(clampPosition(*def, position)) : val::null();
+}
+
+val reportLines(const std::string& caseLabel, const std::string& dateLabel, const val& inputs,
+                const val& results) {
+    ReportTexts texts{caseLabel, dateLabel, {}, {}};
+    for (std::size_t i = 0; i < kInputCount; ++i)
+        texts.inputs[i] = inputs[i].as<std::string>();
+    for (std::size_t i = 0; i < kOutputCount; ++i)
+        texts.results[i] = results[i].as<std::string>();
+    return arrayOf(buildReport(texts));
+}
+
+val bytesTo(const std::uint8_t* data, std::size_t size) {
+    // A copy, not a view: a view into the module's memory dies when the memory grows.
+    val out = val::global("Uint8Array").new_(size);
+    out.call<void>("set", val(emscripten::typed_memory_view(size, data)));
+    return out;
+}
+
+val encodeCaseRecord(const std::string& utf8Name, const val& positions) {
+    const std::optional<BudgetInputs> inputs = positionsFrom(positions);
+    if (!inputs) return val::null();
+    const CaseRecord record = makeCaseRecord(utf8Name, *inputs);
+    return bytesTo(record.bytes.data(), record.bytes.size());
+}
+
+// {name (UTF-8, as stored), shownName (controls as U+FFFD), positions: [17] as stored}
+val decodeCaseRecord(const val& bytes) {
+    const std::optional<CaseRecord> record = recordFrom(bytes);
+    if (!record) return val::null();
+    val out = val::object();
+    const std::string name = record->name();
+    out.set("name", name);
+    out.set("shownName", visibleName(name));
+    out.set("positions", positionsTo(record->inputs()));
+    return out;
+}
+
+// True when the record's name is what a record made from `utf8Name` would store: the test by
+// which a case is opened and deleted.
+bool recordHasName(const val& bytes, const std::string& utf8Name) {
+    const std::optional<CaseRecord> record = recordFrom(bytes);
+    return record && record->nameBytes() == storedName(utf8Name);
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(varelto) {
+    using emscripten::function;
+    emscripten::class_<Calculator>("Calculator")
+        .constructor<const val&>()
+        .function("displayText", &Calculator::displayText)
+        .function("emptyText", &Calculator::emptyText)
+        .function("checkTyped", &Calculator::checkTyped)
+        .function("computeBudget", &Calculator::computeBudget)
+        .function("formatDate", &Calculator::formatDate);
+    function("inputRows", &inputRows);
+    function("outputRows", &outputRows);
+    function("texts", &texts);
+    function("clampPosition", &clampAt);
+    function("withFullStop", &withFullStop);
+    function("reportLines", &reportLines);
+    function("encodeCaseRecord", &encodeCaseRecord);
+    function("decodeCaseRecord", &decodeCaseRecord);
+    function("recordHasName", &recordHasName);
+}
+
+} // namespace varelto

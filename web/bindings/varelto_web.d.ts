@@ -1,0 +1,84 @@
+// Everything the page may call on the engine (varelto_web.cpp), declared by hand. Inputs are
+// addressed by their index in input order (0 rationCharge .. 16 Misc), results by their index
+// in calculation order (0 noDays .. 14 BEpurch). A call with an index outside the tables, a
+// month outside 1..12 or a record that is not 100 bytes answers null (false for recordHasName).
+
+/** The locale settings the engine formats and reads with; the page derives them from Intl. */
+export interface LocaleSettings {
+  currencySymbol: string;
+  positiveCurrencyFormat: number; // index into Texts.positiveCurrencyLayouts
+  negativeCurrencyFormat: number; // index into Texts.negativeCurrencyLayouts
+  thousandSeparator: string;
+  decimalSeparator: string;
+  monthAbbreviations: string[]; // 12
+}
+
+export interface InputRow {
+  id: string;      // "ADG", as the command line and the CSV spell it
+  caption: string; // the label's text, blanks exact
+  help: string;    // the caption's help text
+  whole: boolean;  // typed as a whole number (the two weights)
+  minPos: number;
+  maxPos: number;
+  smallStep: number; // one stepper click
+  largeStep: number; // Page Up / Page Down
+  designPos: number; // the stepper's position before the default case
+  defaultPos: number;
+  rejection: string[]; // "Retry", "", and the two lines of the out-of-range message
+}
+
+export interface OutputRow {
+  id: string;
+  caption: string;
+  help: string;
+}
+
+export interface Texts {
+  help: string;            // the Help button's text
+  about: string[];         // the About text's seven lines
+  defaultCaseName: string; // "Default Screen"
+  positiveCurrencyLayouts: string[]; // "$1", "1$", "$ 1", "1 $"
+  negativeCurrencyLayouts: string[]; // "($1)", "-$1", ...
+  usEnglish: LocaleSettings;
+}
+
+export interface TypedCheck {
+  outcome: 'accepted' | 'outOfRange' | 'notANumber' | 'overflow';
+  position: number; // when accepted
+  error: string;    // "'abc' is not a valid floating point value", without a full stop
+}
+
+export interface Budget {
+  texts: string[];        // 15 display texts; "" where a result is not computed
+  reached: number;        // results set: 15, or those before the failing step
+  failure: string | null; // "Floating point division by zero", without a full stop
+}
+
+export interface DecodedRecord {
+  name: string;      // decoded from Windows-1252
+  shownName: string; // control characters as U+FFFD, for lists and labels
+  positions: number[]; // 17, as stored (not brought into range)
+}
+
+export interface VareltoEngine {
+  inputRows(): InputRow[];
+  outputRows(): OutputRow[];
+  texts(): Texts;
+  displayText(input: number, position: number, locale: LocaleSettings): string | null;
+  emptyText(input: number, locale: LocaleSettings): string | null;
+  clampPosition(input: number, position: number): number | null;
+  checkTyped(input: number, text: string, locale: LocaleSettings): TypedCheck | null;
+  computeBudget(positions: number[], locale: LocaleSettings): Budget;
+  formatDate(year: number, month: number, day: number, locale: LocaleSettings): string | null;
+  withFullStop(message: string): string;
+  /** The 51 lines of the printed report, from the texts on screen. */
+  reportLines(caseLabel: string, dateLabel: string, inputs: string[], results: string[]): string[];
+  /** The 100 bytes a case file holds for a case. */
+  encodeCaseRecord(name: string, positions: number[]): Uint8Array;
+  decodeCaseRecord(bytes: Uint8Array): DecodedRecord | null;
+  /** Whether the record stores the name a record made from `name` would store. */
+  recordHasName(bytes: Uint8Array, name: string): boolean;
+}
+
+/** varelto_engine.js: resolves once the WebAssembly module is ready. */
+export default function createVarelto(options?: { wasmBinary?: ArrayBuffer | Uint8Array }): Promise<VareltoEngine>;

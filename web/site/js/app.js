@@ -1,0 +1,123 @@
+// The page: loads the engine, lays out the form for the browser's language, applies the
+// default case and wires the message area, the error box, Files, Print, Help and About.
+import { CaseDb } from './casedb.js';
+import { loadEngine } from './engine.js';
+import { FilesPanel } from './files.js';
+import { BudgetForm } from './form.js';
+import { browserLocale } from './locale.js';
+import { writeReport } from './report.js';
+
+const doc = document;
+const byId = (id) => doc.getElementById(id);
+
+// The message area: "Retry" messages, help texts, the About text. Replaces what it held.
+const messages = {
+  area: byId('message-area'),
+  show(lines) {
+    byId('message-lines').replaceChildren(...lines.map((line) => {
+      const p = doc.createElement('p');
+      p.textContent = line;
+      return p;
+    }));
+    this.area.hidden = false;
+  },
+  hide() {
+    this.area.hidden = true;
+  },
+};
+byId('message-ok').addEventListener('click', () => messages.hide());
+
+// The error box: one message at a time; messages that come while it is open wait their turn.
+const errors = {
+  dialog: byId('error-box'),
+  waiting: [],
+  returnFocus: null,
+  show(text) {
+    if (this.dialog.open) {
+      this.waiting.push(text);
+      return;
+    }
+    this.returnFocus = doc.activeElement;
+    byId('error-text').textContent = text;
+    this.dialog.showModal();
+  },
+};
+errors.dialog.addEventListener('close', () => {
+  if (errors.waiting.length > 0) {
+    const next = errors.waiting.shift();
+    byId('error-text').textContent = next;
+    errors.dialog.showModal();
+    return;
+  }
+  errors.returnFocus?.focus?.();
+});
+
+function today() {
+  const now = new Date();
+  return { year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() };
+}
+
+function download(name, bytes) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  const link = doc.createElement('a');
+  link.href = url;
+  link.download = name;
+  doc.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+async function start() {
+  const tables = await loadEngine();
+  const locale = browserLocale(navigator.language, tables.texts);
+  const caseLabel = byId('caselabel');
+  const dateLabel = byId('datelabel');
+  const report = byId('report');
+  let form = null;
+  const refreshReport = () => writeReport(report, tables.engine, {
+    caseLabel: caseLabel.textContent, dateLabel: dateLabel.textContent,
+    inputs: form.inputTexts(), results: form.resultTexts(),
+  });
+  form = new BudgetForm(tables, locale, {
+    messages, errors, today,
+    dateLabel: (text) => { dateLabel.textContent = text; },
+    changed: refreshReport,
+  });
+  form.build(byId('budget'), byId('results'));
+
+  caseLabel.textContent = tables.texts.defaultCaseName;
+  form.dispatch(() => form.applyPositions(tables.inputs.map((row) => row.defaultPos)));
+  performance.mark('varelto-results');
+
+  byId('help-button').addEventListener('click', () => messages.show([tables.texts.help]));
+  byId('about-button').addEventListener('click', () => messages.show(tables.texts.about));
+  byId('print-button').addEventListener('click', () => {
+    messages.hide();
+    refreshReport();
+    window.print();
+  });
+
+  const notice = byId('files-notice');
+  try {
+    const db = await CaseDb.open();
+    new FilesPanel(doc, tables, form, db, {
+      caseLabel: (text) => { caseLabel.textContent = text; },
+      notice: (text) => { notice.textContent = text; },
+      download,
+    });
+  } catch (error) {
+    byId('files-button').disabled = true;
+    notice.textContent = `Cases cannot be kept in this browser: ${error.message}`;
+  }
+  doc.documentElement.dataset.ready = 'true';
+}
+
+start().catch((error) => {
+  byId('loading').textContent = `The calculator could not start: ${error.message}`;
+  throw error;
+});
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}

@@ -1,0 +1,53 @@
+// The cases saved in this browser: IndexedDB holds each case as the 100 bytes a case file
+// holds for it, in the order saved (the keys count up), so that exporting them writes a case
+// file byte for byte and importing one keeps every byte.
+const STORE = 'records';
+
+function request(req) {
+  return new Promise((resolve, reject) => {
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = () => reject(req.error);
+  });
+}
+
+function done(tx) {
+  return new Promise((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(tx.error);
+    tx.onabort = () => reject(tx.error || new Error('The change was not saved'));
+  });
+}
+
+export class CaseDb {
+  static async open(name = 'varelto') {
+    const req = indexedDB.open(name, 1);
+    req.onupgradeneeded = () => req.result.createObjectStore(STORE, { autoIncrement: true });
+    return new CaseDb(await request(req));
+  }
+
+  constructor(db) {
+    this.db = db;
+  }
+
+  // [{key, bytes}] in file order.
+  async records() {
+    const tx = this.db.transaction(STORE, 'readonly');
+    const store = tx.objectStore(STORE);
+    const [keys, values] = await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+    return keys.map((key, i) => ({ key, bytes: new Uint8Array(values[i]) }));
+  }
+
+  // Appends the records in one transaction: all of them are saved, or none.
+  async append(records) {
+    const tx = this.db.transaction(STORE, 'readwrite');
+    const store = tx.objectStore(STORE);
+    for (const bytes of records) store.add(bytes.slice().buffer);
+    await done(tx);
+  }
+
+  async remove(key) {
+    const tx = this.db.transaction(STORE, 'readwrite');
+    tx.objectStore(STORE).delete(key);
+    await done(tx);
+  }
+}

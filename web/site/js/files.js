@@ -1,0 +1,118 @@
+// The Files section: named cases saved, opened and deleted as on the window's Files panel
+// (duplicates allowed; a name opens every case of that name in order, so the last one is what
+// shows; a deletion removes the first of that name), and the case file exported and imported.
+import { joinRecords, splitRecords } from './casefile.js';
+
+export class FilesPanel {
+  // form: BudgetForm; db: CaseDb; ui: {caseLabel(text), notice(text), download(name, bytes)}
+  constructor(doc, tables, form, db, ui) {
+    this.doc = doc;
+    this.engine = tables.engine;
+    this.form = form;
+    this.db = db;
+    this.ui = ui;
+    this.section = doc.getElementById('files');
+    this.toggle = doc.getElementById('files-button');
+    this.nameBox = doc.getElementById('save-name');
+    this.prompt = doc.getElementById('please-name');
+    this.body = doc.querySelector('#case-table tbody');
+    this.empty = doc.getElementById('no-cases');
+
+    this.toggle.addEventListener('click', () => this.showOrHide());
+    doc.getElementById('save-form').addEventListener('submit', (event) => {
+      event.preventDefault();
+      this.save();
+    });
+    this.prompt.addEventListener('click', () => { this.prompt.hidden = true; });
+    doc.getElementById('export-dat').addEventListener('click', () => this.exportFile());
+    doc.getElementById('import-dat').addEventListener('change', (event) => {
+      const file = event.target.files[0];
+      event.target.value = '';
+      if (file) this.importFile(file);
+    });
+  }
+
+  async showOrHide() {
+    const show = this.section.hidden;
+    this.section.hidden = !show;
+    this.toggle.setAttribute('aria-expanded', String(show));
+    if (show) {
+      await this.refresh();
+      this.nameBox.focus();
+    }
+  }
+
+  async refresh() {
+    const records = await this.db.records();
+    const rows = records.map(({ key, bytes }) => {
+      const record = this.engine.decodeCaseRecord(bytes);
+      const row = this.doc.createElement('tr');
+      const name = this.doc.createElement('th');
+      name.scope = 'row';
+      name.textContent = record.shownName;
+      row.append(name,
+        this.actionCell('Open', record, () => this.open(record.name, records)),
+        this.actionCell('Delete', record, () => this.remove(record.name, records)));
+      row.dataset.key = key;
+      return row;
+    });
+    this.body.replaceChildren(...rows);
+    this.empty.hidden = rows.length > 0;
+  }
+
+  actionCell(word, record, action) {
+    const cell = this.doc.createElement('td');
+    const button = this.doc.createElement('button');
+    button.type = 'button';
+    button.textContent = word;
+    button.setAttribute('aria-label', `${word} ${record.shownName}`);
+    button.addEventListener('click', action);
+    cell.append(button);
+    return cell;
+  }
+
+  open(name, records) {
+    this.form.dispatch(() => {
+      for (const { bytes } of records) {
+        if (!this.engine.recordHasName(bytes, name)) continue;
+        const record = this.engine.decodeCaseRecord(bytes);
+        this.ui.caseLabel(record.shownName);
+        this.form.applyPositions(record.positions);
+      }
+    });
+  }
+
+  async remove(name, records) {
+    const first = records.find(({ bytes }) => this.engine.recordHasName(bytes, name));
+    if (first) await this.db.remove(first.key);
+    await this.refresh();
+  }
+
+  async save() {
+    const name = this.nameBox.value;
+    if (name === '') {
+      this.prompt.hidden = false;
+      return;
+    }
+    const bytes = this.engine.encodeCaseRecord(name, this.form.positions);
+    this.form.dispatch(() => this.form.recalculate());
+    await this.db.append([bytes]);
+    const stored = this.engine.decodeCaseRecord(bytes).shownName;
+    this.ui.notice(stored === name ? `Saved '${stored}'` : `Saved as '${stored}'`);
+    await this.refresh();
+  }
+
+  async exportFile() {
+    const records = await this.db.records();
+    this.ui.download('varelto.dat', joinRecords(records.map((r) => r.bytes)));
+  }
+
+  async importFile(file) {
+    const { records, trailing } = splitRecords(new Uint8Array(await file.arrayBuffer()));
+    await this.db.append(records);
+    const cases = records.length === 1 ? '1 case' : `${records.length} cases`;
+    const rest = trailing ? ` (the last ${trailing} bytes are no whole case and were left out)` : '';
+    this.ui.notice(`${cases} imported from ${file.name}${rest}`);
+    await this.refresh();
+  }
+}

@@ -1,0 +1,23 @@
+// Keeps every file of the site in the cache at install, so that after one visit the page
+// loads and computes with no network. scripts/web.sh writes the list and the version (a hash
+// of every file) into the copy it builds.
+const VERSION = 'varelto-@VERSION@';
+const FILES = [@FILES@];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((keys) => Promise.all(keys.filter((key) => key !== VERSION).map((key) => caches.delete(key))))
+    .then(() => self.clients.claim()));
+});
+
+// The cache first: the files of one version never change.
+self.addEventListener('fetch', (event) => {
+  if (event.request.method !== 'GET') return;
+  event.respondWith(caches.open(VERSION)
+    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((hit) => hit || fetch(event.request)));
+});
