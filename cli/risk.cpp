@@ -136,7 +136,7 @@ int riskCommand(const CommandContext& context) {
     if (format != "text" && format != "csv")
         throw UsageError{"unknown risk format '" + format + "' (text or csv)"};
     const RiskInputs in = parseRisk(context.line, fmt);
-    const CurrentCase current = buildCase(context.line, fmt);
+    const CurrentCase current = buildCase(context);
     const RiskModel model = riskModel(current.inputs, in);
     if (model.refusal == RiskRefusal::budgetFailed) recalculate(current.inputs, fmt);
     if (model.refusal != RiskRefusal::none)
