@@ -6,6 +6,7 @@
 #include "analysis/limits.h"
 #include "analysis/pen.h"
 #include "ui/help_texts.h"
+#include "ui/input_units.h"
 #include "ui/whatif_chart.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     tabs_->addTab(buildCases(), "Cases");
     auto* help = new QPushButton("Help", tabs_);
     help->setObjectName("WhatIfHelp");
+    help->setAccessibleName("Help on the what-if pane");
     help->setAutoDefault(false);
     tabs_->setCornerWidget(help);
     connect(help, &QPushButton::clicked, this, [this] {
@@ -312,24 +314,27 @@ QWidget* WhatIfPane::buildTargets() {
     targetMode_->setCurrentIndex(std::max(0, targetMode_->findData(mode)));
     equity_->setText(qs(formatNumberText(equity)));
 
-    form->addRow("Target", targetAmount_);
-    form->addRow("Kind of target", targetMode_);
-    form->addRow("Head in the pen", headCount_);
-    form->addRow("Equity share, %", equity_);
+    for (const auto& [caption, field] : {std::pair<const char*, QWidget*>{"Target", targetAmount_},
+                                         {"Kind of target", targetMode_},
+                                         {"Head in the pen", headCount_},
+                                         {"Equity share, %", equity_}}) {
+        form->addRow(caption, field);
+        field->setAccessibleName(caption);
+    }
 
     targetProblem_ = new QLabel;
     targetProblem_->setObjectName("TargetProblem");
     targetProblem_->setWordWrap(true);
-    targetProblem_->setStyleSheet("color: #b35806");
+    targetProblem_->setStyleSheet("color: #8a4204"); // 7:1 on the pane's grey
 
     auto* limits = new QGridLayout;
     limits->addWidget(new QLabel("<b>Limit prices for the target</b>"), 0, 0, 1, 2);
     for (std::size_t k = 0; k < kLimitInputs.size(); ++k) {
-        const std::string_view caption = inputDef(kLimitInputs[k]).caption;
-        auto* name = new QLabel(qs(caption.substr(0, caption.find(','))).simplified());
+        auto* name = new QLabel(shortCaption(inputDef(kLimitInputs[k])));
         limitTexts_[k] = new QLabel;
         limitTexts_[k]->setObjectName(QString("Limit_%1").arg(qs(inputDef(kLimitInputs[k]).id)));
         limitTexts_[k]->setWordWrap(true);
+        name->setBuddy(limitTexts_[k]);
         limits->addWidget(name, static_cast<int>(k) + 1, 0);
         limits->addWidget(limitTexts_[k], static_cast<int>(k) + 1, 1);
     }
@@ -346,7 +351,9 @@ QWidget* WhatIfPane::buildTargets() {
         penTexts_[k] = new QLabel;
         penTexts_[k]->setObjectName(QString("Pen_%1").arg(k));
         penTexts_[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        pen->addWidget(new QLabel(kPenCaptions[k]), static_cast<int>(k) + 1, 0);
+        auto* caption = new QLabel(kPenCaptions[k]);
+        caption->setBuddy(penTexts_[k]);
+        pen->addWidget(caption, static_cast<int>(k) + 1, 0);
         pen->addWidget(penTexts_[k], static_cast<int>(k) + 1, 1);
     }
 
@@ -482,6 +489,13 @@ void WhatIfPane::refreshTargets() {
             break;
         }
     }
+    // Each figure is read with what it is.
+    for (std::size_t k = 0; k < kLimitInputs.size(); ++k)
+        limitTexts_[k]->setAccessibleName(shortCaption(inputDef(kLimitInputs[k])) + ", " +
+                                          limitTexts_[k]->text());
+    for (std::size_t k = 0; k < penTexts_.size(); ++k)
+        penTexts_[k]->setAccessibleName(QString(kPenCaptions[k]) + ", " + penTexts_[k]->text());
+
     const QString bePurch = budget.isComputed(OutputId::BEpurch)
                                 ? money(budget.value(OutputId::BEpurch))
                                 : QStringLiteral("\u2014");

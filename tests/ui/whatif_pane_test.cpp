@@ -236,7 +236,8 @@ TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
     EXPECT_EQ(currentCells, 1);
     // Headers carry their unit.
     EXPECT_EQ(grid->verticalHeaderItem(3)->text(),
-              money(shownValue(inputDef(InputId::SellPrice), now[InputId::SellPrice])) + "/CWT");
+              money(shownValue(inputDef(InputId::SellPrice), now[InputId::SellPrice])) +
+                  "\nper CWT");
 
     // Other axes and steps: ADG by 0.02 over the rows.
     find<QComboBox>("RowsInput")->setCurrentIndex(static_cast<int>(InputId::ADG));
