@@ -8,6 +8,7 @@
 #include "ui/help_texts.h"
 #include "ui/input_units.h"
 #include "ui/whatif_chart.h"
+#include "ui/window_place.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -118,9 +120,10 @@ QString WhatIfPane::money(double value) const {
 
 // --- place and visibility ---------------------------------------------------------------
 
-void WhatIfPane::attach(QWidget* window, QWidget* titlePanel) {
+void WhatIfPane::attach(QWidget* window, QWidget* titlePanel, QWidget* keepClear) {
     window_ = window;
     titlePanel_ = titlePanel;
+    keepClear_ = keepClear;
     window_->installEventFilter(this);
     titlePanel_->installEventFilter(this);
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), window_);
@@ -197,16 +200,32 @@ void WhatIfPane::place() {
         if (!placedOnce_) wanted_ = dock;
         docked_ = dock;
         placedOnce_ = true;
-        if (!dock) {
-            const QRect screen = window_->screen()->availableGeometry();
-            const int width = std::min(520, screen.width() / 2);
-            setGeometry(screen.right() - width - 20, screen.top() + 40, width,
-                        std::min(680, screen.height() - 80));
-        }
+        if (!dock) placeOwnWindow();
         if (wasShown) updateVisibility();
     }
     if (docked_) setGeometry(formWidth_, 0, room, window_->height());
     updateVisibility();
+}
+
+void WhatIfPane::placeOwnWindow() {
+    const QRect screen = window_->screen()->availableGeometry();
+    // The frame is known once the window has been shown; before, the style's title bar and edges.
+    QMargins frame(frameGeometry().left() - geometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull()) {
+        const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        frame =
+            QMargins(edge, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + edge,
+                     edge, edge);
+    }
+    const QSize least = minimumSizeHint();
+    const QSize wanted(std::max(least.width(), std::min(520, screen.width() / 2)),
+                       std::max(least.height(), std::min(680, screen.height() - 80)));
+    QRect clear;
+    if (keepClear_) clear = QRect(keepClear_->mapToGlobal(QPoint(0, 0)), keepClear_->size());
+    setGeometry(placeClear(screen, wanted, frame, clear));
 }
 
 void WhatIfPane::updateVisibility() {
