@@ -22,14 +22,10 @@ QString valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFo
     const QString unit = unitOf(def);
     if (unit.startsWith('$')) {
         const QString money = qs(formatMoney(shownValue(def, position), fmt)).trimmed();
-        QString per = unit.mid(1).trimmed(); // "per CWT", "per head per day"
-        if (compact)
-            return money + per.replace(QStringLiteral("per "), QStringLiteral("/")).remove(' ');
-        return per.isEmpty() ? money : money + ' ' + per;
+        const QString per = unit.mid(1).trimmed(); // "per CWT", "per head per day"
+        return per.isEmpty() ? money : money + (compact ? '\n' : ' ') + per;
     }
-    const QString value = qs(displayText(def, position, fmt));
-    if (compact && unit == QStringLiteral("%")) return value + unit;
-    return value + ' ' + unit;
+    return qs(displayText(def, position, fmt)) + (compact ? '\n' : ' ') + unit;
 }
 
 } // namespace varelto

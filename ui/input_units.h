@@ -4,7 +4,8 @@
 //   shortCaption            -> "Selling price"
 //   unitOf                  -> "$ per CWT"
 //   inputTitle              -> "Selling price ($ per CWT)"
-//   valueWithUnit(7400)     -> "$74.00 per CWT", compact "$74.00/CWT"; "750 lbs"; "3.5 %"
+//   valueWithUnit(7400)     -> "$74.00 per CWT", compact (two lines) "$74.00\nper CWT";
+//                              "750 lbs"; "3.5 %"
 
 #include "model/format.h"
 #include "model/inputs.h"

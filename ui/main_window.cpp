@@ -95,7 +95,7 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
                              services_.chooseExportFile, services_.chooseImportFile, this);
     whatIf_->openCase = [this](const std::string& name) { openCaseNamed(name); };
     whatIf_->showHelp = [this](const QString& text) { onHelpLabelClicked(text); };
-    whatIf_->attach(this, titlePanel_);
+    whatIf_->attach(this, titlePanel_, resultsBox_);
 }
 
 MainWindow::~MainWindow() = default;

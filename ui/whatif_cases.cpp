@@ -66,6 +66,7 @@ QWidget* WhatIfPane::buildCases() {
     page->setObjectName("CasesPage");
     cases_ = new QTableWidget;
     cases_->setObjectName("CasesTable");
+    cases_->setAccessibleName("Saved cases");
     QStringList titles{"Name"};
     for (const ResultColumn& column : kResultColumns)
         titles << column.title;

@@ -6,7 +6,9 @@
 #include "analysis/limits.h"
 #include "analysis/pen.h"
 #include "ui/help_texts.h"
+#include "ui/input_units.h"
 #include "ui/whatif_chart.h"
+#include "ui/window_place.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -73,6 +76,7 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     tabs_->addTab(buildCases(), "Cases");
     auto* help = new QPushButton("Help", tabs_);
     help->setObjectName("WhatIfHelp");
+    help->setAccessibleName("Help on the what-if pane");
     help->setAutoDefault(false);
     tabs_->setCornerWidget(help);
     connect(help, &QPushButton::clicked, this, [this] {
@@ -116,9 +120,10 @@ QString WhatIfPane::money(double value) const {
 
 // --- place and visibility ---------------------------------------------------------------
 
-void WhatIfPane::attach(QWidget* window, QWidget* titlePanel) {
+void WhatIfPane::attach(QWidget* window, QWidget* titlePanel, QWidget* keepClear) {
     window_ = window;
     titlePanel_ = titlePanel;
+    keepClear_ = keepClear;
     window_->installEventFilter(this);
     titlePanel_->installEventFilter(this);
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), window_);
@@ -195,16 +200,32 @@ void WhatIfPane::place() {
         if (!placedOnce_) wanted_ = dock;
         docked_ = dock;
         placedOnce_ = true;
-        if (!dock) {
-            const QRect screen = window_->screen()->availableGeometry();
-            const int width = std::min(520, screen.width() / 2);
-            setGeometry(screen.right() - width - 20, screen.top() + 40, width,
-                        std::min(680, screen.height() - 80));
-        }
+        if (!dock) placeOwnWindow();
         if (wasShown) updateVisibility();
     }
     if (docked_) setGeometry(formWidth_, 0, room, window_->height());
     updateVisibility();
+}
+
+void WhatIfPane::placeOwnWindow() {
+    const QRect screen = window_->screen()->availableGeometry();
+    // The frame is known once the window has been shown; before, the style's title bar and edges.
+    QMargins frame(frameGeometry().left() - geometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull()) {
+        const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        frame =
+            QMargins(edge, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + edge,
+                     edge, edge);
+    }
+    const QSize least = minimumSizeHint();
+    const QSize wanted(std::max(least.width(), std::min(520, screen.width() / 2)),
+                       std::max(least.height(), std::min(680, screen.height() - 80)));
+    QRect clear;
+    if (keepClear_) clear = QRect(keepClear_->mapToGlobal(QPoint(0, 0)), keepClear_->size());
+    setGeometry(placeClear(screen, wanted, frame, clear));
 }
 
 void WhatIfPane::updateVisibility() {
@@ -312,24 +333,27 @@ QWidget* WhatIfPane::buildTargets() {
     targetMode_->setCurrentIndex(std::max(0, targetMode_->findData(mode)));
     equity_->setText(qs(formatNumberText(equity)));
 
-    form->addRow("Target", targetAmount_);
-    form->addRow("Kind of target", targetMode_);
-    form->addRow("Head in the pen", headCount_);
-    form->addRow("Equity share, %", equity_);
+    for (const auto& [caption, field] : {std::pair<const char*, QWidget*>{"Target", targetAmount_},
+                                         {"Kind of target", targetMode_},
+                                         {"Head in the pen", headCount_},
+                                         {"Equity share, %", equity_}}) {
+        form->addRow(caption, field);
+        field->setAccessibleName(caption);
+    }
 
     targetProblem_ = new QLabel;
     targetProblem_->setObjectName("TargetProblem");
     targetProblem_->setWordWrap(true);
-    targetProblem_->setStyleSheet("color: #b35806");
+    targetProblem_->setStyleSheet("color: #8a4204"); // 7:1 on the pane's grey
 
     auto* limits = new QGridLayout;
     limits->addWidget(new QLabel("<b>Limit prices for the target</b>"), 0, 0, 1, 2);
     for (std::size_t k = 0; k < kLimitInputs.size(); ++k) {
-        const std::string_view caption = inputDef(kLimitInputs[k]).caption;
-        auto* name = new QLabel(qs(caption.substr(0, caption.find(','))).simplified());
+        auto* name = new QLabel(shortCaption(inputDef(kLimitInputs[k])));
         limitTexts_[k] = new QLabel;
         limitTexts_[k]->setObjectName(QString("Limit_%1").arg(qs(inputDef(kLimitInputs[k]).id)));
         limitTexts_[k]->setWordWrap(true);
+        name->setBuddy(limitTexts_[k]);
         limits->addWidget(name, static_cast<int>(k) + 1, 0);
         limits->addWidget(limitTexts_[k], static_cast<int>(k) + 1, 1);
     }
@@ -346,7 +370,9 @@ QWidget* WhatIfPane::buildTargets() {
         penTexts_[k] = new QLabel;
         penTexts_[k]->setObjectName(QString("Pen_%1").arg(k));
         penTexts_[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        pen->addWidget(new QLabel(kPenCaptions[k]), static_cast<int>(k) + 1, 0);
+        auto* caption = new QLabel(kPenCaptions[k]);
+        caption->setBuddy(penTexts_[k]);
+        pen->addWidget(caption, static_cast<int>(k) + 1, 0);
         pen->addWidget(penTexts_[k], static_cast<int>(k) + 1, 1);
     }
 
@@ -482,6 +508,13 @@ void WhatIfPane::refreshTargets() {
             break;
         }
     }
+    // Each figure is read with what it is.
+    for (std::size_t k = 0; k < kLimitInputs.size(); ++k)
+        limitTexts_[k]->setAccessibleName(shortCaption(inputDef(kLimitInputs[k])) + ", " +
+                                          limitTexts_[k]->text());
+    for (std::size_t k = 0; k < penTexts_.size(); ++k)
+        penTexts_[k]->setAccessibleName(QString(kPenCaptions[k]) + ", " + penTexts_[k]->text());
+
     const QString bePurch = budget.isComputed(OutputId::BEpurch)
                                 ? money(budget.value(OutputId::BEpurch))
                                 : QStringLiteral("\u2014");

@@ -58,8 +58,10 @@ class WhatIfPane : public QWidget {
     std::function<void(const QString& text)> showHelp;
 
     // Follows the host window: places the pane beside the form or as its own window when the
-    // window is resized, hides it while titlePanel is shown, and takes F9.
-    void attach(QWidget* window, QWidget* titlePanel);
+    // window is resized, hides it while titlePanel is shown, and takes F9. As a window of its
+    // own it opens wholly on the screen, covering as little of keepClear (the form's results)
+    // as it can.
+    void attach(QWidget* window, QWidget* titlePanel, QWidget* keepClear);
     // The scaled form's width, from the left of the window's client area.
     void setFormWidth(int width);
     bool isDocked() const { return docked_; }
@@ -86,6 +88,7 @@ class WhatIfPane : public QWidget {
     QWidget* buildTargets();
     QWidget* buildCases();
     void place();
+    void placeOwnWindow();
     void updateVisibility();
     void takeFocus();
     void giveFocusBack();
@@ -115,6 +118,7 @@ class WhatIfPane : public QWidget {
 
     QWidget* window_ = nullptr;
     QWidget* titlePanel_ = nullptr;
+    QWidget* keepClear_ = nullptr;
     int formWidth_ = 0;
     bool docked_ = false;
     bool placedOnce_ = false;

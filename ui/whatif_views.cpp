@@ -101,10 +101,12 @@ QWidget* WhatIfPane::buildSensitivity() {
     for (int a = 0; a < 2; ++a) {
         axisInput_[a] = new QComboBox;
         axisInput_[a]->setObjectName(QString("%1Input").arg(axisNames[a]));
+        axisInput_[a]->setAccessibleName(QString("%1: input").arg(axisNames[a]));
         fillInputs(axisInput_[a]);
         axisInput_[a]->setCurrentIndex(static_cast<int>(defaults[a]));
         axisStep_[a] = new QComboBox;
         axisStep_[a]->setObjectName(QString("%1Step").arg(axisNames[a]));
+        axisStep_[a]->setAccessibleName(QString("%1: step").arg(axisNames[a]));
         fillSteps(axisStep_[a], static_cast<int>(defaults[a]));
         axisStep_[a]->setCurrentIndex(defaultSteps[a]);
         choices->addWidget(new QLabel(axisNames[a]), a, 0);
@@ -122,6 +124,7 @@ QWidget* WhatIfPane::buildSensitivity() {
 
     grid_ = new QTableWidget(kGridRows, kGridColumns);
     grid_->setObjectName("SensitivityGrid");
+    grid_->setAccessibleName("Net return per head over two inputs");
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setFocusPolicy(Qt::NoFocus);
@@ -235,33 +238,48 @@ void WhatIfPane::refreshSensitivity() {
 
 // Every amount shows whole: the columns are at least as wide as the widest amount or header,
 // in a font stepped down to at most kSmallestFontPercent when the room is short; a grid that
-// still does not fit scrolls.
+// still does not fit scrolls. The room is worked out from the grid's own width, so that the
+// font chosen does not change the room it was chosen for.
 void WhatIfPane::fitGrid() {
     QFont font = this->font();
     const double full = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
-    const auto widest = [this](const QFont& f) {
+    const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    const auto widestLine = [](const QFontMetrics& metrics, const QString& text) {
+        int width = 0;
+        for (const QString& line : text.split('\n'))
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    const auto columnWidth = [&](const QFont& f) {
         QFont bold = f;
         bold.setBold(true);
         const QFontMetrics metrics(bold); // bold is the wider; the case's own cell is bold
-        const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
         int width = 0;
         for (int c = 0; c < grid_->columnCount(); ++c) {
             if (const QTableWidgetItem* h = grid_->horizontalHeaderItem(c))
-                width = std::max(width, metrics.horizontalAdvance(h->text()));
+                width = std::max(width, widestLine(metrics, h->text()));
             for (int r = 0; r < grid_->rowCount(); ++r)
                 width = std::max(width, metrics.horizontalAdvance(grid_->item(r, c)->text()));
         }
         return width + padding;
     };
-    const int room = grid_->viewport()->width();
+    const auto rowHeaderWidth = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        int width = 0;
+        for (int r = 0; r < grid_->rowCount(); ++r)
+            if (const QTableWidgetItem* h = grid_->verticalHeaderItem(r))
+                width = std::max(width, widestLine(metrics, h->text()));
+        return width + padding;
+    };
+    const int inside = grid_->contentsRect().width();
     int width = 0;
     for (int percent = 100; percent >= kSmallestFontPercent; percent -= 5) {
         if (font.pointSizeF() > 0)
             font.setPointSizeF(full * percent / 100.0);
         else
             font.setPixelSize(std::max(1, static_cast<int>(full * percent / 100)));
-        width = widest(font);
-        if (width * grid_->columnCount() <= room) break;
+        width = columnWidth(font);
+        if (width * grid_->columnCount() + rowHeaderWidth(font) <= inside) break;
     }
     if (grid_->font() != font) grid_->setFont(font);
     for (int r = 0; r < grid_->rowCount(); ++r)
@@ -281,12 +299,14 @@ QWidget* WhatIfPane::buildBreakEven() {
     page->setObjectName("BreakEvenPage");
     chartInput_ = new QComboBox;
     chartInput_->setObjectName("ChartInput");
+    chartInput_->setAccessibleName("Net return per head against");
     fillInputs(chartInput_);
     chartInput_->setCurrentIndex(static_cast<int>(InputId::SellPrice));
     connect(chartInput_, &QComboBox::currentIndexChanged, this,
             [this] { dispatcher_.dispatch([this] { invalidate(); }); });
     chart_ = new BreakEvenChart;
     chart_->setObjectName("BreakEvenChart");
+    chart_->setAccessibleName("Chart of the net return per head");
     chart_->moneyText = [this](double v) { return money(v); };
     chartNote_ = new QLabel;
     chartNote_->setObjectName("BreakEvenNote");
@@ -361,6 +381,7 @@ void WhatIfPane::refreshBreakEven() {
     note += breakEvens.isEmpty() ? QString(" The net return keeps one sign across the whole range.")
                                  : QString(" Breaks even at %1.").arg(breakEvens.join(", "));
     chartNote_->setText(note);
+    chart_->setAccessibleDescription(note); // the chart in words
 }
 
 // --- the chart ----------------------------------------------------------------------------

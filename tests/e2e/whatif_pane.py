@@ -107,11 +107,11 @@ def docked(args, cleanups):
     w.exit_via_yes()
 
 
-def own_window(args, cleanups):
-    use_screen(1024, 768)
+def own_window(args, cleanups, screen_w, screen_h):
+    use_screen(screen_w, screen_h)
     xvfb = h.Xvfb()
     cleanups.append(xvfb.stop)
-    w = start(args, xvfb, cleanups, "1024x768")
+    w = start(args, xvfb, cleanups, f"{screen_w}x{screen_h}")
 
     def pane_windows():
         return w.xdo("search", "--onlyvisible", "--name", PANE_TITLE, check_rc=False).split()
@@ -123,6 +123,25 @@ def own_window(args, cleanups):
     wid = h.wait_for("the pane's own window", pane_windows)[0]
     x, y, width, height = w.geometry(int(wid))
     h.check(width >= 320 and height >= 300, f"the pane window is only {width}x{height}")
+    h.check(x >= 0 and y >= 0 and x + width <= screen_w and y + height <= screen_h,
+            f"the pane window at {x},{y} {width}x{height} leaves the {screen_w}x{screen_h} screen")
+    # It covers as little of the results as the screen allows: no more than the part of them
+    # that no place of a window this size can avoid.
+    left, top, rw, rh = h.CONTROLS["GroupBox1"]
+    rx0, ry0 = w.at(left, top)
+    rx1, ry1 = w.at(left + rw, top + rh)
+    overlap_w = max(0, min(x + width, rx1) - max(x, rx0))
+    overlap_h = max(0, min(y + height, ry1) - max(y, ry0))
+    # A window lies wholly on one side of the results or overlaps them: along each axis the
+    # least overlap is what the wider side cannot hold.
+    least_w = max(0, width - max(rx0, screen_w - rx1))
+    least_h = max(0, height - max(ry0, screen_h - ry1))
+    h.log(f"pane window at {x},{y} {width}x{height}; covers {overlap_w}x{overlap_h} of the "
+          f"results, at least {least_w}x{least_h}")
+    # Without a window manager there is no frame; the program leaves room for one (up to 30
+    # pixels of title bar and edges).
+    h.check(overlap_w * overlap_h <= (least_w + 10) * (least_h + 30),
+            "the pane window covers more of the results than it must")
     h.check(coloured_pixels(w.grab(), x, y, x + width, y + height) > 300,
             "the pane window shows no coloured cells")
     w.screenshot("own-window")
@@ -135,7 +154,8 @@ def own_window(args, cleanups):
 def scenario(args, xvfb, cleanups):
     xvfb.stop()  # each screen size starts its own X server
     docked(args, cleanups)
-    own_window(args, cleanups)
+    own_window(args, cleanups, 1024, 768)
+    own_window(args, cleanups, 800, 600)
 
 
 if __name__ == "__main__":

@@ -212,9 +212,10 @@ TEST_P(Looks, SensitivityCellsShowEveryAmountWholeAndReadable) {
     int thousands = 0;
     for (int c = 0; c < grid->columnCount(); ++c) {
         const QString header = grid->horizontalHeaderItem(c)->text();
-        EXPECT_LE(grid->horizontalHeader()->fontMetrics().horizontalAdvance(header),
-                  grid->columnWidth(c))
-            << header.toStdString();
+        for (const QString& line : header.split('\n'))
+            EXPECT_LE(grid->horizontalHeader()->fontMetrics().horizontalAdvance(line),
+                      grid->columnWidth(c))
+                << line.toStdString();
         for (int r = 0; r < grid->rowCount(); ++r) {
             const QTableWidgetItem* item = grid->item(r, c);
             const std::string text = item->text().toStdString();

@@ -11,6 +11,7 @@
 #include "ui/main_window.h"
 #include "ui/whatif_chart.h"
 #include "ui/whatif_pane.h"
+#include "ui/window_place.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -119,10 +121,56 @@ TEST_P(WhatIfPlace, BesideTheFormWhenThereIsRoomElseItsOwnWindowAndF9TogglesBoth
     }
     f9();
     EXPECT_EQ(pane()->isVisible(), !row.docked);
+    if (!row.docked) {
+        const QRect screen = form->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(pane()->frameGeometry()))
+            << "the pane's own window leaves the screen";
+    }
     f9();
     EXPECT_EQ(pane()->isVisible(), row.docked);
     EXPECT_TRUE(errors.isEmpty());
 }
+
+// The own window's place against every place on the screen, pixel by pixel: none covers less
+// of the results, and the window lies wholly on the available area.
+struct ClearRow {
+    const char* name;
+    QRect available;
+    QSize size;
+    QRect results;
+};
+
+class PlaceClear : public ::testing::TestWithParam<ClearRow> {};
+
+TEST_P(PlaceClear, CoversTheLeastOfTheResultsOnTheScreen) {
+    const ClearRow& row = GetParam();
+    const QMargins frame(4, 24, 4, 4);
+    const QRect client = placeClear(row.available, row.size, frame, row.results);
+    const QRect outer = client.marginsAdded(frame);
+    EXPECT_TRUE(row.available.contains(outer)) << row.name;
+    EXPECT_EQ(outer.width(), std::min(row.size.width() + 8, row.available.width()));
+    const auto cover = [&](const QRect& r) {
+        const QRect i = r.intersected(row.results);
+        return i.isEmpty() ? 0 : i.width() * i.height();
+    };
+    int least = cover(outer);
+    for (int y = row.available.top(); y + outer.height() <= row.available.bottom() + 1; y += 2)
+        for (int x = row.available.left(); x + outer.width() <= row.available.right() + 1; x += 2)
+            least = std::min(least, cover(QRect(QPoint(x, y), outer.size())));
+    EXPECT_EQ(cover(outer), least) << row.name << ": placed at " << outer.x() << "," << outer.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlaceClear,
+    ::testing::Values(
+        // The scaled form fills the screen; its results box lies in the lower left.
+        ClearRow{"Screen800", {0, 0, 800, 570}, {482, 500}, {29, 330, 523, 226}},
+        ClearRow{"Screen1024", {0, 0, 1024, 738}, {512, 658}, {37, 424, 672, 290}},
+        ClearRow{"Screen1366", {0, 0, 1366, 738}, {520, 658}, {37, 424, 672, 290}},
+        ClearRow{"TallerThanTheScreen", {0, 0, 800, 570}, {482, 900}, {29, 330, 523, 226}},
+        ClearRow{"ScreenAtAnOffset", {1920, 30, 1024, 738}, {512, 658}, {1957, 454, 672, 290}},
+        ClearRow{"NothingToKeepClear", {0, 0, 800, 570}, {400, 400}, {}}),
+    [](const ::testing::TestParamInfo<ClearRow>& row) { return row.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Widths, WhatIfPlace,
                          ::testing::Values(PlaceRow{"Screen1920", 1920, 1342, true},
@@ -236,7 +284,8 @@ TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
     EXPECT_EQ(currentCells, 1);
     // Headers carry their unit.
     EXPECT_EQ(grid->verticalHeaderItem(3)->text(),
-              money(shownValue(inputDef(InputId::SellPrice), now[InputId::SellPrice])) + "/CWT");
+              money(shownValue(inputDef(InputId::SellPrice), now[InputId::SellPrice])) +
+                  "\nper CWT");
 
     // Other axes and steps: ADG by 0.02 over the rows.
     find<QComboBox>("RowsInput")->setCurrentIndex(static_cast<int>(InputId::ADG));

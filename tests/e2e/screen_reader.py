@@ -1,0 +1,207 @@
+"""The window as a screen reader meets it: the accessibility tree read through AT-SPI, on a
+private D-Bus session, at 1366x768 with the what-if pane beside the form.
+
+Every showing control has a name; each input box is named by its caption (the label that
+labels it says the same), each spinner by the caption and "adjust", and a spinner's value is
+read and set through the tree (the box follows); each result amount is read with its caption;
+the pane's tables give their cells column headers and the chart has a text alternative."""
+
+import os
+import subprocess
+import sys
+
+import harness as h
+
+if __name__ == "__main__" and os.environ.get("VARELTO_SYSTEM_PYTHON") is None:
+    # pyatspi is Debian's, for Debian's own interpreter.
+    try:
+        import gi  # noqa: F401
+        import pyatspi  # noqa: F401
+    except ImportError:
+        if os.path.exists("/usr/bin/python3") and sys.executable != "/usr/bin/python3":
+            os.environ["VARELTO_SYSTEM_PYTHON"] = "1"
+            os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
+
+# Controls a user acts on or reads; each must have a name when it shows.
+NAMED_ROLES = {
+    "push button", "text", "spin button", "combo box", "table", "page tab", "check box",
+    "radio button", "list", "list box", "slider", "scroll bar", "canvas", "image", "table cell",
+}
+
+
+class Bus:
+    """A private session bus; the AT-SPI bus is started on it when the program asks."""
+
+    def __init__(self, env):
+        self.proc = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
+        self.address = self.proc.stdout.readline().strip()
+        h.check(self.address, "dbus-daemon reported no address")
+
+    def stop(self):
+        subprocess.run(["pkill", "-P", str(self.proc.pid)], check=False)
+        h.terminate(self.proc)
+
+
+def walk(node, showing_only=True):
+    import pyatspi
+    stack = [node]
+    while stack:
+        n = stack.pop()
+        if n is None:
+            continue
+        try:
+            states = n.getState()
+        except Exception:
+            continue
+        if showing_only and not states.contains(pyatspi.STATE_SHOWING):
+            continue
+        yield n
+        try:
+            count = n.childCount
+        except Exception:
+            continue
+        # Large tables expose their cells as children: the tables here are small.
+        stack.extend(n.getChildAtIndex(i) for i in range(min(count, 500)))
+
+
+def find_app(pyatspi):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name and "varelto" in app.name.lower():
+            return app
+    return None
+
+
+def labelled_by(node, pyatspi):
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            return relation.getTarget(0)
+    return None
+
+
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def scenario(args, xvfb, cleanups):
+    xvfb.stop()  # this screen size needs its own X server
+    h.set_screen(1366, 768)
+    xvfb = h.Xvfb()
+    cleanups.append(xvfb.stop)
+    env = xvfb.env()
+    bus = Bus(env)
+    cleanups.append(bus.stop)
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env["QT_ACCESSIBILITY"] = "1"
+    # This process reads the tree over the same bus.
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+    os.environ["DISPLAY"] = xvfb.display
+    import pyatspi
+
+    w = h.Window(args.app, xvfb, args.artifacts, env=env)
+    cleanups.append(w.stop)
+    w.settle(1.5)
+    w.leave_title_panel()
+    w.settle(1.0)
+    w.screenshot("started")
+
+    app = h.until("the program in the accessibility tree", lambda: find_app(pyatspi), timeout=30)
+    nodes = list(walk(app))
+    log_roles = {}
+    for n in nodes:
+        log_roles[n.getRoleName()] = log_roles.get(n.getRoleName(), 0) + 1
+    h.log(f"{len(nodes)} showing nodes: {log_roles}")
+
+    # Every showing control has a name, on each of the pane's tabs.
+    def expect_named(label):
+        shown = list(walk(app))
+        unnamed = [f"{n.getRoleName()} at {n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)}"
+                   for n in shown
+                   if n.getRoleName() in NAMED_ROLES and not (n.name or "").strip()]
+        h.check(not unnamed, f"{label}: {len(unnamed)} showing controls without a name: "
+                             f"{unnamed[:10]}")
+        return shown
+
+    tab_list = next(n for n in nodes if n.getRoleName() == "page tab list")
+    tabs = [tab_list.getChildAtIndex(i) for i in range(tab_list.childCount)]
+    tabs = [t for t in tabs if t.getRoleName() == "page tab"]
+    h.log(f"pane tabs: {[t.name for t in tabs]}")
+
+    def press(node):
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        h.check(names, f"{node.name} has no action")
+        action.doAction(names.index("Press") if "Press" in names else 0)
+
+    for tab in tabs + tabs[:1]:
+        name = tab.name
+        press(tab)
+        w.settle(0.8)
+        shown = expect_named(name)
+        if name == "Break-even":
+            chart = [n for n in shown if (n.name or "").startswith("Chart of")]
+            h.check(chart and "Breaks even at" in chart[0].description,
+                    "the chart has no text alternative")
+            h.log("chart: " + chart[0].description)
+        w.screenshot("tab-" + name)
+    nodes = list(walk(app))
+
+    # The 17 boxes by their captions, the 17 spinners as their adjusters.
+    boxes = [n for n in nodes if n.getRoleName() == "text" and labelled_by(n, pyatspi)]
+    captions = {n.name: n for n in boxes
+                if " ".join(labelled_by(n, pyatspi).name.split()) == n.name}
+    h.check(len(captions) >= 17, f"only {len(captions)} boxes named by the label beside them")
+    h.check("Selling price, $ per CWT" in captions, f"no box named by its caption: {sorted(captions)}")
+    spinners = {n.name: n for n in nodes if n.getRoleName() == "spin button"}
+    for name in captions:
+        if name.startswith(("Target", "Head in", "Equity")):
+            continue  # the pane's own fields
+        h.check(name + ", adjust" in spinners, f"no spinner named '{name}, adjust'")
+    h.check(len(spinners) == 17, f"{len(spinners)} spinners in the tree, not 17")
+
+    # A spinner's value, read and set through the tree; the box follows.
+    sell = spinners["Selling price, $ per CWT, adjust"]
+    value = sell.queryValue()
+    h.check(abs(value.currentValue - 75.0) < 1e-9, f"selling price reads {value.currentValue}")
+    value.currentValue = 80.0
+    box = captions["Selling price, $ per CWT"]
+    h.until("the box to follow the spinner", lambda: text_of(box) == "80.00" or text_of(box) == "80")
+
+    # Each result amount with its caption.
+    amounts = [n.name for n in nodes if n.getRoleName() == "label"]
+    net = [a for a in amounts if a.startswith("Gross Returns Minus Costs, ")]
+    h.check(net and "$" in net[0], f"the net return is not read with its caption: {amounts[:40]}")
+    h.log("read: " + net[0])
+
+    # The pane's tables give their cells column headers; the chart has a text alternative.
+    tables = [n for n in nodes if n.getRoleName() == "table"]
+    h.check(tables, "no table showing in the pane")
+    grid = tables[0].queryTable()
+    for c in range(grid.nColumns):
+        header = grid.getColumnHeader(c)
+        h.check(header is not None and header.name, f"column {c} of the table has no header")
+    cell = grid.getAccessibleAt(0, 0)
+    h.check(cell is not None and cell.name, "the first cell has no name")
+    h.log(f"cell 0,0: {cell.name} / {cell.description}")
+    w.screenshot("read")
+    w.exit_via_yes()
+
+
+def missing():
+    try:
+        import pyatspi  # noqa: F401
+    except ImportError:
+        return "python3-pyatspi is not installed"
+    import shutil
+    if shutil.which("dbus-daemon") is None:
+        return "dbus-daemon is not installed"
+    return None
+
+
+if __name__ == "__main__":
+    h.main(scenario, missing())
