@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -233,6 +234,7 @@ void RiskTab::recompute() {
     if (!inputs_) return;
     stale_ = false;
     const unsigned generation = ++generation_;
+    latest_->store(generation);
     QStringList problems;
     const std::optional<RiskInputs> in = readFields(problems);
     problem_->setText(problems.join('\n'));
@@ -245,15 +247,20 @@ void RiskTab::recompute() {
     auto* watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher] {
         --running_;
-        const Outcome outcome = watcher->future().result();
         watcher->deleteLater();
+        if (watcher->future().resultCount() == 0) return; // overtaken before it started
+        const Outcome outcome = watcher->future().result();
         if (outcome.generation == generation_) display(outcome);
     });
     watcher->setFuture(promise->future());
     ++running_;
     promise->start();
     QThreadPool::globalInstance()->start(
-        [promise, generation, inputs = *inputs_, risk = *in, fmt = fmt_] {
+        [promise, generation, latest = latest_, inputs = *inputs_, risk = *in] {
+            if (latest->load() != generation) {
+                promise->finish();
+                return;
+            }
             Outcome outcome;
             outcome.generation = generation;
             try {

@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -70,6 +72,8 @@ class RiskTab : public QWidget {
     std::optional<BudgetInputs> inputs_;
     bool stale_ = true;
     unsigned generation_ = 0; // of the latest computation started
+    // The same, for the workers: one that has not started when it is overtaken does nothing.
+    std::shared_ptr<std::atomic<unsigned>> latest_ = std::make_shared<std::atomic<unsigned>>(0);
     int running_ = 0;
 
     std::array<QLineEdit*, kFieldCount> fields_{};
