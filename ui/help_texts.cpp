@@ -133,7 +133,22 @@ constexpr std::string_view kWhatIfHelp =
     "the lowest selling price that still meet a target, and the totals for the whole pen; paying "
     "more also raises the interest, so the purchase price limit for a target of 0 lies below the "
     "break-even purchase price.  Cases lists every saved case: click a column title to sort, "
-    "double-click a case to open it, Export writes them all to a CSV file.";
+    "double-click a case to open it, Export writes them all to a CSV file.  Risk takes the "
+    "selling price as unknown until the sale: the futures price then is lognormal around the "
+    "futures price given (the selling price when the box is empty) with the volatility given, "
+    "over the days on feed, and the basis (cash less futures) is normal.  Cash sells at the cash "
+    "price of the day.  Every move of the price reaches the net return in full.  Hedge sells "
+    "futures when the cattle are placed and buys them back at the sale.  What the futures gain or "
+    "lose offsets the cash price, so only the basis and the death loss still move the return, "
+    "less the commission.  Put buys the right to sell futures at the strike for a premium.  Below "
+    "the strike it pays the difference, so a low price is floored while a high one is kept, less "
+    "the premium and the commission.  LRP (Livestock Risk Protection) insurance pays the "
+    "difference when the price index at the end falls below the coverage price.  It acts as a put "
+    "at the coverage price bought for the producer's premium after subsidy, with no broker and no "
+    "margin.  The chart shows for each strategy the chance of doing no better than each net "
+    "return; the shaded side is a loss.  The model leaves out quantity risk (weights, gain and "
+    "death loss are as typed), margin calls on the futures before the sale, and feed price risk "
+    "(feed and every other cost are as typed).";
 
 constexpr std::array<std::string_view, 7> kAboutLines{
     "This program modifies and updates the Varelto Custom Feeding Budget worksheet issued in "

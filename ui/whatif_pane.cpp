@@ -8,6 +8,7 @@
 #include "ui/help_texts.h"
 #include "ui/input_units.h"
 #include "ui/whatif_chart.h"
+#include "ui/whatif_risk_tab.h"
 #include "ui/window_place.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     tabs_->addTab(buildBreakEven(), "Break-even");
     tabs_->addTab(buildTargets(), "Targets");
     tabs_->addTab(buildCases(), "Cases");
+    tabs_->addTab(risk_ = new RiskTab(fmt_, settings_, dispatcher_), "Risk");
     auto* help = new QPushButton("Help", tabs_);
     help->setObjectName("WhatIfHelp");
     help->setAccessibleName("Help on the what-if pane");
@@ -263,6 +265,7 @@ void WhatIfPane::showEvent(QShowEvent* event) {
 void WhatIfPane::setCase(const BudgetInputs& inputs) {
     if (inputs_ && *inputs_ == inputs) return; // a second run of the same recalculation
     inputs_ = inputs;
+    risk_->setCase(inputs);
     stale_[sensitivityTab] = stale_[breakEvenTab] = stale_[targetsTab] = true;
     refreshShownTab();
 }

@@ -35,12 +35,13 @@ class QTableWidget;
 namespace varelto {
 
 class BreakEvenChart;
+class RiskTab;
 
 inline constexpr int kDockMinWidth = 320;
 
 class WhatIfPane : public QWidget {
   public:
-    enum Tab { sensitivityTab, breakEvenTab, targetsTab, casesTab };
+    enum Tab { sensitivityTab, breakEvenTab, targetsTab, casesTab, riskTab };
 
     // Where Export writes and the file Import reads: the chosen path, empty to cancel.
     using FileChooser = std::function<QString(QWidget& parent)>;
@@ -126,7 +127,7 @@ class WhatIfPane : public QWidget {
     QPointer<QWidget> focusOrigin_; // the form's control the focus came from
 
     std::optional<BudgetInputs> inputs_;
-    std::array<bool, 4> stale_{true, true, true, true};
+    std::array<bool, 5> stale_{true, true, true, true, true};
 
     QTabWidget* tabs_ = nullptr;
     // Sensitivity.
@@ -153,6 +154,7 @@ class WhatIfPane : public QWidget {
     QLabel* casesProblem_ = nullptr;
     QListWidget* importProblems_ = nullptr; // why a file was refused, or which names changed
     QFileSystemWatcher* watcher_ = nullptr;
+    RiskTab* risk_ = nullptr; // computes itself when shown
 };
 
 } // namespace varelto

@@ -1,8 +1,8 @@
 // One keystroke in the ADG box, from the key event until every result label shows the new
 // values: the box handler, the spinner handler inside it and two recalculations.
 // The second benchmark does the same with the what-if pane shown beside the form, on each of
-// its tabs (0 Sensitivity, 1 Break-even, 2 Targets, 3 Cases): the shown tab recomputes from
-// the new positions inside the keystroke.
+// its tabs (0 Sensitivity, 1 Break-even, 2 Targets, 3 Cases, 4 Risk): the shown tab recomputes
+// from the new positions inside the keystroke; Risk only hands the positions to a worker thread.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui
 
 #include "model/format.h"
@@ -68,7 +68,7 @@ void KeystrokeWithWhatIfPane(benchmark::State& state) {
     typeKeys(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(KeystrokeWithWhatIfPane)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 4)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();

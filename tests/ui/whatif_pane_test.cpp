@@ -3,14 +3,17 @@
 
 #include "analysis/limits.h"
 #include "analysis/pen.h"
+#include "analysis/risk.h"
 #include "analysis/sensitivity.h"
 #include "cases/case_record.h"
 #include "cases/case_store.h"
 #include "cli/cli.h"
 #include "model/format.h"
 #include "ui/main_window.h"
+#include "ui/risk_chart.h"
 #include "ui/whatif_chart.h"
 #include "ui/whatif_pane.h"
+#include "ui/whatif_risk_tab.h"
 #include "ui/window_place.h"
 #include "window_fixture.h"
 
@@ -30,6 +33,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -659,6 +663,156 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
     chosen = dir.path("missing.csv");
     QTest::mouseClick(find<QPushButton>("ImportCases"), Qt::LeftButton);
     EXPECT_EQ(errors.size(), 1);
+}
+
+// --- Risk ------------------------------------------------------------------------------------
+
+class WhatIfRisk : public WhatIf, public ::testing::WithParamInterface<PlaceRow> {
+  protected:
+    RiskTab* tab() const { return static_cast<RiskTab*>(find("RiskPage")); }
+    QTableWidget* table() const { return find<QTableWidget>("RiskTable"); }
+    RiskChart* chart() const { return static_cast<RiskChart*>(find("RiskChart")); }
+    QString cell(const char* figure, int column) const {
+        for (int r = 0; r < table()->rowCount(); ++r)
+            if (table()->verticalHeaderItem(r)->text() == figure)
+                return table()->item(r, column) ? table()->item(r, column)->text() : QString();
+        ADD_FAILURE() << "no row " << figure;
+        return {};
+    }
+    void settle() const { QTRY_VERIFY_WITH_TIMEOUT(!tab()->busy(), 10000); }
+};
+
+TEST_P(WhatIfRisk, FiguresAndCurvesOfTheLibraryFollowingTheForm) {
+    const PlaceRow& row = GetParam();
+    form.reset();
+    open(row.windowWidth, row.formWidth);
+    start();
+    if (!row.docked) f9();
+    ASSERT_TRUE(pane()->isVisible());
+    showTab(WhatIfPane::riskTab);
+    settle();
+    const auto expectFigures = [&](const RiskInputs& in) {
+        const PriceRisk risk = priceRisk(positions(), in);
+        ASSERT_EQ(table()->columnCount(), static_cast<int>(risk.strategies.size()));
+        ASSERT_EQ(chart()->data().curves.size(), risk.strategies.size());
+        for (std::size_t c = 0; c < risk.strategies.size(); ++c) {
+            const StrategyRisk& s = risk.strategies[c];
+            const int col = static_cast<int>(c);
+            EXPECT_EQ(cell("Mean", col), money(s.mean));
+            EXPECT_EQ(cell("5th percentile", col), money(s.percentiles[0]));
+            EXPECT_EQ(cell("Mean of the worst 5 %", col), money(s.worstFivePercentMean));
+            EXPECT_EQ(cell("Chance of a loss", col),
+                      QString::number(100 * s.probabilityOfLoss, 'f', 1) + " %");
+            // A cumulative curve: rising from near 0 to near 1.
+            const RiskCurve& curve = chart()->data().curves[c];
+            EXPECT_TRUE(std::is_sorted(curve.probs.begin(), curve.probs.end()));
+            EXPECT_LT(curve.probs.front(), 0.01);
+            EXPECT_GT(curve.probs.back(), 0.99);
+        }
+    };
+    expectFigures({});
+    EXPECT_EQ(table()->horizontalHeaderItem(1)->text(), "Hedge");
+
+    // Two edits in a row: only the last one's figures stay.
+    find<QLineEdit>("RiskPutStrike")->setText("74");
+    find<QLineEdit>("RiskPutPremium")->setText("1.8");
+    find<QLineEdit>("RiskTarget")->setText("25");
+    settle();
+    const RiskInputs withPut{.put = PriceFloor{74, 1.8}, .target = 25};
+    expectFigures(withPut);
+    EXPECT_EQ(table()->horizontalHeaderItem(2)->text(), "Put");
+    EXPECT_EQ(chart()->data().target, 25.0);
+    EXPECT_TRUE(chart()->accessibleDescription().contains("Put: a loss "))
+        << chart()->accessibleDescription().toStdString();
+
+    // The form changes: the figures follow.
+    arrow(InputId::SellPrice, 3);
+    settle();
+    expectFigures(withPut);
+
+    // Both widths: the table and the chart fit the pane and the chart draws.
+    EXPECT_LE(table()->width(), pane()->width());
+    EXPECT_GT(chart()->height(), 100);
+    EXPECT_FALSE(chart()->grab().isNull());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WhatIfRisk,
+                         ::testing::Values(PlaceRow{"Docked", 1920, 1342, true},
+                                           PlaceRow{"OwnWindow", 1024, 954, false}),
+                         [](const ::testing::TestParamInfo<PlaceRow>& row) {
+                             return row.param.name;
+                         });
+
+TEST_F(WhatIf, RiskIsNotComputedWhileHiddenAndSaysWhatIsWrong) {
+    start();
+    showTab(WhatIfPane::sensitivityTab);
+    arrow(InputId::SellPrice, 2);
+    const auto* tab = static_cast<RiskTab*>(find("RiskPage"));
+    EXPECT_FALSE(tab->busy());
+    EXPECT_EQ(find<QTableWidget>("RiskTable")->columnCount(), 0);
+
+    showTab(WhatIfPane::riskTab);
+    QTRY_VERIFY_WITH_TIMEOUT(!tab->busy(), 10000);
+    EXPECT_EQ(find<QTableWidget>("RiskTable")->columnCount(), 2);
+
+    struct Row {
+        const char* name;
+        const char* field;
+        const char* text;
+        const char* problem;
+    };
+    const Row rows[] = {
+        {"not a number", "RiskVolatility", "abc", "'abc' is not a number"},
+        {"volatility 0", "RiskVolatility", "0", "The volatility must be above 0"},
+        {"a strike without a premium", "RiskPutStrike", "74",
+         "Give the put both a price and a premium"},
+        {"negative commission", "RiskCommission", "-1", "cannot be below 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* box = find<QLineEdit>(row.field);
+        box->setText(row.text);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->busy(), 10000);
+        EXPECT_TRUE(text("RiskProblem").contains(row.problem)) << text("RiskProblem").toStdString();
+        EXPECT_EQ(find<QTableWidget>("RiskTable")->columnCount(), 0);
+        box->clear();
+    }
+    probe().applyPosition(InputId::EndWt, 600);
+    probe().calcUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(!tab->busy(), 10000);
+    EXPECT_TRUE(text("RiskProblem").contains("days on feed must be above 0"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(WhatIf, RiskInputsAreRememberedInTheLocalesWriting) {
+    LocaleFormat comma = usEnglish();
+    comma.decimalSeparator = ",";
+    comma.thousandSeparator = ".";
+    form.reset();
+    open(kWideWindow, kFormWidth, comma);
+    start();
+    showTab(WhatIfPane::riskTab);
+    find<QLineEdit>("RiskVolatility")->setText("22,5");
+    find<QLineEdit>("RiskBasisSd")->setText("1,5");
+    find<QLineEdit>("RiskFutures")->setText("bad");
+    const auto* tab = static_cast<RiskTab*>(find("RiskPage"));
+    QTRY_VERIFY_WITH_TIMEOUT(!tab->busy(), 10000);
+    form.reset();
+    open(kWideWindow, kFormWidth, comma);
+    start();
+    showTab(WhatIfPane::riskTab);
+    EXPECT_EQ(find<QLineEdit>("RiskVolatility")->text(), "22,5");
+    EXPECT_EQ(find<QLineEdit>("RiskBasisSd")->text(), "1,5");
+    EXPECT_EQ(find<QLineEdit>("RiskFutures")->text(), ""); // what did not read is not kept
+    QTRY_VERIFY_WITH_TIMEOUT(!static_cast<RiskTab*>(find("RiskPage"))->busy(), 10000);
+    EXPECT_EQ(find<QTableWidget>("RiskTable")->item(2, 0)->text(),
+              QString::fromStdString(
+                  formatMoney(priceRisk(positions(), {.volatilityPercent = 22.5, .basisSd = 1.5})
+                                  .strategies[0]
+                                  .mean,
+                              comma))
+                  .trimmed());
 }
 
 } // namespace

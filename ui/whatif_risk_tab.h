@@ -1,0 +1,85 @@
+#pragma once
+// The what-if pane's Risk tab: the chance of a loss when the selling price is not known until
+// the sale, unprotected and with a futures hedge, a put or LRP insurance, for the case on
+// screen. The figures come from the analysis library, computed on a worker thread so that a
+// keystroke in the form never waits for them; a result for positions or inputs that have
+// changed since it was started is dropped. Nothing is computed while the tab is hidden.
+//
+//   setCase(positions) -> (shown) worker: riskModel, summaries, curves -> table, chart
+
+#include "analysis/risk.h"
+#include "model/format.h"
+#include "model/inputs.h"
+#include "ui/controls.h"
+
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QSettings;
+class QTableWidget;
+
+namespace varelto {
+
+class RiskChart;
+
+class RiskTab : public QWidget {
+  public:
+    // settings may be null: defaults then, and nothing remembered.
+    RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
+            QWidget* parent = nullptr);
+    ~RiskTab() override;
+
+    // The case on screen, after each recalculation.
+    void setCase(const BudgetInputs& inputs);
+    // A computation has been started whose result is not shown yet.
+    bool busy() const { return running_ > 0; }
+
+    // The fields, in the order of the form; each remembered between runs.
+    enum Field {
+        volatility,
+        futures,
+        basis,
+        basisSd,
+        commission,
+        putStrike,
+        putPremium,
+        lrpCoverage,
+        lrpPremium,
+        target
+    };
+    static constexpr int kFieldCount = 10;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    struct Outcome;
+    void fieldsChanged();
+    void recompute();
+    void display(const Outcome& outcome);
+    std::optional<RiskInputs> readFields(QStringList& problems) const;
+    QString money(double value) const;
+
+    LocaleFormat fmt_;
+    QSettings* settings_;
+    Dispatcher& dispatcher_;
+    std::optional<BudgetInputs> inputs_;
+    bool stale_ = true;
+    unsigned generation_ = 0; // of the latest computation started
+    // The same, for the workers: one that has not started when it is overtaken does nothing.
+    std::shared_ptr<std::atomic<unsigned>> latest_ = std::make_shared<std::atomic<unsigned>>(0);
+    int running_ = 0;
+
+    std::array<QLineEdit*, kFieldCount> fields_{};
+    QLabel* problem_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    RiskChart* chart_ = nullptr;
+};
+
+} // namespace varelto
