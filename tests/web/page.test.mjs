@@ -70,6 +70,7 @@ describe('the form', () => {
     assert.deepEqual(state.boxes, Object.fromEntries(inputs.map((row, i) =>
       [row.id, calculator(us).displayText(i, row.defaultPos)])));
     assert.equal(state.caseLabel, 'Default Screen');
+    assert.deepEqual(page.consoleErrors, []);
     // Every input and result is labelled by its caption.
     const labels = await page.evaluate(() => [...document.querySelectorAll('#budget input, #results output')]
       .map((el) => [el.name, el.labels[0]?.textContent]));

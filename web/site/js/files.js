@@ -18,18 +18,28 @@ export class FilesPanel {
     this.body = doc.querySelector('#case-table tbody');
     this.empty = doc.getElementById('no-cases');
 
-    this.toggle.addEventListener('click', () => this.showOrHide());
+    this.toggle.addEventListener('click', () => this.guarded(() => this.showOrHide()));
     doc.getElementById('save-form').addEventListener('submit', (event) => {
       event.preventDefault();
-      this.save();
+      this.guarded(() => this.save());
     });
     this.prompt.addEventListener('click', () => { this.prompt.hidden = true; });
-    doc.getElementById('export-dat').addEventListener('click', () => this.exportFile());
+    doc.getElementById('export-dat').addEventListener('click', () => this.guarded(() => this.exportFile()));
     doc.getElementById('import-dat').addEventListener('change', (event) => {
       const file = event.target.files[0];
       event.target.value = '';
-      if (file) this.importFile(file);
+      if (file) this.guarded(() => this.importFile(file));
     });
+  }
+
+  // A storage or file error is said, never swallowed: a case is reported saved only once the
+  // browser has stored it.
+  async guarded(action) {
+    try {
+      await action();
+    } catch (error) {
+      this.ui.notice(`Nothing was changed: ${error?.message || error}`);
+    }
   }
 
   async showOrHide() {
@@ -52,7 +62,7 @@ export class FilesPanel {
       name.textContent = record.shownName;
       row.append(name,
         this.actionCell('Open', record, () => this.open(record.name, records)),
-        this.actionCell('Delete', record, () => this.remove(record.name, records)));
+        this.actionCell('Delete', record, () => this.guarded(() => this.remove(record.name, records))));
       row.dataset.key = key;
       return row;
     });
