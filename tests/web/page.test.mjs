@@ -323,6 +323,35 @@ describe('print, offline, accessibility', () => {
     await page.close();
   });
 
+  test('everything is reached with the Tab key and shows its focus', async () => {
+    const page = await openPage(chromium.browser, server.url);
+    await page.click('#files-button');
+    await page.type('#save-name', 'Keyboard');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#case-table tbody tr');
+    await page.focus('#files-button');
+    const reached = new Map();
+    for (let i = 0; i < 80; ++i) {
+      const focused = await page.evaluate(() => {
+        const el = document.activeElement;
+        if (el === document.body) return { key: 'the end', outline: true };
+        const style = getComputedStyle(el);
+        return { key: el.id || el.getAttribute('aria-label') || el.textContent,
+          outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+      });
+      if (reached.has(focused.key)) break;
+      reached.set(focused.key, focused.outline);
+      await page.keyboard.press('Tab');
+    }
+    const keys = [...reached.keys()];
+    for (const want of ['files-button', 'print-button', 'help-button', 'about-button', 'in-rationCharge',
+      'in-Misc', 'Help: Gross Returns Minus Costs', 'save-name', 'Open Keyboard', 'Delete Keyboard',
+      'export-dat', 'import-dat'])
+      assert.ok(keys.includes(want), `${want} is not reached by Tab`);
+    assert.deepEqual(keys.filter((key) => !reached.get(key)), [], 'no visible focus');
+    await page.close();
+  });
+
   const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
   for (const [width, height, name] of [[360, 800, 'phone'], [1366, 768, 'laptop']]) {
     test(`no WCAG 2.1 AA violation at ${width}x${height}, no sideways scrolling`, async () => {
