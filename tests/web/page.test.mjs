@@ -44,7 +44,11 @@ const shown = (page) => page.evaluate(() => ({
   error: document.getElementById('error-box').open ? document.getElementById('error-text').textContent : null,
   caseLabel: document.getElementById('caselabel').textContent,
 }));
-const resultsById = (results) => Object.fromEntries(outputs.map((o, i) => [o.id, results[i]]));
+// Clicks a control of the Files section and waits until its action has finished.
+async function filesAction(page, selector) {
+  await page.click(selector);
+  await page.waitForFunction(() => !document.getElementById('files').hasAttribute('aria-busy'));
+}
 
 // Replaces a box's text in one change, as a paste does; '' empties it.
 async function enter(page, id, text) {
@@ -185,7 +189,7 @@ describe('cases in the browser', () => {
   async function save(name) {
     await page.$eval('#save-name', (box) => { box.value = ''; });
     if (name !== '') await page.type('#save-name', name);
-    await page.click('#save-form button[type="submit"]');
+    await filesAction(page, '#save-form button[type="submit"]');
   }
   async function exported() {
     for (const f of readdirSync(downloads)) rmSync(path.join(downloads, f));
@@ -214,23 +218,23 @@ describe('cases in the browser', () => {
     await page.click('#files-button');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 3);
     assert.deepEqual(await names(), ['Steers', 'Heifers', 'Steers']);
-    await page.click('button[aria-label="Open Heifers"]');
+    await filesAction(page, 'button[aria-label="Open Heifers"]');
     let state = await shown(page);
     assert.equal(state.caseLabel, 'Heifers');
     assert.equal(state.boxes.SellPrice, '90');
     assert.deepEqual(state.results, resultsOf(withPositions({ SellPrice: 9000 })));
-    await page.click('button[aria-label="Open Steers"]');
+    await filesAction(page, 'button[aria-label="Open Steers"]');
     assert.equal((await shown(page)).boxes.SellPrice, '95');
 
-    await page.click('button[aria-label="Delete Steers"]');
+    await filesAction(page, 'button[aria-label="Delete Steers"]');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 2);
     assert.deepEqual(await names(), ['Heifers', 'Steers']);
-    await page.click('button[aria-label="Open Steers"]');
+    await filesAction(page, 'button[aria-label="Open Steers"]');
     assert.equal((await shown(page)).boxes.SellPrice, '95');
     // Deleting the case on screen leaves the screen as it is.
-    await page.click('button[aria-label="Delete Steers"]');
+    await filesAction(page, 'button[aria-label="Delete Steers"]');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 1);
-    await page.click('button[aria-label="Delete Heifers"]');
+    await filesAction(page, 'button[aria-label="Delete Heifers"]');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 0);
     assert.equal((await shown(page)).caseLabel, 'Steers');
   });
@@ -265,7 +269,7 @@ describe('cases in the browser', () => {
     assert.deepEqual(await exported(), file);
 
     // Opened, a case's positions are brought into their ranges.
-    await page.click(`button[aria-label="Open ${'A'.repeat(30)}"]`);
+    await filesAction(page, `button[aria-label="Open ${'A'.repeat(30)}"]`);
     const state = await shown(page);
     assert.equal(state.boxes.Misc, '0');
     assert.equal(state.boxes.EndWt, '1500');
@@ -331,15 +335,17 @@ describe('print, offline, accessibility', () => {
     await page.waitForSelector('#case-table tbody tr');
     await page.focus('#files-button');
     const reached = new Map();
-    for (let i = 0; i < 80; ++i) {
+    for (let i = 0; i < 300; ++i) {
       const focused = await page.evaluate(() => {
         const el = document.activeElement;
         if (el === document.body) return { key: 'the end', outline: true };
+        const seen = el.dataset.tabSeen === 'yes';
+        el.dataset.tabSeen = 'yes';
         const style = getComputedStyle(el);
-        return { key: el.id || el.getAttribute('aria-label') || el.textContent,
+        return { key: el.id || el.getAttribute('aria-label') || el.textContent, seen,
           outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
       });
-      if (reached.has(focused.key)) break;
+      if (focused.seen || (focused.key === 'the end' && reached.has('the end'))) break;
       reached.set(focused.key, focused.outline);
       await page.keyboard.press('Tab');
     }
@@ -347,7 +353,7 @@ describe('print, offline, accessibility', () => {
     for (const want of ['files-button', 'print-button', 'help-button', 'about-button', 'in-rationCharge',
       'in-Misc', 'Help: Gross Returns Minus Costs', 'save-name', 'Open Keyboard', 'Delete Keyboard',
       'export-dat', 'import-dat'])
-      assert.ok(keys.includes(want), `${want} is not reached by Tab`);
+      assert.ok(keys.includes(want), `${want} is not reached by Tab: ${keys.join(' | ')}`);
     assert.deepEqual(keys.filter((key) => !reached.get(key)), [], 'no visible focus');
     await page.close();
   });
