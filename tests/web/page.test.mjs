@@ -159,6 +159,22 @@ describe('the form', () => {
     assert.deepEqual(state.results, resultsOf(withPositions({ BeginWt: 1, ADG: 1, dayYard: 10 })));
   });
 
+  test("in the browser's language: German amounts, a decimal comma typed", async () => {
+    const { browserLocale } = await import(path.join(repo, 'web/site/js/locale.js'));
+    const german = new engine.Calculator(browserLocale('de-DE', engine.texts()));
+    const de = await openPage(chromium.browser, server.url, { language: 'de-DE' });
+    await enter(de, 'ADG', '3,5');
+    const state = await shown(de);
+    const positions = withPositions({ ADG: 35 });
+    assert.deepEqual(state.results, german.computeBudget(positions).texts);
+    assert.match(state.results[8], /^\s*840,00 \u20ac$/);
+    assert.equal(state.boxes.ProcCharge, '5,25');
+    await enter(de, 'ADG', '3.5');
+    assert.equal((await shown(de)).error, "'3.5' is not a valid floating point value.");
+    german.delete();
+    await de.close();
+  });
+
   test('help texts, Help and About replace what the message area shows', async () => {
     await page.click('button[aria-label="Help: Purchase price, $ per CWT"]');
     assert.deepEqual((await shown(page)).message, [inputs[index.get('PurchPrice')].help]);
@@ -318,6 +334,10 @@ describe('print, offline, accessibility', () => {
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    // The browser finds nothing that keeps it from offering to install the page.
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
     await page.setOfflineMode(true);
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
