@@ -62,6 +62,12 @@ export async function launch({ language = 'en-US' } = {}) {
 // A new page at `url` with the browser's language set, once the default case is computed.
 export async function openPage(browser, url, { width = 1366, height = 768, language = 'en-US' } = {}) {
   const page = await browser.newPage();
+  // What the page's console reports as an error (a refused policy, a failed load, a throw).
+  page.consoleErrors = [];
+  page.on('pageerror', (error) => page.consoleErrors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.consoleErrors.push(message.text());
+  });
   await page.setViewport({ width, height });
   await page.evaluateOnNewDocument((lang) => {
     Object.defineProperty(navigator, 'language', { get: () => lang });

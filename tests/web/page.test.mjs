@@ -44,7 +44,11 @@ const shown = (page) => page.evaluate(() => ({
   error: document.getElementById('error-box').open ? document.getElementById('error-text').textContent : null,
   caseLabel: document.getElementById('caselabel').textContent,
 }));
-const resultsById = (results) => Object.fromEntries(outputs.map((o, i) => [o.id, results[i]]));
+// Clicks a control of the Files section and waits until its action has finished.
+async function filesAction(page, selector) {
+  await page.click(selector);
+  await page.waitForFunction(() => !document.getElementById('files').hasAttribute('aria-busy'));
+}
 
 // Replaces a box's text in one change, as a paste does; '' empties it.
 async function enter(page, id, text) {
@@ -70,6 +74,7 @@ describe('the form', () => {
     assert.deepEqual(state.boxes, Object.fromEntries(inputs.map((row, i) =>
       [row.id, calculator(us).displayText(i, row.defaultPos)])));
     assert.equal(state.caseLabel, 'Default Screen');
+    assert.deepEqual(page.consoleErrors, []);
     // Every input and result is labelled by its caption.
     const labels = await page.evaluate(() => [...document.querySelectorAll('#budget input, #results output')]
       .map((el) => [el.name, el.labels[0]?.textContent]));
@@ -154,6 +159,22 @@ describe('the form', () => {
     assert.deepEqual(state.results, resultsOf(withPositions({ BeginWt: 1, ADG: 1, dayYard: 10 })));
   });
 
+  test("in the browser's language: German amounts, a decimal comma typed", async () => {
+    const { browserLocale } = await import(path.join(repo, 'web/site/js/locale.js'));
+    const german = new engine.Calculator(browserLocale('de-DE', engine.texts()));
+    const de = await openPage(chromium.browser, server.url, { language: 'de-DE' });
+    await enter(de, 'ADG', '3,5');
+    const state = await shown(de);
+    const positions = withPositions({ ADG: 35 });
+    assert.deepEqual(state.results, german.computeBudget(positions).texts);
+    assert.match(state.results[8], /^\s*840,00 \u20ac$/);
+    assert.equal(state.boxes.ProcCharge, '5,25');
+    await enter(de, 'ADG', '3.5');
+    assert.equal((await shown(de)).error, "'3.5' is not a valid floating point value.");
+    german.delete();
+    await de.close();
+  });
+
   test('help texts, Help and About replace what the message area shows', async () => {
     await page.click('button[aria-label="Help: Purchase price, $ per CWT"]');
     assert.deepEqual((await shown(page)).message, [inputs[index.get('PurchPrice')].help]);
@@ -184,7 +205,7 @@ describe('cases in the browser', () => {
   async function save(name) {
     await page.$eval('#save-name', (box) => { box.value = ''; });
     if (name !== '') await page.type('#save-name', name);
-    await page.click('#save-form button[type="submit"]');
+    await filesAction(page, '#save-form button[type="submit"]');
   }
   async function exported() {
     for (const f of readdirSync(downloads)) rmSync(path.join(downloads, f));
@@ -213,23 +234,23 @@ describe('cases in the browser', () => {
     await page.click('#files-button');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 3);
     assert.deepEqual(await names(), ['Steers', 'Heifers', 'Steers']);
-    await page.click('button[aria-label="Open Heifers"]');
+    await filesAction(page, 'button[aria-label="Open Heifers"]');
     let state = await shown(page);
     assert.equal(state.caseLabel, 'Heifers');
     assert.equal(state.boxes.SellPrice, '90');
     assert.deepEqual(state.results, resultsOf(withPositions({ SellPrice: 9000 })));
-    await page.click('button[aria-label="Open Steers"]');
+    await filesAction(page, 'button[aria-label="Open Steers"]');
     assert.equal((await shown(page)).boxes.SellPrice, '95');
 
-    await page.click('button[aria-label="Delete Steers"]');
+    await filesAction(page, 'button[aria-label="Delete Steers"]');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 2);
     assert.deepEqual(await names(), ['Heifers', 'Steers']);
-    await page.click('button[aria-label="Open Steers"]');
+    await filesAction(page, 'button[aria-label="Open Steers"]');
     assert.equal((await shown(page)).boxes.SellPrice, '95');
     // Deleting the case on screen leaves the screen as it is.
-    await page.click('button[aria-label="Delete Steers"]');
+    await filesAction(page, 'button[aria-label="Delete Steers"]');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 1);
-    await page.click('button[aria-label="Delete Heifers"]');
+    await filesAction(page, 'button[aria-label="Delete Heifers"]');
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 0);
     assert.equal((await shown(page)).caseLabel, 'Steers');
   });
@@ -264,7 +285,7 @@ describe('cases in the browser', () => {
     assert.deepEqual(await exported(), file);
 
     // Opened, a case's positions are brought into their ranges.
-    await page.click(`button[aria-label="Open ${'A'.repeat(30)}"]`);
+    await filesAction(page, `button[aria-label="Open ${'A'.repeat(30)}"]`);
     const state = await shown(page);
     assert.equal(state.boxes.Misc, '0');
     assert.equal(state.boxes.EndWt, '1500');
@@ -313,12 +334,47 @@ describe('print, offline, accessibility', () => {
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    // The browser finds nothing that keeps it from offering to install the page.
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
     await page.setOfflineMode(true);
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
     await enter(page, 'EndWt', '1200');
     assert.deepEqual((await shown(page)).results, resultsOf(withPositions({ EndWt: 1200 })));
     await page.setOfflineMode(false);
+    await page.close();
+  });
+
+  test('everything is reached with the Tab key and shows its focus', async () => {
+    const page = await openPage(chromium.browser, server.url);
+    await page.click('#files-button');
+    await page.type('#save-name', 'Keyboard');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#case-table tbody tr');
+    await page.focus('#files-button');
+    const reached = new Map();
+    for (let i = 0; i < 300; ++i) {
+      const focused = await page.evaluate(() => {
+        const el = document.activeElement;
+        if (el === document.body) return { key: 'the end', outline: true };
+        const seen = el.dataset.tabSeen === 'yes';
+        el.dataset.tabSeen = 'yes';
+        const style = getComputedStyle(el);
+        return { key: el.id || el.getAttribute('aria-label') || el.textContent, seen,
+          outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+      });
+      if (focused.seen || (focused.key === 'the end' && reached.has('the end'))) break;
+      reached.set(focused.key, focused.outline);
+      await page.keyboard.press('Tab');
+    }
+    const keys = [...reached.keys()];
+    for (const want of ['files-button', 'print-button', 'help-button', 'about-button', 'in-rationCharge',
+      'in-Misc', 'Help: Gross Returns Minus Costs', 'save-name', 'Open Keyboard', 'Delete Keyboard',
+      'export-dat', 'import-dat'])
+      assert.ok(keys.includes(want), `${want} is not reached by Tab: ${keys.join(' | ')}`);
+    assert.deepEqual(keys.filter((key) => !reached.get(key)), [], 'no visible focus');
     await page.close();
   });
 

@@ -45,9 +45,24 @@ export class CaseDb {
     await done(tx);
   }
 
-  async remove(key) {
+  // Deletes the first record, in file order, for which `matches(bytes)` holds, looking and
+  // deleting in one transaction, so that another tab's change cannot come in between. True
+  // when one was deleted.
+  async removeFirst(matches) {
     const tx = this.db.transaction(STORE, 'readwrite');
-    tx.objectStore(STORE).delete(key);
+    let removed = false;
+    const cursorRequest = tx.objectStore(STORE).openCursor();
+    cursorRequest.onsuccess = () => {
+      const cursor = cursorRequest.result;
+      if (!cursor) return;
+      if (matches(new Uint8Array(cursor.value))) {
+        cursor.delete();
+        removed = true;
+        return;
+      }
+      cursor.continue();
+    };
     await done(tx);
+    return removed;
   }
 }

@@ -18,18 +18,32 @@ export class FilesPanel {
     this.body = doc.querySelector('#case-table tbody');
     this.empty = doc.getElementById('no-cases');
 
-    this.toggle.addEventListener('click', () => this.showOrHide());
+    this.toggle.addEventListener('click', () => this.guarded(() => this.showOrHide()));
     doc.getElementById('save-form').addEventListener('submit', (event) => {
       event.preventDefault();
-      this.save();
+      this.guarded(() => this.save());
     });
     this.prompt.addEventListener('click', () => { this.prompt.hidden = true; });
-    doc.getElementById('export-dat').addEventListener('click', () => this.exportFile());
+    doc.getElementById('export-dat').addEventListener('click', () => this.guarded(() => this.exportFile()));
     doc.getElementById('import-dat').addEventListener('change', (event) => {
       const file = event.target.files[0];
       event.target.value = '';
-      if (file) this.importFile(file);
+      if (file) this.guarded(() => this.importFile(file));
     });
+  }
+
+  // A storage or file error is said, never swallowed: a case is reported saved only once the
+  // browser has stored it.
+  // While an action waits for the browser's storage, the section is marked busy.
+  async guarded(action) {
+    this.section.setAttribute('aria-busy', 'true');
+    try {
+      await action();
+    } catch (error) {
+      this.ui.notice(`Nothing was changed: ${error?.message || error}`);
+    } finally {
+      this.section.removeAttribute('aria-busy');
+    }
   }
 
   async showOrHide() {
@@ -51,8 +65,8 @@ export class FilesPanel {
       name.scope = 'row';
       name.textContent = record.shownName;
       row.append(name,
-        this.actionCell('Open', record, () => this.open(record.name, records)),
-        this.actionCell('Delete', record, () => this.remove(record.name, records)));
+        this.actionCell('Open', record, () => this.guarded(() => this.open(record.name))),
+        this.actionCell('Delete', record, () => this.guarded(() => this.remove(record.name))));
       row.dataset.key = key;
       return row;
     });
@@ -71,7 +85,9 @@ export class FilesPanel {
     return cell;
   }
 
-  open(name, records) {
+  // Every case of the name, read afresh, in file order.
+  async open(name) {
+    const records = await this.db.records();
     this.form.dispatch(() => {
       for (const { bytes } of records) {
         if (!this.engine.recordHasName(bytes, name)) continue;
@@ -82,9 +98,8 @@ export class FilesPanel {
     });
   }
 
-  async remove(name, records) {
-    const first = records.find(({ bytes }) => this.engine.recordHasName(bytes, name));
-    if (first) await this.db.remove(first.key);
+  async remove(name) {
+    await this.db.removeFirst((bytes) => this.engine.recordHasName(bytes, name));
     await this.refresh();
   }
 
