@@ -152,9 +152,9 @@ void WhatIfPane::refreshCases() {
     QString note;
     if (file.exists()) {
         try {
-            CaseFile file(casePath_, CaseFileAccess::readOnly);
-            summaries = caseSummaries(file.store(), fmt_);
-            file.close();
+            CaseFile caseFile(casePath_, CaseFileAccess::readOnly);
+            summaries = caseSummaries(caseFile.store(), fmt_);
+            caseFile.close();
         } catch (const std::exception& e) {
             note = QString("The case file cannot be read: %1").arg(QString::fromUtf8(e.what()));
         }
