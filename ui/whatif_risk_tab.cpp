@@ -218,8 +218,11 @@ void RiskTab::recompute() {
         --running_;
         watcher->deleteLater();
         if (watcher->future().resultCount() == 0) return; // overtaken before it started
-        const Outcome outcome = watcher->future().result();
-        if (outcome.generation == generation_) display(outcome);
+        // Guarded as a user action is: nothing thrown while showing leaves through Qt.
+        dispatcher_.dispatch([this, watcher] {
+            const Outcome outcome = watcher->future().result();
+            if (outcome.generation == generation_) display(outcome);
+        });
     });
     watcher->setFuture(promise->future());
     ++running_;
