@@ -311,6 +311,28 @@ RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk) {
     return model;
 }
 
+std::vector<CumulativeCurve> cumulativeCurves(const RiskModel& model, int count) {
+    count = std::max(count, 2);
+    double lo = kInfinity;
+    double hi = -kInfinity;
+    for (const auto& [strategy, net] : model.strategies) {
+        lo = std::min(lo, net.quantile(0.005));
+        hi = std::max(hi, net.quantile(0.995));
+    }
+    if (!(hi > lo)) hi = lo + 1.0;
+    std::vector<CumulativeCurve> curves;
+    for (const auto& [strategy, net] : model.strategies) {
+        CumulativeCurve curve{strategy, {}, {}};
+        for (int i = 0; i < count; ++i) {
+            const double x = lo + (hi - lo) * i / (count - 1);
+            curve.xs.push_back(x);
+            curve.probabilities.push_back(net.cdf(x));
+        }
+        curves.push_back(std::move(curve));
+    }
+    return curves;
+}
+
 StrategyRisk summarize(Strategy strategy, const NetDistribution& net, double target) {
     StrategyRisk out;
     out.strategy = strategy;

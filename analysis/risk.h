@@ -13,8 +13,9 @@
 //   put    net(P) + max(K - F, 0) * w - (premium + c) * w        a put bought at strike K
 //   lrp    net(P) + max(C - F, 0) * w - premium * w              insurance at coverage price C
 //
-// Each distribution is integrated over F, the basis taken in closed form, so the same inputs
-// give the same figures: probabilities within 1e-6 and amounts within $0.001 per head.
+// Each distribution is integrated over F, the basis taken in closed form (without basis risk
+// everything is closed form), so the same inputs give the same figures. Against a fine
+// reference integration, probabilities are within 0.0001 and amounts within $0.01 per head.
 //
 //   default case, defaults:  cash P(loss) 0.4355, mean $16.23, 5th percentile -$106.25;
 //                            hedge P(loss) 0, 5th percentile $15.55 (the death loss is unhedged)
@@ -132,6 +133,16 @@ struct PriceRisk {
     std::optional<BudgetFailure> failure;
     std::vector<StrategyRisk> strategies; // in the model's order
 };
+
+// The chance of a net return of at most x, for each strategy of the model at the same `count`
+// points (at least 2), from the lowest 0.5 % of the lowest strategy to the highest 0.5 % of the
+// highest: what a chart of the cumulative curves draws.
+struct CumulativeCurve {
+    Strategy strategy = Strategy::cash;
+    std::vector<double> xs; // ascending
+    std::vector<double> probabilities;
+};
+std::vector<CumulativeCurve> cumulativeCurves(const RiskModel& model, int count);
 
 StrategyRisk summarize(Strategy strategy, const NetDistribution& net, double target);
 PriceRisk summarize(const RiskModel& model, double target);

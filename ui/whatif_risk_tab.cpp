@@ -50,7 +50,7 @@ constexpr const char* kFigureTitles[] = {
     "5th percentile",   "25th percentile",      "Median",
     "75th percentile",  "95th percentile",      "Mean of the worst 5 %"};
 constexpr int kFigureCount = 9;
-constexpr int kCurvePoints = 161;
+constexpr int kCurvePoints = 101;
 
 } // namespace
 
@@ -199,37 +199,6 @@ std::optional<RiskInputs> RiskTab::readFields(QStringList& problems) const {
     return in;
 }
 
-// The worker's part: plain values in, plain values out.
-namespace {
-
-RiskChartData curvesOf(const RiskModel& model, double target) {
-    RiskChartData chart;
-    chart.target = target;
-    double lo = 0.0;
-    double hi = 0.0;
-    for (std::size_t k = 0; k < model.strategies.size(); ++k) {
-        const NetDistribution& net = model.strategies[k].second;
-        const double a = net.quantile(0.005);
-        const double b = net.quantile(0.995);
-        lo = k == 0 ? a : std::min(lo, a);
-        hi = k == 0 ? b : std::max(hi, b);
-    }
-    if (!(hi > lo)) hi = lo + 1.0;
-    for (const auto& [strategy, net] : model.strategies) {
-        RiskCurve curve;
-        curve.name = kStrategyTitles[static_cast<int>(strategy)];
-        for (int i = 0; i < kCurvePoints; ++i) {
-            const double x = lo + (hi - lo) * i / (kCurvePoints - 1);
-            curve.xs.push_back(x);
-            curve.probs.push_back(net.cdf(x));
-        }
-        chart.curves.push_back(std::move(curve));
-    }
-    return chart;
-}
-
-} // namespace
-
 void RiskTab::recompute() {
     if (!inputs_) return;
     stale_ = false;
@@ -249,35 +218,41 @@ void RiskTab::recompute() {
         --running_;
         watcher->deleteLater();
         if (watcher->future().resultCount() == 0) return; // overtaken before it started
-        const Outcome outcome = watcher->future().result();
-        if (outcome.generation == generation_) display(outcome);
+        // Guarded as a user action is: nothing thrown while showing leaves through Qt.
+        dispatcher_.dispatch([this, watcher] {
+            const Outcome outcome = watcher->future().result();
+            if (outcome.generation == generation_) display(outcome);
+        });
     });
     watcher->setFuture(promise->future());
     ++running_;
     promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, generation, latest = latest_, inputs = *inputs_, risk = *in] {
-            if (latest->load() != generation) {
-                promise->finish();
-                return;
-            }
-            Outcome outcome;
-            outcome.generation = generation;
-            try {
-                const RiskModel model = riskModel(inputs, risk);
-                outcome.risk = summarize(model, risk.target);
-                if (model.refusal != RiskRefusal::none)
-                    outcome.failure = qs(riskRefusalMessage(model.refusal));
-                if (model.failure)
-                    outcome.failure += " (" + qs(failureMessage(model.failure->kind)) + ")";
-                outcome.chart = curvesOf(model, risk.target);
-            } catch (const std::exception& e) {
-                outcome.risk = {};
-                outcome.failure = QString("The figures could not be computed: %1").arg(e.what());
-            }
-            promise->addResult(outcome);
+    QThreadPool::globalInstance()->start([promise, generation, latest = latest_, inputs = *inputs_,
+                                          risk = *in] {
+        if (latest->load() != generation) {
             promise->finish();
-        });
+            return;
+        }
+        Outcome outcome;
+        outcome.generation = generation;
+        try {
+            const RiskModel model = riskModel(inputs, risk);
+            outcome.risk = summarize(model, risk.target);
+            if (model.refusal != RiskRefusal::none)
+                outcome.failure = qs(riskRefusalMessage(model.refusal));
+            if (model.failure)
+                outcome.failure += " (" + qs(failureMessage(model.failure->kind)) + ")";
+            outcome.chart.target = risk.target;
+            for (const CumulativeCurve& curve : cumulativeCurves(model, kCurvePoints))
+                outcome.chart.curves.push_back({kStrategyTitles[static_cast<int>(curve.strategy)],
+                                                curve.xs, curve.probabilities});
+        } catch (const std::exception& e) {
+            outcome.risk = {};
+            outcome.failure = QString("The figures could not be computed: %1").arg(e.what());
+        }
+        promise->addResult(outcome);
+        promise->finish();
+    });
 }
 
 void RiskTab::display(const Outcome& outcome) {

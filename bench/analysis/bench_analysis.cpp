@@ -40,6 +40,20 @@ static void priceRiskOfDefaultCase(benchmark::State& state, RiskInputs risk) {
         benchmark::DoNotOptimize(result);
     }
 }
+
+// What the tab's worker does: the figures and the chart's four curves of 101 points.
+static void riskTabRecalculation(benchmark::State& state) {
+    const BudgetInputs inputs = defaultCase().inputs;
+    const RiskInputs risk{.basisSd = 1.5, .put = PriceFloor{74, 1.8}, .lrp = PriceFloor{73, 1.1}};
+    for (auto _ : state) {
+        const RiskModel model = riskModel(inputs, risk);
+        PriceRisk figures = summarize(model, risk.target);
+        std::vector<CumulativeCurve> curves = cumulativeCurves(model, 101);
+        benchmark::DoNotOptimize(figures);
+        benchmark::DoNotOptimize(curves);
+    }
+}
+BENCHMARK(riskTabRecalculation)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(priceRiskOfDefaultCase, FourStrategiesNoBasisRisk,
                   RiskInputs{.put = PriceFloor{74, 1.8}, .lrp = PriceFloor{73, 1.1}})
     ->Unit(benchmark::kMillisecond);
