@@ -151,6 +151,17 @@ describe('the form', () => {
       // The focus goes back to the box.
       assert.equal(await page.evaluate(() => document.activeElement.name), id);
     }
+    // A step to a zero weight fails in the box's change and again in the step's own
+    // recalculation: two messages, one after the other, as in the window.
+    await enter(page, 'BeginWt', '10');
+    await page.evaluate(() => document.querySelector('input[name="BeginWt"]').previousElementSibling.click());
+    assert.equal((await shown(page)).error, 'Floating point division by zero.');
+    await page.click('#error-ok');
+    await page.waitForFunction(() => document.getElementById('error-box').open);
+    assert.equal((await shown(page)).error, 'Floating point division by zero.');
+    await closeErrorBox(page);
+    assert.equal((await shown(page)).boxes.BeginWt, '0');
+
     await enter(page, 'BeginWt', '');
     await enter(page, 'ADG', '');
     state = await shown(page);

@@ -60,21 +60,29 @@ export interface DecodedRecord {
   positions: number[]; // 17, as stored (not brought into range)
 }
 
+/** The calculations that depend on the locale, its settings converted once when it is made. */
+export interface Calculator {
+  displayText(input: number, position: number): string | null;
+  emptyText(input: number): string | null;
+  checkTyped(input: number, text: string): TypedCheck | null;
+  /** null when `positions` does not hold 17 numbers. */
+  computeBudget(positions: number[]): Budget | null;
+  formatDate(year: number, month: number, day: number): string | null;
+  /** Frees it (an embind object); the page keeps one for its lifetime. */
+  delete(): void;
+}
+
 export interface VareltoEngine {
+  Calculator: new (settings: LocaleSettings) => Calculator;
   inputRows(): InputRow[];
   outputRows(): OutputRow[];
   texts(): Texts;
-  displayText(input: number, position: number, locale: LocaleSettings): string | null;
-  emptyText(input: number, locale: LocaleSettings): string | null;
   clampPosition(input: number, position: number): number | null;
-  checkTyped(input: number, text: string, locale: LocaleSettings): TypedCheck | null;
-  computeBudget(positions: number[], locale: LocaleSettings): Budget;
-  formatDate(year: number, month: number, day: number, locale: LocaleSettings): string | null;
   withFullStop(message: string): string;
   /** The 51 lines of the printed report, from the texts on screen. */
   reportLines(caseLabel: string, dateLabel: string, inputs: string[], results: string[]): string[];
-  /** The 100 bytes a case file holds for a case. */
-  encodeCaseRecord(name: string, positions: number[]): Uint8Array;
+  /** The 100 bytes a case file holds for a case; null when `positions` does not hold 17. */
+  encodeCaseRecord(name: string, positions: number[]): Uint8Array | null;
   decodeCaseRecord(bytes: Uint8Array): DecodedRecord | null;
   /** Whether the record stores the name a record made from `name` would store. */
   recordHasName(bytes: Uint8Array, name: string): boolean;

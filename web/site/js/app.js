@@ -113,11 +113,11 @@ async function start() {
   doc.documentElement.dataset.ready = 'true';
 }
 
-start().catch((error) => {
-  byId('loading').textContent = `The calculator could not start: ${error.message}`;
+// The service worker (it caches every file for offline use) is registered once the results
+// show, so that its downloads do not delay them.
+start().then(() => {
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+}).catch((error) => {
+  (byId('loading') ?? byId('budget')).textContent = `The calculator could not start: ${error.message}`;
   throw error;
 });
-
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  navigator.serviceWorker.register('sw.js').catch(() => {});
-}

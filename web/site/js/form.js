@@ -99,16 +99,21 @@ export class BudgetForm {
     return button;
   }
 
-  // Every user action enters here: a failure that no box change caught ends the action and is
-  // shown; anything else is a fault of the page and goes on up.
+  // Every user action enters here; anything but a failed recalculation is a fault of the page
+  // and goes on up.
   dispatch(action) {
+    this.catchingFailure(action);
+    this.services.changed();
+  }
+
+  // Runs `action`; a failed recalculation inside it ends it there and is shown.
+  catchingFailure(action) {
     try {
       action();
     } catch (error) {
       if (!(error instanceof BudgetFailure)) throw error;
       this.services.errors.show(error.message);
     }
-    this.services.changed();
   }
 
   display(i, position = this.positions[i]) {
@@ -116,16 +121,11 @@ export class BudgetForm {
   }
 
   // Writes a text into a box; like the user's change, it runs the box change, and a failure
-  // inside it stops there.
+  // inside that stops there.
   assignText(i, text) {
     if (this.boxes[i].value === text) return;
     this.boxes[i].value = text;
-    try {
-      this.boxChanged(i);
-    } catch (error) {
-      if (!(error instanceof BudgetFailure)) throw error;
-      this.services.errors.show(error.message);
-    }
+    this.catchingFailure(() => this.boxChanged(i));
   }
 
   boxChanged(i) {
