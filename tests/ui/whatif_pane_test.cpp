@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -536,6 +537,20 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     start();
     showTab(WhatIfPane::casesTab);
     EXPECT_EQ(names(), (QStringList{"Low", "High", "Mid"}));
+    // Titles as the form names things, with units; the full caption in the tooltip.
+    EXPECT_EQ(table()->horizontalHeaderItem(3)->text(), "Net return\n$ per head");
+    EXPECT_TRUE(table()->horizontalHeaderItem(3)->toolTip().contains("Gross Returns Minus Costs"));
+    const int sellColumn = 6 + static_cast<int>(InputId::SellPrice);
+    EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->text(), "Selling price\n$ per CWT");
+    EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->toolTip(), "Selling price, $ per CWT");
+    // The names stay in view when the table scrolls sideways.
+    auto* frozen = find<QTableView>("CaseNames");
+    table()->horizontalScrollBar()->setValue(table()->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->x(), table()->frameWidth());
+    EXPECT_EQ(frozen->model()->index(0, 0).data().toString(), "Low");
+    EXPECT_FALSE(frozen->isColumnHidden(0));
+    EXPECT_TRUE(frozen->isColumnHidden(1));
     EXPECT_EQ(table()->item(0, 3)->text(),
               money(computeBudget(withSellPrice(7000), usEnglish()).value(OutputId::GretMV)));
 
@@ -613,7 +628,11 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
     showTab(WhatIfPane::casesTab);
     const QString good = dir.path("good.csv");
     services.exportPath = good;
+    table()->sortByColumn(0, Qt::DescendingOrder); // Low, High
+    table()->selectRow(1);                          // High
     QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
+    EXPECT_EQ(text("CasesStatus"),
+              "The saved cases were exported to " + QDir::toNativeSeparators(good) + ".");
     QFile exported(good);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     const QByteArray csv = exported.readAll();
@@ -630,9 +649,18 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
     QListWidget* problems = find<QListWidget>("ImportProblems");
     QTest::mouseClick(find<QPushButton>("ImportCases"), Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_EQ(names(), (QStringList{"Low", "High", "Low", "High"})); // no wait for the watcher
+    EXPECT_EQ(names(), (QStringList{"Low", "Low", "High", "High"})); // no wait for the watcher
     EXPECT_EQ(readCases(), before + before);
     EXPECT_TRUE(problems->isHidden());
+    EXPECT_EQ(text("CasesStatus"), "Imported 2 cases from " + QDir::toNativeSeparators(good) + ".");
+    // The highlight stays on the case that had it, wherever the sorted rows put it.
+    const auto selectedName = [this] {
+        const QModelIndexList rows = table()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? names().at(rows.first().row()) : QString("(none)");
+    };
+    EXPECT_EQ(selectedName(), "High");
+    QTest::qWait(300); // the watcher's own reload keeps it too
+    EXPECT_EQ(selectedName(), "High");
 
     // The second row's selling price out of range, the third row cut short.
     QList<QByteArray> lines = csv.split('\n');
@@ -653,7 +681,7 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
               "line 3, column 13 (SellPrice): Sell price is invalid, use a number between $0.00 "
               "and 150.00");
     EXPECT_EQ(problems->item(1)->text(), "line 4: 2 fields where the header has 34");
-    EXPECT_EQ(text("CasesNote"), "Nothing was imported: 2 problems in " + chosen);
+    EXPECT_EQ(text("CasesStatus"), "Nothing was imported: 2 problems in " + chosen);
 
     // A file that cannot be read: the error box.
     chosen = dir.path("missing.csv");
