@@ -125,15 +125,16 @@ constexpr std::string_view kGeneralHelp =
     "PROGRAM OR IN THE MANNER IN WHICH IT IS USED";
 
 constexpr std::string_view kWhatIfHelp =
-    "What if: F9 shows and hides this pane (beside the form when the screen leaves room for it, "
-    "else in a window of its own).  Sensitivity shows the net return per head for a grid of two "
-    "inputs around this case: blue is a profit, orange a loss, the solid frame is this case and "
-    "dashed frames lie either side of break-even.  Break-even draws the net return across the "
-    "whole range of one input.  Targets gives the highest ration charge and purchase price and "
-    "the lowest selling price that still meet a target, and the totals for the whole pen; paying "
-    "more also raises the interest, so the purchase price limit for a target of 0 lies below the "
-    "break-even purchase price.  Cases lists every saved case: click a column title to sort, "
-    "double-click a case to open it, Export writes them all to a CSV file.";
+    "What if: F9 shows and hides this pane, taking the keyboard in and back; Esc goes back too; "
+    "Ctrl+Tab moves between tabs.  Net return per head = the form's Gross Returns Minus Costs.  "
+    "Sensitivity: the net return for two inputs (each with its step) around this case; blue a "
+    "profit, orange a loss, solid frame this case, dashed frame the cell nearest break-even in "
+    "each column.  Break-even: the net return across one input's range; ring this case, "
+    "diamonds break-even.  Targets: the highest ration charge and purchase price and lowest "
+    "selling price that meet a target of the kind chosen, for the head in the pen (1 to "
+    "100,000) and the equity share (your own part of the capital, %), and the pen's totals.  "
+    "Cases: click a title to sort, double-click or Enter opens a case, Export writes a CSV "
+    "file, Import appends one (nothing if any value is refused).";
 
 constexpr std::array<std::string_view, 7> kAboutLines{
     "This program modifies and updates the Varelto Custom Feeding Budget worksheet issued in "

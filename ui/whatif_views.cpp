@@ -230,7 +230,8 @@ void WhatIfPane::refreshSensitivity() {
     }
     fitGrid();
     gridNote_->setText(
-        QString("Net return per head, $. Rows: %1; columns: %2. Blue: a profit, orange: a loss. "
+        QString("Net return per head, $ (the form's Gross Returns Minus Costs). Rows: %1; "
+                "columns: %2. Blue: a profit, orange: a loss. "
                 "Solid frame: this case. Dashed frame: in each column, the cell whose net return "
                 "is nearest to break-even (0).")
             .arg(inputTitle(inputDef(static_cast<InputId>(inputIndex(axisInput_[0])))),

@@ -289,8 +289,12 @@ TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
     start();
     QTest::mouseClick(find<QPushButton>("WhatIfHelp"), Qt::LeftButton);
     EXPECT_TRUE(find(Control::messageArea)->isVisible());
-    EXPECT_TRUE(
-        find<QPlainTextEdit>(Control::messageArea)->toPlainText().contains("F9 shows and hides"));
+    // Every tab's controls, the keys, and what the pane's "net return" is on the form.
+    const QString help = find<QPlainTextEdit>(Control::messageArea)->toPlainText();
+    for (const char* part :
+         {"F9 shows and hides", "Esc", "Ctrl+Tab", "Gross Returns Minus Costs", "step", "kind",
+          "head in the pen", "equity share", "Export", "Import", "Enter"})
+        EXPECT_TRUE(help.contains(part)) << part;
 }
 
 // --- the figures against the analysis library ---------------------------------------------
