@@ -7,6 +7,8 @@
 #include "analysis/side_by_side.h"
 #include "cases/case_file.h"
 #include "cases/import_file.h"
+#include "ui/frozen_column.h"
+#include "ui/input_units.h"
 #include "ui/whatif_pane.h"
 
 #include <QDir>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kSortRole = Qt::UserRole + 2;
 constexpr int kNameRole = Qt::UserRole + 3;
+constexpr int kOrderRole = Qt::UserRole + 4; // the case's place in the file
 
 // Sorts by the number behind the text where there is one; cases without it sort first.
 class SortItem : public QTableWidgetItem {
@@ -48,15 +51,16 @@ class SortItem : public QTableWidgetItem {
 };
 
 struct ResultColumn {
-    const char* title;
+    const char* title; // short, with its unit on a second line
+    OutputId result;   // the form's result, whose caption the tooltip gives
     SummaryValue CaseSummary::*value;
 };
 constexpr std::array<ResultColumn, 5> kResultColumns{{
-    {"Days", &CaseSummary::noDays},
-    {"Total costs", &CaseSummary::TVC},
-    {"Net return", &CaseSummary::GretMV},
-    {"Break-even sell", &CaseSummary::BESell},
-    {"Break-even buy", &CaseSummary::BEpurch},
+    {"Days on\nfeed", OutputId::noDays, &CaseSummary::noDays},
+    {"Total costs\n$ per head", OutputId::TVC, &CaseSummary::TVC},
+    {"Net return\n$ per head", OutputId::GretMV, &CaseSummary::GretMV},
+    {"Break-even sell\n$ per CWT", OutputId::BESell, &CaseSummary::BESell},
+    {"Break-even buy\n$ per CWT", OutputId::BEpurch, &CaseSummary::BEpurch},
 }};
 
 } // namespace
@@ -67,13 +71,24 @@ QWidget* WhatIfPane::buildCases() {
     cases_ = new QTableWidget;
     cases_->setObjectName("CasesTable");
     cases_->setAccessibleName("Saved cases");
-    QStringList titles{"Name"};
-    for (const ResultColumn& column : kResultColumns)
-        titles << column.title;
+    // Column titles as the form names things, short, with the unit below; the full caption in
+    // the tooltip.
+    cases_->setColumnCount(1 + static_cast<int>(kResultColumns.size()) + kInputCount);
+    int column = 0;
+    const auto title = [this, &column](const QString& text, const QString& tip) {
+        auto* item = new QTableWidgetItem(text);
+        item->setToolTip(tip);
+        cases_->setHorizontalHeaderItem(column++, item);
+    };
+    title("Name", "The name the case was saved under");
+    for (const ResultColumn& c : kResultColumns) {
+        const QString caption = qs(outputTable()[static_cast<int>(c.result)].caption).simplified();
+        title(c.title, c.result == OutputId::GretMV
+                           ? caption + " on the form: the net return per head"
+                           : caption + " on the form");
+    }
     for (const InputDef& def : inputTable())
-        titles << qs(def.id);
-    cases_->setColumnCount(static_cast<int>(titles.size()));
-    cases_->setHorizontalHeaderLabels(titles);
+        title(shortCaption(def) + '\n' + unitOf(def), qs(def.caption).simplified());
     cases_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cases_->setSelectionBehavior(QAbstractItemView::SelectRows);
     cases_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -87,10 +102,20 @@ QWidget* WhatIfPane::buildCases() {
     cases_->installEventFilter(this);
     connect(cases_, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { openCaseAt(row); });
+    // The names stay in view while the other columns scroll.
+    auto* names = new FrozenColumn(cases_);
+    names->setObjectName("CaseNames");
+    names->setAccessibleName("Names of the saved cases");
+    frozenNames_ = names;
 
     casesProblem_ = new QLabel;
     casesProblem_->setObjectName("CasesNote");
     casesProblem_->setWordWrap(true);
+    // What the last Export or Import did; the list's own note follows the file.
+    casesStatus_ = new QLabel;
+    casesStatus_->setObjectName("CasesStatus");
+    casesStatus_->setWordWrap(true);
+    casesStatus_->hide();
     auto* exportButton = new QPushButton("Export CSV...");
     exportButton->setObjectName("ExportCases");
     exportButton->setAutoDefault(false);
@@ -115,6 +140,7 @@ QWidget* WhatIfPane::buildCases() {
     buttons->addWidget(exportButton);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(cases_, 1);
+    layout->addWidget(casesStatus_);
     layout->addWidget(importProblems_);
     layout->addLayout(buttons);
 
@@ -165,6 +191,16 @@ void WhatIfPane::refreshCases() {
                    : QString("%1 cases. Double-click one to open it.").arg(summaries.size());
     casesProblem_->setText(note);
 
+    // The case selected before stays selected: the same name at the same place in the file,
+    // or else the first of that name.
+    QString keptName;
+    int keptOrder = -1;
+    if (const QTableWidgetItem* selected = cases_->item(cases_->currentRow(), 0);
+        selected && cases_->selectionModel()->hasSelection()) {
+        keptName = selected->data(kNameRole).toString();
+        keptOrder = selected->data(kOrderRole).toInt();
+    }
+
     cases_->setSortingEnabled(false);
     cases_->setRowCount(static_cast<int>(summaries.size()));
     for (int row = 0; row < static_cast<int>(summaries.size()); ++row) {
@@ -181,6 +217,7 @@ void WhatIfPane::refreshCases() {
         };
         QTableWidgetItem* name = put(qs(visibleName(s.name)), {});
         name->setData(kNameRole, QString::fromStdString(s.name));
+        name->setData(kOrderRole, row);
         if (s.failure) name->setToolTip(qs(failureMessage(s.failure->kind)));
         for (const ResultColumn& c : kResultColumns) {
             const SummaryValue& v = s.*(c.value);
@@ -195,6 +232,25 @@ void WhatIfPane::refreshCases() {
     }
     cases_->setSortingEnabled(true);
     cases_->resizeColumnsToContents();
+    cases_->clearSelection();
+    if (!keptName.isNull()) {
+        int found = -1;
+        for (int row = 0; row < cases_->rowCount(); ++row) {
+            const QTableWidgetItem* item = cases_->item(row, 0);
+            if (item->data(kNameRole).toString() != keptName) continue;
+            if (found < 0 || item->data(kOrderRole).toInt() == keptOrder) found = row;
+        }
+        if (found >= 0) {
+            cases_->selectRow(found);
+            cases_->scrollToItem(cases_->item(found, 0));
+        }
+    }
+    frozenNames_->follow();
+}
+
+void WhatIfPane::showCasesStatus(const QString& text) {
+    casesStatus_->setText(text);
+    casesStatus_->setVisible(!text.isEmpty());
 }
 
 void WhatIfPane::exportCases() {
@@ -209,7 +265,8 @@ void WhatIfPane::exportCases() {
     const bool written = varelto::exportCases(*copy, ExportFormat::csv, out);
     out.close();
     if (!written || !out) throw std::runtime_error("Cannot write " + path.toStdString());
-    casesProblem_->setText(QString("Exported to %1").arg(QDir::toNativeSeparators(path)));
+    showCasesStatus(
+        QString("The saved cases were exported to %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 // The whole file is checked before anything is written; its problems, or the names stored
@@ -228,18 +285,18 @@ void WhatIfPane::importCases() {
     std::vector<std::string> listed;
     if (import.refused()) {
         listed = import.problemTexts();
-        casesProblem_->setText(qs(import.refusalSummary(shown.toStdString())));
+        showCasesStatus(qs(import.refusalSummary(shown.toStdString())));
     } else if (!import.cases.empty()) {
         CaseFile file(casePath_);
         listed = appendImportedCases(file.store(), import);
         file.close();
         refreshCases();
-        casesProblem_->setText(QString(import.cases.size() == 1 ? "Imported %1 case from %2"
-                                                                : "Imported %1 cases from %2")
-                                   .arg(import.cases.size())
-                                   .arg(shown));
+        showCasesStatus(QString(import.cases.size() == 1 ? "Imported %1 case from %2."
+                                                         : "Imported %1 cases from %2.")
+                            .arg(import.cases.size())
+                            .arg(shown));
     } else {
-        casesProblem_->setText(QString("No cases in %1").arg(shown));
+        showCasesStatus(QString("No cases in %1.").arg(shown));
     }
     importProblems_->clear();
     for (const std::string& text : listed)

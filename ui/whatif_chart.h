@@ -17,9 +17,14 @@ struct ChartData {
     std::vector<QPointF> points;    // ascending x; cases whose budget fails are left out
     std::vector<double> breakEvens; // x of each break-even point
     std::optional<QPointF> current;
-    QString xTitle;
-    QString xLowText, xHighText; // the ends of the range as the input's box shows them
+    QString xTitle;                       // "Selling price ($ per CWT)"
+    std::function<QString(double)> xText; // a tick of the x axis as the input's box shows it
 };
+
+// Round ticks from lo to hi: steps of 1, 2 or 5 times a power of ten, at most maxTicks of
+// them, the first at or below lo and the last at or above hi.
+//   niceTicks(-819.57, 852.03, 6) -> -1000, -500, 0, 500, 1000
+std::vector<double> niceTicks(double lo, double hi, int maxTicks);
 
 class BreakEvenChart : public QWidget {
   public:
@@ -27,8 +32,9 @@ class BreakEvenChart : public QWidget {
     void setData(ChartData data);
     const ChartData& data() const { return data_; }
 
-    // Money texts for the y axis: min, 0, max.
+    // Money texts for the y axis ticks.
     std::function<QString(double)> moneyText;
+    static constexpr const char* kYTitle = "Net return ($ per head)";
 
   protected:
     void paintEvent(QPaintEvent* event) override;

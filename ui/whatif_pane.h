@@ -35,6 +35,7 @@ class QTableWidget;
 namespace varelto {
 
 class BreakEvenChart;
+class FrozenColumn;
 class RiskTab;
 
 inline constexpr int kDockMinWidth = 320;
@@ -103,6 +104,7 @@ class WhatIfPane : public QWidget {
     void refreshTargets();
     void targetsChanged();
     void openCaseAt(int row);
+    void showCasesStatus(const QString& text);
     void exportCases();
     void importCases();
     void fillSteps(QComboBox* steps, int inputCombo);
@@ -152,6 +154,8 @@ class WhatIfPane : public QWidget {
     // Cases.
     QTableWidget* cases_ = nullptr;
     QLabel* casesProblem_ = nullptr;
+    QLabel* casesStatus_ = nullptr; // what the last Export or Import did
+    FrozenColumn* frozenNames_ = nullptr;
     QListWidget* importProblems_ = nullptr; // why a file was refused, or which names changed
     QFileSystemWatcher* watcher_ = nullptr;
     RiskTab* risk_ = nullptr; // computes itself when shown

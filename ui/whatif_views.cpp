@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -229,7 +230,8 @@ void WhatIfPane::refreshSensitivity() {
     }
     fitGrid();
     gridNote_->setText(
-        QString("Net return per head, $. Rows: %1; columns: %2. Blue: a profit, orange: a loss. "
+        QString("Net return per head, $ (the form's Gross Returns Minus Costs). Rows: %1; "
+                "columns: %2. Blue: a profit, orange: a loss. "
                 "Solid frame: this case. Dashed frame: in each column, the cell whose net return "
                 "is nearest to break-even (0).")
             .arg(inputTitle(inputDef(static_cast<InputId>(inputIndex(axisInput_[0])))),
@@ -343,9 +345,10 @@ void WhatIfPane::refreshBreakEven() {
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
 
     ChartData chartData;
-    chartData.xTitle = shortCaption(def);
-    chartData.xLowText = qs(displayText(def, def.minPos, fmt_));
-    chartData.xHighText = qs(displayText(def, def.maxPos, fmt_));
+    chartData.xTitle = inputTitle(def);
+    chartData.xText = [this, &def](double v) {
+        return qs(displayText(def, static_cast<std::int32_t>(std::lround(v * def.scale)), fmt_));
+    };
     std::vector<std::pair<std::int32_t, double>> values;
     for (std::int32_t p : positions)
         if (const auto v = netReturn(p)) {
@@ -369,17 +372,18 @@ void WhatIfPane::refreshBreakEven() {
         }
         const std::int32_t reached = before ? lo : hi; // the position that still breaks even
         chartData.breakEvens.push_back(shownValue(def, reached));
-        breakEvens << qs(displayText(def, reached, fmt_));
+        breakEvens << valueWithUnit(def, reached, fmt_);
     }
     const auto current = netReturn(now);
     if (current) chartData.current = QPointF(shownValue(def, now), *current);
     chart_->setData(std::move(chartData));
 
-    QString note = QString("This case: %1 at %2, net return %3.")
-                       .arg(shortCaption(def), qs(displayText(def, now, fmt_)),
+    QString note = QString("This case (the ring): %1 at %2, net return %3 per head.")
+                       .arg(shortCaption(def), valueWithUnit(def, now, fmt_),
                             current ? money(*current) : QStringLiteral("\u2014"));
-    note += breakEvens.isEmpty() ? QString(" The net return keeps one sign across the whole range.")
-                                 : QString(" Breaks even at %1.").arg(breakEvens.join(", "));
+    note += breakEvens.isEmpty()
+                ? QString(" The net return keeps one sign across the whole range.")
+                : QString(" Breaks even (the diamonds) at %1.").arg(breakEvens.join(", "));
     chartNote_->setText(note);
     chart_->setAccessibleDescription(note); // the chart in words
 }
@@ -399,6 +403,32 @@ void BreakEvenChart::setData(ChartData data) {
     update();
 }
 
+std::vector<double> niceTicks(double lo, double hi, int maxTicks) {
+    if (!(hi > lo) || maxTicks < 2) return {lo, hi};
+    const double rough = (hi - lo) / (maxTicks - 1);
+    double power = std::pow(10.0, std::floor(std::log10(rough)));
+    // The smallest round step at least as large as the rough one whose ticks, widened to
+    // multiples of it, still number at most maxTicks (a range across zero may need 3).
+    double step = power;
+    for (int decade = 0; decade < 30; ++decade, power *= 10.0) {
+        bool found = false;
+        for (const double m : {1.0, 2.0, 5.0}) {
+            step = m * power;
+            if (step >= rough && std::ceil(hi / step) - std::floor(lo / step) + 1 <= maxTicks) {
+                found = true;
+                break;
+            }
+        }
+        if (found) break;
+    }
+    std::vector<double> ticks;
+    const auto first = static_cast<long long>(std::floor(lo / step));
+    const auto last = static_cast<long long>(std::ceil(hi / step));
+    for (long long k = first; k <= last; ++k)
+        ticks.push_back(static_cast<double>(k) * step + 0.0); // + 0.0: no "-0"
+    return ticks;
+}
+
 void BreakEvenChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -406,68 +436,93 @@ void BreakEvenChart::paintEvent(QPaintEvent*) {
         painter.drawText(rect(), Qt::AlignCenter, "No budget in this range");
         return;
     }
-    double x0 = data_.points.front().x(), x1 = data_.points.back().x();
     double y0 = 0.0, y1 = 0.0;
     for (const QPointF& p : data_.points) {
         y0 = std::min(y0, p.y());
         y1 = std::max(y1, p.y());
     }
-    if (x1 <= x0) x1 = x0 + 1.0;
-    if (y1 <= y0) y1 = y0 + 1.0;
-
     const QFontMetrics metrics(font());
+    const int line = metrics.height();
+    const std::vector<double> yTicks = niceTicks(y0, y1, std::max(2, height() / (3 * line)));
+    y0 = yTicks.front();
+    y1 = yTicks.back();
+    if (y1 <= y0) y1 = y0 + 1.0;
+    double x0 = data_.points.front().x(), x1 = data_.points.back().x();
+    if (x1 <= x0) x1 = x0 + 1.0;
+
     const auto yText = [this](double v) { return moneyText ? moneyText(v) : QString::number(v); };
-    const int left =
-        8 + std::max({metrics.horizontalAdvance(yText(y0)), metrics.horizontalAdvance(yText(y1)),
-                      metrics.horizontalAdvance(yText(0.0))});
-    const QRectF plot(left, metrics.height(), width() - left - 12,
-                      height() - 3 * metrics.height() - 6);
+    const auto xText = [this](double v) {
+        return data_.xText ? data_.xText(v) : QString::number(v);
+    };
+    int yTextWidth = 0;
+    for (double v : yTicks)
+        yTextWidth = std::max(yTextWidth, metrics.horizontalAdvance(yText(v)));
+    // Left of the plot: the y title (turned) and the tick texts; below: tick texts and x title.
+    const int left = line + 6 + yTextWidth + 6;
+    const QRectF plot(left, line, width() - left - 12, height() - 4 * line - 6);
     const auto at = [&](double x, double y) {
         return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(),
                        plot.bottom() - (y - y0) / (y1 - y0) * plot.height());
     };
 
+    // Grid and ticks.
+    painter.setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 1));
+    for (double v : yTicks)
+        painter.drawLine(at(x0, v), at(x1, v));
     painter.setPen(QPen(Qt::gray, 1));
     painter.drawRect(plot);
-    painter.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
     painter.drawLine(at(x0, 0.0), at(x1, 0.0));
-
     painter.setPen(Qt::black);
-    for (double v : {y0, 0.0, y1}) {
+    for (double v : yTicks) {
         const QPointF p = at(x0, v);
-        painter.drawText(QRectF(0, p.y() - metrics.height() / 2.0, left - 4, metrics.height()),
+        painter.drawText(QRectF(line + 6, p.y() - line / 2.0, yTextWidth, line),
                          Qt::AlignRight | Qt::AlignVCenter, yText(v));
     }
-    const double textTop = plot.bottom() + 2;
-    painter.drawText(QRectF(plot.left(), textTop, plot.width(), metrics.height()), Qt::AlignLeft,
-                     data_.xLowText);
-    painter.drawText(QRectF(plot.left(), textTop, plot.width(), metrics.height()), Qt::AlignRight,
-                     data_.xHighText);
-    painter.drawText(
-        QRectF(plot.left(), textTop + metrics.height(), plot.width(), metrics.height()),
-        Qt::AlignHCenter, data_.xTitle);
-
-    QPainterPath line;
-    line.moveTo(at(data_.points.front().x(), data_.points.front().y()));
-    for (const QPointF& p : data_.points)
-        line.lineTo(at(p.x(), p.y()));
-    painter.setPen(QPen(QColor(0x21, 0x66, 0xac), 2));
-    painter.drawPath(line);
-
-    painter.setPen(QPen(QColor(0xb3, 0x58, 0x06), 2));
-    painter.setBrush(QColor(0xb3, 0x58, 0x06));
-    for (double x : data_.breakEvens) {
-        const QPointF p = at(x, 0.0);
-        painter.drawLine(QPointF(p.x(), plot.top()), QPointF(p.x(), plot.bottom()));
-        painter.drawEllipse(p, 4, 4);
+    const int xCount = std::max(2, static_cast<int>(plot.width()) /
+                                       std::max(1, 2 * metrics.horizontalAdvance(xText(x1))));
+    const double textTop = plot.bottom() + 3;
+    for (double v : niceTicks(x0, x1, xCount)) {
+        if (v < x0 - 1e-9 || v > x1 + 1e-9) continue;
+        const QPointF p = at(v, y0);
+        painter.drawLine(p, p + QPointF(0, 3));
+        const QString text = xText(v);
+        const double w = metrics.horizontalAdvance(text);
+        const double x = std::clamp(p.x() - w / 2, 0.0, width() - w);
+        painter.drawText(QRectF(x, textTop, w, line), Qt::AlignCenter, text);
     }
+    painter.drawText(QRectF(plot.left(), textTop + line, plot.width(), line), Qt::AlignHCenter,
+                     data_.xTitle);
+    painter.save();
+    painter.translate(2, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter, kYTitle);
+    painter.restore();
+
+    QPainterPath curve;
+    curve.moveTo(at(data_.points.front().x(), data_.points.front().y()));
+    for (const QPointF& p : data_.points)
+        curve.lineTo(at(p.x(), p.y()));
+    painter.setPen(QPen(QColor(0x21, 0x66, 0xac), 2));
+    painter.drawPath(curve);
+
+    // The case: a dotted line and a hollow ring; each break-even: a solid diamond on the zero
+    // line, drawn over the ring, so that neither hides the other.
     if (data_.current) {
         const QPointF p = at(data_.current->x(), data_.current->y());
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.drawLine(QPointF(p.x(), plot.top()), QPointF(p.x(), plot.bottom()));
         painter.setPen(QPen(Qt::black, 2));
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(p, 5, 5);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(p, 7, 7);
+    }
+    const QColor loss(0xb3, 0x58, 0x06);
+    painter.setPen(QPen(loss, 1));
+    painter.setBrush(loss);
+    for (double x : data_.breakEvens) {
+        const QPointF p = at(x, 0.0);
+        painter.drawPolygon(QPolygonF(
+            {p + QPointF(0, -5), p + QPointF(5, 0), p + QPointF(0, 5), p + QPointF(-5, 0)}));
     }
 }
 

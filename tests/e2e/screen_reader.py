@@ -145,7 +145,7 @@ def scenario(args, xvfb, cleanups):
         shown = expect_named(name)
         if name == "Break-even":
             chart = [n for n in shown if (n.name or "").startswith("Chart of")]
-            h.check(chart and "Breaks even at" in chart[0].description,
+            h.check(chart and "Breaks even" in chart[0].description and "per CWT" in chart[0].description,
                     "the chart has no text alternative")
             h.log("chart: " + chart[0].description)
         w.screenshot("tab-" + name)

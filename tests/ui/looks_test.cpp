@@ -156,6 +156,8 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
     }
     probe().onHelpClicked();
     expectClear("Help");
+    probe().onHelpLabelClicked(qs(whatIfHelpText()));
+    expectClear("What-if pane's Help");
     probe().onAboutClicked();
     expectClear("About");
 }

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -204,6 +205,43 @@ TEST_F(WhatIf, FollowsTheWindowWhenItsWidthChangesAndItsCloseButtonIsF9) {
     EXPECT_EQ(pane()->x(), kFormWidth);
 }
 
+// Round ticks: 1, 2 or 5 times a power of ten, covering the range, never more than asked.
+TEST(ChartTicks, AreRoundStepsThatCoverTheRange) {
+    struct Row {
+        const char* name;
+        double lo, hi;
+        int most;
+        std::vector<double> ticks;
+    };
+    for (const Row& row : {
+             Row{"UnroundExtremes", -819.57, 852.03, 6, {-1000, -500, 0, 500, 1000}},
+             Row{"SmallRange", 0.1, 0.95, 11, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}},
+             Row{"StepOfTwo", 0, 150, 9, {0, 20, 40, 60, 80, 100, 120, 140, 160}},
+             Row{"AllNegative", -95, -12, 5, {-100, -50, 0}},
+             Row{"TwoTicks", 3, 7, 2, {0, 10}},
+         }) {
+        const std::vector<double> ticks = niceTicks(row.lo, row.hi, row.most);
+        ASSERT_EQ(ticks.size(), row.ticks.size()) << row.name;
+        for (std::size_t k = 0; k < ticks.size(); ++k)
+            EXPECT_NEAR(ticks[k], row.ticks[k], 1e-9) << row.name << " tick " << k;
+    }
+    // A sweep: the ticks cover the range in equal round steps, within the count asked.
+    for (double lo = -2000; lo < 1000; lo += 137.3)
+        for (int most = 3; most < 12; ++most) {
+            const double hi = lo + 17.9 * most;
+            const std::vector<double> t = niceTicks(lo, hi, most);
+            ASSERT_GE(t.size(), 2u);
+            EXPECT_LE(t.front(), lo);
+            EXPECT_GE(t.back(), hi);
+            EXPECT_LE(static_cast<int>(t.size()), most) << lo << ".." << hi;
+            const double step = t[1] - t[0];
+            const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+            EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                        std::abs(mantissa - 5) < 1e-9)
+                << step;
+        }
+}
+
 // --- the keyboard --------------------------------------------------------------------------
 
 TEST_F(WhatIf, F9AndEscMoveTheFocusIntoThePaneAndBackCtrlTabStepsItsTabs) {
@@ -255,8 +293,12 @@ TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
     start();
     QTest::mouseClick(find<QPushButton>("WhatIfHelp"), Qt::LeftButton);
     EXPECT_TRUE(find(Control::messageArea)->isVisible());
-    EXPECT_TRUE(
-        find<QPlainTextEdit>(Control::messageArea)->toPlainText().contains("F9 shows and hides"));
+    // Every tab's controls, the keys, and what the pane's "net return" is on the form.
+    const QString help = find<QPlainTextEdit>(Control::messageArea)->toPlainText();
+    for (const char* part :
+         {"F9 shows and hides", "Esc", "Ctrl+Tab", "Gross Returns Minus Costs", "step", "kind",
+          "head in the pen", "equity share", "Export", "Import", "Enter"})
+        EXPECT_TRUE(help.contains(part)) << part;
 }
 
 // --- the figures against the analysis library ---------------------------------------------
@@ -320,6 +362,9 @@ TEST_F(WhatIf, BreakEvenChartMeetsZeroWhereTheSellingPriceLimitIs) {
     ASSERT_TRUE(chart.current);
     EXPECT_EQ(chart.current->y(), budget.value(OutputId::GretMV));
     EXPECT_TRUE(text("BreakEvenNote").contains(money(budget.value(OutputId::GretMV))));
+    // Values with their units, in the note and on the axis.
+    EXPECT_TRUE(text("BreakEvenNote").contains(" per CWT")) << text("BreakEvenNote").toStdString();
+    EXPECT_EQ(chart.xTitle, "Selling price ($ per CWT)");
 
     // Feed conversion: the return falls as it rises, and the chart follows a change of input.
     find<QComboBox>("ChartInput")->setCurrentIndex(static_cast<int>(InputId::FeedCon));
@@ -540,6 +585,20 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     start();
     showTab(WhatIfPane::casesTab);
     EXPECT_EQ(names(), (QStringList{"Low", "High", "Mid"}));
+    // Titles as the form names things, with units; the full caption in the tooltip.
+    EXPECT_EQ(table()->horizontalHeaderItem(3)->text(), "Net return\n$ per head");
+    EXPECT_TRUE(table()->horizontalHeaderItem(3)->toolTip().contains("Gross Returns Minus Costs"));
+    const int sellColumn = 6 + static_cast<int>(InputId::SellPrice);
+    EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->text(), "Selling price\n$ per CWT");
+    EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->toolTip(), "Selling price, $ per CWT");
+    // The names stay in view when the table scrolls sideways.
+    auto* frozen = find<QTableView>("CaseNames");
+    table()->horizontalScrollBar()->setValue(table()->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->x(), table()->frameWidth());
+    EXPECT_EQ(frozen->model()->index(0, 0).data().toString(), "Low");
+    EXPECT_FALSE(frozen->isColumnHidden(0));
+    EXPECT_TRUE(frozen->isColumnHidden(1));
     EXPECT_EQ(table()->item(0, 3)->text(),
               money(computeBudget(withSellPrice(7000), usEnglish()).value(OutputId::GretMV)));
 
@@ -617,7 +676,11 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
     showTab(WhatIfPane::casesTab);
     const QString good = dir.path("good.csv");
     services.exportPath = good;
+    table()->sortByColumn(0, Qt::DescendingOrder); // Low, High
+    table()->selectRow(1);                         // High
     QTest::mouseClick(find<QPushButton>("ExportCases"), Qt::LeftButton);
+    EXPECT_EQ(text("CasesStatus"),
+              "The saved cases were exported to " + QDir::toNativeSeparators(good) + ".");
     QFile exported(good);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     const QByteArray csv = exported.readAll();
@@ -634,9 +697,18 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
     QListWidget* problems = find<QListWidget>("ImportProblems");
     QTest::mouseClick(find<QPushButton>("ImportCases"), Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_EQ(names(), (QStringList{"Low", "High", "Low", "High"})); // no wait for the watcher
+    EXPECT_EQ(names(), (QStringList{"Low", "Low", "High", "High"})); // no wait for the watcher
     EXPECT_EQ(readCases(), before + before);
     EXPECT_TRUE(problems->isHidden());
+    EXPECT_EQ(text("CasesStatus"), "Imported 2 cases from " + QDir::toNativeSeparators(good) + ".");
+    // The highlight stays on the case that had it, wherever the sorted rows put it.
+    const auto selectedName = [this] {
+        const QModelIndexList rows = table()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? names().at(rows.first().row()) : QString("(none)");
+    };
+    EXPECT_EQ(selectedName(), "High");
+    QTest::qWait(300); // the watcher's own reload keeps it too
+    EXPECT_EQ(selectedName(), "High");
 
     // The second row's selling price out of range, the third row cut short.
     QList<QByteArray> lines = csv.split('\n');
@@ -657,7 +729,7 @@ TEST_F(WhatIfCases, ImportAppendsAGoodFileAndListsWhyABadOneIsRefused) {
               "line 3, column 13 (SellPrice): Sell price is invalid, use a number between $0.00 "
               "and 150.00");
     EXPECT_EQ(problems->item(1)->text(), "line 4: 2 fields where the header has 34");
-    EXPECT_EQ(text("CasesNote"), "Nothing was imported: 2 problems in " + chosen);
+    EXPECT_EQ(text("CasesStatus"), "Nothing was imported: 2 problems in " + chosen);
 
     // A file that cannot be read: the error box.
     chosen = dir.path("missing.csv");
