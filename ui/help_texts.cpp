@@ -135,7 +135,7 @@ constexpr std::string_view kWhatIfHelp =
     "100,000) and the equity share (your own part of the capital, %), and the pen's totals.  "
     "Cases: click a title to sort, double-click or Enter opens a case, Export writes a CSV "
     "file, Import appends one (nothing if any value is refused).  Risk takes the selling price "
-    " as unknown until the sale: the futures price then is lognormal around the "
+    "as unknown until the sale: the futures price then is lognormal around the "
     "futures price given (the selling price when the box is empty) with the volatility given, "
     "over the days on feed, and the basis (cash less futures) is normal.  Cash sells at the cash "
     "price of the day.  Every move of the price reaches the net return in full.  Hedge sells "
