@@ -144,9 +144,9 @@ void WhatIfPane::refreshCases() {
     QString note;
     if (file.exists()) {
         try {
-            CaseFile file(casePath_, CaseFileAccess::readOnly);
-            summaries = caseSummaries(file.store(), fmt_);
-            file.close();
+            CaseFile cases(casePath_, CaseFileAccess::readOnly);
+            summaries = caseSummaries(cases.store(), fmt_);
+            cases.close();
         } catch (const std::exception& e) {
             note = QString("The case file cannot be read: %1").arg(QString::fromUtf8(e.what()));
         }
