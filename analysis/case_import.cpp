@@ -1,6 +1,7 @@
 #include "analysis/case_import.h"
 
 #include "analysis/case_export.h"
+#include "model/utf8.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -64,9 +65,15 @@ class CsvReader {
 
   private:
     bool atLineEnd() const { return text_[at_] == '\r' || text_[at_] == '\n'; }
-    // CR LF, LF, or a CR alone.
+    // CR LF or LF. A CR alone is refused: it is a line end only to some programs, and an
+    // unnoticed one would join or split rows.
     void skipLineEnd() {
-        if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+        if (text_[at_] == '\r') {
+            if (at_ + 1 < text_.size() && text_[at_ + 1] == '\n')
+                ++at_;
+            else
+                problems_.add(line_, 0, "a line ends with CR alone (lines end with CR LF or LF)");
+        }
         ++at_;
         ++line_;
     }
@@ -214,9 +221,26 @@ void readCase(const Row& row, const Columns& columns, const LocaleFormat& plain,
     }
     ImportedCase imported{row.line, {row.fields[columns.name].text, {}}};
     bool refused = false;
-    if (imported.namedCase.name.empty()) {
+    const std::string& name = imported.namedCase.name;
+    if (name.empty()) {
         problems.add(row.line, columns.name + 1, "Please enter a name", std::string(kNameTitle));
         refused = true;
+    }
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (utf8::isControlAt(name, at)) {
+            problems.add(row.fields[columns.name].line, columns.name + 1,
+                         "a control character in the name", std::string(kNameTitle));
+            refused = true;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < row.fields.size(); ++i) {
+        if (row.fields[i].text.find(kByteOrderMark) != std::string::npos) {
+            problems.add(row.fields[i].line, i + 1,
+                         "a byte order mark, which may stand only at the very start of the file",
+                         columns.titles[i]);
+            refused = true;
+        }
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
         const InputDef& def = inputTable()[i];
@@ -231,13 +255,36 @@ void readCase(const Row& row, const Columns& columns, const LocaleFormat& plain,
     if (!refused) import.cases.push_back(std::move(imported));
 }
 
+// Control characters and bytes that are not UTF-8 as escapes, so that a message echoing a
+// field shows what is in it and sends nothing raw to a terminal: "a\x07b", "\xFF", "\u0085".
+std::string visibleEscapes(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8::Decoded decoded = utf8::decodeUtf8(text, at);
+        if (decoded.length > 0 && !utf8::isControlAt(text, at)) {
+            out.append(text.substr(at, decoded.length));
+            at += decoded.length;
+            continue;
+        }
+        const bool c1 = decoded.length == 2; // a control character of two bytes: U+0080..U+009F
+        const auto value =
+            static_cast<unsigned>(c1 ? decoded.cp : static_cast<unsigned char>(text[at]));
+        out += c1 ? "\\u00" : "\\x";
+        out += kHex[value >> 4];
+        out += kHex[value & 0xF];
+        at += c1 ? 2 : 1;
+    }
+    return out;
+}
+
 } // namespace
 
 std::string ImportProblem::text() const {
     std::string where = "line " + std::to_string(line);
     if (column > 0) where += ", column " + std::to_string(column);
     if (!columnTitle.empty()) where += " (" + columnTitle + ")";
-    return visibleName(where + ": " + message);
+    return visibleEscapes(where + ": " + message);
 }
 
 std::vector<std::string> CaseImport::problemTexts() const {

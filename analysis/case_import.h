@@ -7,9 +7,10 @@
 //                                                     others are ignored
 //
 // Fields follow RFC 4180 (quotes doubled, commas and line ends inside quotes), lines end in
-// CR LF or LF, a UTF-8 byte order mark is skipped. Each input value is checked as if typed into
-// its box with a period as the decimal separator ("3.5"); the position is what that check
-// gives. Problems carry the line and column where they stand:
+// CR LF or LF (a CR alone is refused), a UTF-8 byte order mark is skipped at the very start and
+// refused anywhere else; a name with a control character is refused. Each input value is checked as
+// if typed into its box with a period as the decimal separator ("3.5"); the position is what that
+// check gives. Problems carry the line and column where they stand:
 //
 //   line 4, column 6 (ADG): '3,5' is not a valid floating point value
 
@@ -29,7 +30,8 @@ struct ImportProblem {
     std::size_t column;      // from 1; 0 when the problem is the whole line
     std::string columnTitle; // the header's title of that column, when known
     std::string message;
-    // "line 4, column 6 (ADG): message", control characters shown as U+FFFD.
+    // "line 4, column 6 (ADG): message", control characters and bytes that are not UTF-8
+    // shown as escapes ("\x07", "\xFF").
     std::string text() const;
 };
 

@@ -20,6 +20,11 @@ CaseFile::~CaseFile() {
 
 CaseStore& CaseFile::store() {
     if (store_.isOpen()) return store_;
+    return open();
+}
+
+CaseStore& CaseFile::open() {
+    lock_.reset();
     try {
         store_.openCaseFile(access_);
     } catch (const EInOutError& error) {

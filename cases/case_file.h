@@ -26,6 +26,11 @@ class CaseFile {
     // Opens the file when it is not open yet. A file opened for reading only that does not
     // exist fails with "no case file at PATH" (code 2).
     CaseStore& store();
+    // Opens the file anew, closing it first when it is open (a window showing its case list).
+    CaseStore& open();
+    // The store as it is, open or not: its operations fail with "I/O error 103" when it is not
+    // (a window acting on the list it showed, after the opening failed).
+    CaseStore& current() { return store_; }
     const std::string& path() const { return path_; }
     // Lets go of the lock and closes the file, when it was opened.
     void close();

@@ -295,7 +295,8 @@ void CaseStore::openCaseFile(CaseFileAccess access) {
         const struct stat byFd = statOf(fd);
         if (byPath.st_dev != byFd.st_dev || byPath.st_ino != byFd.st_ino)
             throw ioErrorFromErrno(ENOENT); // replaced while it was being opened
-        journalPath_ = std::string(real) + "-journal";
+        realPath_ = real;
+        journalPath_ = realPath_ + "-journal";
         fd_ = fd;
         opened.fd = -1;
         writable_ = mode == O_RDWR;
@@ -631,10 +632,27 @@ bool CaseStore::acquire(LockMode mode) {
     held_ = mode == LockMode::shared ? Held::shared : Held::exclusive;
     if (!journalPresent()) return true;
     try {
-        if (held_ == Held::shared && writable_) {
+        // Opened for reading only by a user who may write: the journal is played back all the
+        // same, through a second opening of the same file.
+        if (!writable_) {
+            const int rw = openRetrying(realPath_.c_str(), O_RDWR | O_CLOEXEC);
+            if (rw >= 0) {
+                const struct stat opened = statOf(rw);
+                const struct stat current = statOf(fd_);
+                if (opened.st_dev == current.st_dev && opened.st_ino == current.st_ino) {
+                    release();
+                    ::close(fd_);
+                    fd_ = rw;
+                    writable_ = true;
+                } else {
+                    ::close(rw);
+                }
+            }
+        }
+        if (held_ != Held::exclusive && writable_) {
             // Waiting for the exclusive lock while holding the shared one could deadlock with
             // another reader doing the same; let go first.
-            release();
+            if (held_ != Held::none) release();
             lockWritersFirst(F_WRLCK);
             held_ = Held::exclusive;
         }
@@ -717,7 +735,14 @@ void copyBytes(int from, int to, off_t size) {
 std::unique_ptr<CaseStore> CaseStore::snapshot(const std::string& folder) {
     return named([&] {
         const Lock lock(*this, LockMode::shared);
-        Descriptor copy(unnamedFile(folder));
+        int unnamed = -1;
+        try {
+            unnamed = unnamedFile(folder);
+        } catch (EInOutError& error) {
+            error.placeIfUnset("the temporary folder " + folder);
+            throw;
+        }
+        Descriptor copy(unnamed);
         copyBytes(fd_, copy.fd, offsetOf(recordCount()));
         auto taken = std::make_unique<CaseStore>(Private{}, copy.fd, path_);
         copy.fd = -1;

@@ -193,7 +193,8 @@ class CaseStore {
     enum class Held { none, shared, exclusive };
 
     std::string path_;
-    std::string journalPath_; // beside the real file, set when it is opened
+    std::string realPath_;    // the file's path without links, set when it is opened
+    std::string journalPath_; // beside the real file
     CaseFileWait wait_;
     bool writable_ = false;
     bool private_ = false; // a snapshot: no lock, no journal

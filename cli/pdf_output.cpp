@@ -2,8 +2,10 @@
 
 #include "cli/pdf_plugin.h"
 
+#include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -99,41 +102,86 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// A removal that also runs when a step throws.
+// The file being drawn. Unnamed (O_TMPFILE) where the file system allows it, drawn into through
+// its /proc name: nothing is left of it when the program is stopped, by SIGKILL too, before it
+// is linked in at the end. Elsewhere a named one from a mkstemp template, removed on the way out.
 class TempFile {
   public:
-    explicit TempFile(std::string path) : path_(std::move(path)) {}
+    TempFile(int fd, std::string path, bool named)
+        : fd_(fd), path_(std::move(path)), named_(named) {}
     ~TempFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
+        if (named_) ::unlink(path_.c_str());
+        ::close(fd_);
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
+    // Where the drawing goes.
     const std::string& path() const { return path_; }
-    void release() { path_.clear(); }
+    int fd() const { return fd_; }
+
+    // Gives the finished file the name `target`, replacing what was there in one rename. An
+    // unnamed file gets a temporary name first, SIGINT and SIGTERM held off until it is renamed.
+    bool publish(const fs::path& target, std::string& error) {
+        if (named_) {
+            if (::rename(path_.c_str(), target.c_str()) != 0) return failed(error, errno);
+            named_ = false;
+            return true;
+        }
+        sigset_t stops, before;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+        std::string name;
+        int linked = -1;
+        for (int n = 0; n < 100 && linked != 0; ++n) {
+            name = templateBeside(target);
+            name.replace(name.size() - 6, 6, std::to_string(::getpid()) + "-" + std::to_string(n));
+            linked = ::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno != EEXIST) break;
+        }
+        const int linkError = errno;
+        bool ok = linked == 0 && ::rename(name.c_str(), target.c_str()) == 0;
+        const int renameError = errno;
+        if (linked == 0 && !ok) ::unlink(name.c_str());
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (!ok) return failed(error, linked == 0 ? renameError : linkError);
+        return true;
+    }
+
+    static std::string templateBeside(const fs::path& target) {
+        fs::path dir = target.parent_path();
+        if (dir.empty()) dir = ".";
+        std::string name(1, '.'); // appended: "." + std::string trips GCC 12's -Wrestrict at -O3
+        name += target.filename().string();
+        name += ".XXXXXX";
+        return (dir / name).string();
+    }
 
   private:
+    static bool failed(std::string& error, int code) {
+        error = systemError("cannot replace the file", code);
+        return false;
+    }
+
+    int fd_;
     std::string path_;
+    bool named_;
 };
 
-// Creates an empty temporary file from a mkstemp template; the file is left for Qt to open.
-std::optional<TempFile> makeTemp(std::string pattern, std::string& error) {
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = systemError(
-            "cannot create a file in '" + fs::path(pattern).parent_path().string() + "'", errno);
-        return std::nullopt;
+// A temporary file in `dir`; the named fallback is `dir/name` with a mkstemp suffix.
+std::unique_ptr<TempFile> makeTemp(const fs::path& dir, const std::string& name,
+                                   std::string& error) {
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return std::make_unique<TempFile>(fd, "/proc/self/fd/" + std::to_string(fd), false);
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        std::string pattern = (dir / name).string();
+        if (const int named = ::mkostemp(pattern.data(), O_CLOEXEC); named >= 0)
+            return std::make_unique<TempFile>(named, pattern, true);
     }
-    ::close(fd);
-    return std::optional<TempFile>(std::in_place, pattern);
-}
-
-std::string templateBeside(const fs::path& target) {
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string name(1, '.'); // appended: "." + std::string trips GCC 12's -Wrestrict at -O3
-    name += target.filename().string();
-    name += ".XXXXXX";
-    return (dir / name).string();
+    error = systemError("cannot create a file in '" + dir.string() + "'", errno);
+    return nullptr;
 }
 
 // Draws into a temporary file and returns its bytes once they are a whole PDF.
@@ -159,29 +207,19 @@ mode_t newFileMode(const std::optional<fs::path>& existing) {
 // A regular file (or none yet): the finished file replaces the target in one rename.
 bool replaceRegular(VareltoWriteReportPdf draw, const fs::path& target, bool exists,
                     const std::vector<std::string>& lines, std::string& error) {
-    std::optional<TempFile> temp = makeTemp(templateBeside(target), error);
-    if (!temp) return false;
-    if (!drawChecked(draw, *temp, lines, error)) return false;
-    const int fd = ::open(temp->path().c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = systemError("cannot reopen " + temp->path(), errno);
-        return false;
-    }
-    const mode_t mode = newFileMode(exists ? std::optional<fs::path>(target) : std::nullopt);
-    const bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const int syncError = errno;
-    if (::close(fd) != 0 || !synced) {
-        error = systemError("cannot write the file", synced ? errno : syncError);
-        return false;
-    }
-    if (::rename(temp->path().c_str(), target.c_str()) != 0) {
-        error = systemError("cannot replace the file", errno);
-        return false;
-    }
-    temp->release();
-    // The new name on disk too; a folder that cannot be synced loses nothing already written.
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
+    const std::unique_ptr<TempFile> temp =
+        makeTemp(dir, fs::path(TempFile::templateBeside(target)).filename().string(), error);
+    if (!temp) return false;
+    if (!drawChecked(draw, *temp, lines, error)) return false;
+    const mode_t mode = newFileMode(exists ? std::optional<fs::path>(target) : std::nullopt);
+    if (::fchmod(temp->fd(), mode) != 0 || ::fsync(temp->fd()) != 0) {
+        error = systemError("cannot write the file", errno);
+        return false;
+    }
+    if (!temp->publish(target, error)) return false;
+    // The new name on disk too; a folder that cannot be synced loses nothing already written.
     if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -195,7 +233,7 @@ bool copyIntoSpecial(VareltoWriteReportPdf draw, const fs::path& target,
                      const std::vector<std::string>& lines, std::string& error) {
     const char* tmpdir = std::getenv("TMPDIR");
     const fs::path base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-    std::optional<TempFile> temp = makeTemp((base / "varelto-pdf.XXXXXX").string(), error);
+    const std::unique_ptr<TempFile> temp = makeTemp(base, "varelto-pdf.XXXXXX", error);
     if (!temp) return false;
     const std::optional<std::string> bytes = drawChecked(draw, *temp, lines, error);
     if (!bytes) return false;

@@ -2,9 +2,10 @@
 // The report page as a PDF file. The drawing lives in the PDF plugin (cli/pdf_plugin.h), loaded
 // on demand; this side makes the file appear whole or not at all:
 //   writeReportPdfFile("out/report.pdf", lines, error)
-// draws into "out/.report.pdf.XXXXXX", checks that the PDF is complete, syncs it and renames
-// it over "out/report.pdf". A target that is no regular file (/dev/stdout, a pipe) gets the
-// finished bytes copied into it instead.
+// draws into an unnamed file in "out" (where the file system has none, "out/.report.pdf.XXXXXX"),
+// checks that the PDF is complete, syncs it, and links it in over "out/report.pdf" with one
+// rename: a program stopped at any moment leaves no temporary file to see. A target that is no
+// regular file (/dev/stdout, a pipe) gets the finished bytes copied into it instead.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
-// The Files panel: OPEN, SAVE, DELETE and CLOSE over the case file. Each click that reads or
-// writes the file opens it, does its one operation and closes it; store errors are not caught
-// here.
+// The Files panel: OPEN, SAVE, DELETE and CLOSE over the case file. The file is opened each
+// time the panel is shown and closed after one action; store errors are not caught here.
 
 #include "ui/case_names.h"
 #include "ui/main_window.h"
@@ -96,13 +95,11 @@ void MainWindow::onFilesClicked() {
             remove->refresh();
         }
     } const refresh{openNames_, deleteNames_};
-    CaseFile file = caseFile();
-    file.store().forEachCase(
+    caseFile_.open().forEachCase(
         [this](const CaseRecord& record) { caseNames_.add(record.nameBytes()); });
-    file.close();
 }
 
-CaseFile MainWindow::caseFile() {
+CaseFileWait MainWindow::caseFileWait() {
     CaseFileWait wait;
     wait.waiting = [this](bool first) {
         if (first)
@@ -112,7 +109,7 @@ CaseFile MainWindow::caseFile() {
         // Paints and timers only: no click reaches the window before this operation ends.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    return CaseFile(services_.caseFile, CaseFileAccess::createIfMissing, std::move(wait));
+    return wait;
 }
 
 void MainWindow::onOpenListChosen() {
@@ -121,14 +118,15 @@ void MainWindow::onOpenListChosen() {
 }
 
 void MainWindow::openCaseNamed(const std::string& name) {
+    caseFile_.open(); // as showing the Files panel opens it
     loadCasesNamed(name);
     filesPanel_->hide(); // the focus stays where the user chose the case
 }
 
 void MainWindow::loadCasesNamed(const std::string& name) {
-    CaseFile file = caseFile();
-    file.store().forEachCaseNamed(name, [this](const CaseRecord& record) { loadCase(record); });
-    file.close();
+    caseFile_.current().forEachCaseNamed(name,
+                                         [this](const CaseRecord& record) { loadCase(record); });
+    caseFile_.close();
 }
 
 void MainWindow::loadCase(const CaseRecord& record) {
@@ -154,9 +152,8 @@ void MainWindow::onSaveClicked() {
         return;
     }
     const CaseRecord record = captureCase();
-    CaseFile file = caseFile();
-    file.store().appendCase(record);
-    file.close();
+    caseFile_.current().appendCase(record);
+    caseFile_.close();
     hideFilesPanel();
 }
 
@@ -165,9 +162,8 @@ void MainWindow::onPleaseNameClicked() {
 }
 
 void MainWindow::onDeleteListChosen() {
-    CaseFile file = caseFile();
-    file.store().deleteFirstCaseNamed(selectedName(deleteList_));
-    file.close();
+    caseFile_.current().deleteFirstCaseNamed(selectedName(deleteList_));
+    caseFile_.close();
     hideFilesPanel();
 }
 

@@ -80,7 +80,8 @@ const ControlRow& headingOver(const ControlRow& result) {
 } // namespace
 
 MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget* parent)
-    : QWidget(parent), fmt_(fmt), services_(std::move(services)) {
+    : QWidget(parent), fmt_(fmt), services_(std::move(services)),
+      caseFile_(services_.caseFile, CaseFileAccess::createIfMissing, caseFileWait()) {
     const ControlRow& self = row(Control::form);
     setObjectName(self.name);
     setWindowTitle(self.caption);

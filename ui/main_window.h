@@ -122,13 +122,13 @@ class MainWindow : public QWidget, public Dispatcher {
     QListView* caseList(Control control, CaseNameModel* model, void (MainWindow::*handler)());
     std::string selectedName(QListView* list) const;
     void hideFilesPanel();
-    void loadCasesNamed(const std::string& name);
-    // The case file for one click's operation; a wait for another program is told in the
-    // message area, the window repainting meanwhile.
-    CaseFile caseFile();
+    void loadCasesNamed(const std::string& name); // the store open; closes it
+    // A wait for another program is told in the message area, the window repainting meanwhile.
+    CaseFileWait caseFileWait();
 
     LocaleFormat fmt_;
     WindowServices services_;
+    CaseFile caseFile_; // opened when the Files panel shows, closed after its one action
     int recalcCount_ = 0;
 
     std::array<Spinner*, kInputCount> spinners_{};

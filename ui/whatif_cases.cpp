@@ -178,9 +178,9 @@ void WhatIfPane::refreshCases() {
     QString note;
     if (file.exists()) {
         try {
-            CaseFile caseFile(casePath_, CaseFileAccess::readOnly);
-            summaries = caseSummaries(caseFile.store(), fmt_);
-            caseFile.close();
+            CaseFile cases(casePath_, CaseFileAccess::readOnly);
+            summaries = caseSummaries(cases.store(), fmt_);
+            cases.close();
         } catch (const std::exception& e) {
             note = QString("The case file cannot be read: %1").arg(QString::fromUtf8(e.what()));
         }

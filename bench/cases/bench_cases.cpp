@@ -1,5 +1,5 @@
 // A case file of 100,000 records (10 MB): listing and opening one case are one pass each;
-// deleting the first record moves all the others.
+// deleting the first record moves all the others. Export's copy is timed on 10^6 records.
 #include "cases/case_store.h"
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -90,6 +91,26 @@ void BM_DeleteFirstRecord(benchmark::State& state) {
     writeBigFile();
 }
 BENCHMARK(BM_DeleteFirstRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What export copies under the shared lock before it writes a row: 10^6 records (100 MB) into
+// an unnamed file in the temporary folder.
+void BM_SnapshotOfAMillionRecords(benchmark::State& state) {
+    {
+        std::ifstream in("varelto.dat", std::ios::binary);
+        const std::string tenth(std::istreambuf_iterator<char>(in), {});
+        std::ofstream out("million.dat", std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 10; ++i)
+            out << tenth;
+    }
+    CaseStore store("million.dat");
+    store.openCaseFile();
+    const std::string temporary = fs::temp_directory_path().string();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.snapshot(temporary));
+    store.closeCaseFile();
+    fs::remove("million.dat");
+}
+BENCHMARK(BM_SnapshotOfAMillionRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

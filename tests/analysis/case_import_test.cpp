@@ -43,27 +43,11 @@ class CaseImportTest : public ::testing::Test {
     fs::path dir_;
 };
 
-// Characters a name may hold that CSV or the 8-bit set make awkward: separators, quotes, line
-// ends, a NUL, controls, Windows-1252 letters and its undefined byte 0x81 (as U+0081).
+// Characters a name may hold that CSV or the 8-bit set make awkward: separators, quotes,
+// Windows-1252 letters. (Names with control characters are refused.)
 std::string randomName(std::mt19937& random) {
-    static const std::vector<std::string> pieces = {"a",
-                                                    "Z",
-                                                    "7",
-                                                    " ",
-                                                    ",",
-                                                    "\"",
-                                                    "\r\n",
-                                                    "\n",
-                                                    "\r",
-                                                    std::string(1, '\0'),
-                                                    "\x01",
-                                                    "\xC3\xA9",
-                                                    "\xE2\x82\xAC",
-                                                    "\xC2\x81",
-                                                    "\xC3\xBF",
-                                                    "'",
-                                                    ";",
-                                                    "\t"};
+    static const std::vector<std::string> pieces = {
+        "a", "Z", "7", " ", ",", "\"", "\xC3\xA9", "\xE2\x82\xAC", "\xC3\xBF", "'", ";"};
     std::string name;
     const int length = 1 + static_cast<int>(random() % 30);
     for (int i = 0; i < length; ++i)
@@ -159,10 +143,10 @@ TEST_F(CaseImportTest, AcceptsWhatSpreadsheetsWriteAndPositionsAreTheBoxsChecks)
          "6.75,5,0,75,82,12,5.25,0.5,1,7.6,3,1120,700,0,120,Default Screen\r\n",
          {"Default Screen"},
          {2}},
-        {"quoted name over two lines, blank lines skipped",
-         CsvFile(header).row("\"Two\r\nlines \"\"here\"\"\"").raw("\r\n\r\n").row("After").text(),
-         {"Two\r\nlines \"here\"", "After"},
-         {2, 6}},
+        {"quoted name, blank lines skipped",
+         CsvFile(header).row("\"Two, \"\"here\"\"\"").raw("\r\n\n").row("After").text(),
+         {"Two, \"here\"", "After"},
+         {2, 5}},
     };
     for (const AcceptRow& row : rows) {
         SCOPED_TRACE(row.label);
@@ -236,10 +220,27 @@ TEST_F(CaseImportTest, AnyProblemRefusesTheWholeFileSayingWhere) {
          {"line 3, column 1: a quote inside a field that does not begin with one"}},
         {"a problem after a name over three lines",
          CsvFile(good).row("\"a\nb\r\nc\"").row("Late", {{InputId::ADG, "0"}}).text(),
-         {"line 6, column 6 (ADG): " + adg}},
+         {"line 3, column 1 (name): a control character in the name",
+          "line 6, column 6 (ADG): " + adg}},
         {"a control character in the text",
          CsvFile(good).row("X", {{InputId::Vet, "\"5\n\""}}).text(),
-         {"line 3, column 15 (Vet): '5\xEF\xBF\xBD' is not a valid floating point value"}},
+         {"line 3, column 15 (Vet): '5\\x0A' is not a valid floating point value"}},
+        {"bytes that are not UTF-8, and a C1 control",
+         CsvFile(good).row("X", {{InputId::Vet, "5\xFF\xC2\x85"}}).text(),
+         {"line 3, column 15 (Vet): '5\\xFF\\u0085' is not a valid floating point value"}},
+        {"a NUL in a name",
+         CsvFile(good).row(std::string("Nu\0l", 4)).text(),
+         {"line 3, column 1 (name): a control character in the name"}},
+        {"a byte order mark after the start",
+         CsvFile(good).row("\xEF\xBB\xBFMarked").text(),
+         {"line 3, column 1 (name): a byte order mark, which may stand only at the very start of "
+          "the file"}},
+        {"lines that end with CR alone",
+         "name,rationCharge,dayYard,BeginWt,EndWt,ADG,FeedCon,Shrink,Death,ProcCharge,Interest,"
+         "PurchPrice,SellPrice,PregCheck,Vet,Haul,HaulS,Misc\rA,120,0,700,1120,3,7.6,1,0.5,5.25,"
+         "12,82,75,0,5,6.75,0,2\r",
+         {"line 1: a line ends with CR alone (lines end with CR LF or LF)",
+          "line 2: a line ends with CR alone (lines end with CR LF or LF)"}},
         {"nothing at all", "", {"line 1: no header line"}},
     };
     for (const RefuseRow& row : rows) {

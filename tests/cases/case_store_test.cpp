@@ -537,8 +537,7 @@ TEST_F(CaseStoreTest, AWaitingWriterGoesBeforeNewReaders) {
     EXPECT_EQ(late.listCaseNames(), (std::vector<std::string>{"A", "B"}));
 }
 
-// Reading needs no write access and creates nothing; a journal waiting to be played back is
-// left to a user who may write.
+// Reading needs no write access and creates nothing.
 TEST_F(CaseStoreTest, OpeningForReadingOnly) {
     CaseStore store;
     EXPECT_IO_ERROR(store.openCaseFile(CaseFileAccess::readOnly), 2, "File not found");
@@ -552,16 +551,11 @@ TEST_F(CaseStoreTest, OpeningForReadingOnly) {
     EXPECT_THROW(store.appendCase(usedRecord("C", 3)), EInOutError);
     EXPECT_EQ(fileBytes(), before);
 
+    // A user who may write plays a journal back (here: drops one cut short) all the same; one
+    // who may not is told, as the command line's tests show.
     std::ofstream("varelto.dat-journal") << "an unfinished change";
-    try {
-        store.listCaseNames();
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError& e) {
-        const std::string what = e.what();
-        EXPECT_NE(what.find("varelto.dat has an unfinished change in"), std::string::npos) << what;
-        EXPECT_NE(what.find("varelto.dat-journal"), std::string::npos) << what;
-    }
-    EXPECT_TRUE(fs::exists("varelto.dat-journal"));
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(fs::exists("varelto.dat-journal"));
     EXPECT_EQ(fileBytes(), before);
 }
 

@@ -11,14 +11,15 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -44,11 +45,13 @@ using testing_support::commandOutput;
 class CliBinary : public testing::ScratchDir {
   protected:
     // Runs the program in the scratch directory with a clean locale environment.
-    Outcome run(const std::vector<std::string>& args, const std::string& lang = "C") const {
+    // With `asNobody`, the program runs as the user "nobody" (the test runs as root).
+    Outcome run(const std::vector<std::string>& args, const std::string& lang = "C",
+                bool asNobody = false) const {
         std::string command =
             "cd " + shellQuoted(dir().string()) +
             " && env -u LC_ALL -u LC_MONETARY -u LC_NUMERIC -u LC_TIME LANG=" + lang + " " +
-            VARELTO_CLI;
+            (asNobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") + VARELTO_CLI;
         // Appended piece by piece: " " + std::string trips GCC 12's -Wrestrict at -O3.
         for (const std::string& arg : args) {
             command += ' ';
@@ -91,9 +94,14 @@ TEST_F(CliBinary, ExitStatusesAndStreams) {
         {{"report", "--set", "SellPrice=x"}, 2, 0, "'x' is not a valid floating point value.\n"},
         {{"save", ""}, 2, 0, "Please enter a name\n"},
         {{"report", "--pos", "EndWt=0"}, 3, 0, "Floating point division by zero.\n"},
+        {{"save", "First"}, 0, 0, ""},
         {{"report", "--case", "Nobody"}, 1, 0, "No case named 'Nobody' in varelto.dat\n"},
         {{"delete", "Nobody"}, 1, 0, "No case named 'Nobody' in varelto.dat\n"},
-        {{"list", "--file", "missing/varelto.dat"}, 1, 0, "File not found.\n"},
+        {{"list", "--file", "missing/varelto.dat"}, 1, 0, "no case file at missing/varelto.dat.\n"},
+        {{"save", "A", "--file", "missing/varelto.dat"},
+         1,
+         0,
+         "missing/varelto.dat: File not found.\n"},
         {{"save", "A name of thirty-one characters"},
          0,
          0,
@@ -112,9 +120,99 @@ TEST_F(CliBinary, ExitStatusesAndStreams) {
     }
 }
 
+// Commands that only read (or delete) need the file and create none; save and import create it.
+TEST_F(CliBinary, ReadingCommandsNeedTheFileAndCreateNone) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"list"},
+        {"export"},
+        {"compare"},
+        {"report", "--case", "A"},
+        {"solve", "--case", "A"},
+        {"grid", "--case", "A", "--rows", "ADG=2:3:1", "--cols", "EndWt=1000:1100:100"},
+        {"delete", "A"},
+    };
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args[0]);
+        args.insert(args.end(), {"--file", "typo.dat"});
+        const Outcome result = run(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "no case file at typo.dat.\n");
+        EXPECT_FALSE(std::filesystem::exists(path("typo.dat")));
+    }
+    EXPECT_EQ(run({"save", "A", "--file", "typo.dat"}).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(path("typo.dat")), 100u);
+}
+
+// A name matches in its stored form; a deletion by a name that differs from it says so.
+TEST_F(CliBinary, DeletingByANameStoredOtherwiseSaysWhichCaseWent) {
+    ASSERT_EQ(run({"save", "Steer\xF0\x9F\x90\x84"}, "C.UTF-8").status, 0);
+    const Outcome deleted = run({"delete", "Steer\xF0\x9F\x98\x80"}, "C.UTF-8");
+    EXPECT_EQ(deleted.status, 0);
+    EXPECT_EQ(deleted.err, "Deleted the case stored as 'Steer?': a name keeps its first 30 "
+                           "characters, and characters outside Windows-1252 are stored as '?'\n");
+    EXPECT_EQ(run({"save", "Steer"}).status, 0);
+    EXPECT_EQ(run({"delete", "Steer"}).err, "") << "the name as given: nothing to tell";
+}
+
+// Another program's lock: after a second the wait is told on stderr, naming the file.
+TEST_F(CliBinary, AWaitForAnotherProgramIsTold) {
+    ASSERT_EQ(run({"save", "A"}).status, 0);
+    const int fd = ::open(path("varelto.dat").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    std::thread other([fd] {
+        ::usleep(1'600'000);
+        ::close(fd);
+    });
+    const Outcome saved = run({"save", "B"});
+    other.join();
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.err, "varelto.dat: waiting for another program that is using it\n");
+    EXPECT_EQ(run({"list"}).out, "A\nB\n");
+}
+
+// Another user's file that this user may only read: the commands that only read work; what
+// fails names the file, or the folder when it is the folder that refuses.
+TEST_F(CliBinary, ReadingNeedsNoWriteAccess) {
+    if (::geteuid() != 0 ||
+        std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the program as another user";
+    namespace fs = std::filesystem;
+    fs::permissions(dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(run({"save", "A"}).status, 0);
+    ASSERT_EQ(run({"save", "B"}).status, 0);
+    fs::permissions(path("varelto.dat"), fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::group_read | fs::perms::others_read);
+    const std::string before = readFile(path("varelto.dat"));
+    EXPECT_EQ(run({"list"}, "C", true).out, "A\nB\n");
+    EXPECT_EQ(lineCount(run({"export"}, "C", true).out), 3u);
+    EXPECT_EQ(run({"compare", "--format", "csv"}, "C", true).status, 0);
+    EXPECT_EQ(run({"report", "--case", "B"}, "C", true).status, 0);
+
+    const Outcome save = run({"save", "C"}, "C", true);
+    EXPECT_EQ(save.status, 1);
+    EXPECT_EQ(save.err, "varelto.dat: File access denied.\n");
+    const Outcome create = run({"save", "C", "--file", "new.dat"}, "C", true);
+    EXPECT_EQ(create.status, 1);
+    EXPECT_EQ(create.err, "the folder . (creating new.dat): File access denied.\n");
+    EXPECT_EQ(readFile(path("varelto.dat")), before);
+
+    // A journal to play back needs a user who may write: it is named, with the file.
+    std::ofstream(path("varelto.dat-journal")) << "an unfinished change";
+    const Outcome list = run({"list"}, "C", true);
+    EXPECT_EQ(list.status, 1);
+    EXPECT_NE(
+        list.err.find("varelto.dat has an unfinished change in " + path("varelto.dat-journal")),
+        std::string::npos)
+        << list.err;
+    EXPECT_EQ(readFile(path("varelto.dat")), before);
+}
+
 TEST_F(CliBinary, CasesLiveInTheWorkingDirectory) {
-    ASSERT_EQ(run({"list"}).out, ""); // opening creates the empty file, as the window does
-    EXPECT_EQ(std::filesystem::file_size(path("varelto.dat")), 0u);
     EXPECT_EQ(run({"save", "Steers", "--set", "ADG=3.5"}).status, 0);
     EXPECT_EQ(run({"save", "Heifers"}).status, 0);
     EXPECT_EQ(std::filesystem::file_size(path("varelto.dat")), 200u);
@@ -158,7 +256,8 @@ TEST_F(CliBinary, LatinOneLocaleTypesAndReadsItsOwnBytes) {
     const Outcome saved = run({"save", "caf\xE9"}, latin1);
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.err, "");
-    EXPECT_EQ(readFile(path("varelto.dat")).substr(0, 5), "\x04" "caf\xE9");
+    EXPECT_EQ(readFile(path("varelto.dat")).substr(0, 5), "\x04"
+                                                          "caf\xE9");
     EXPECT_EQ(run({"list"}, latin1).out, "caf\xE9\n");
     EXPECT_EQ(run({"list"}, "C.UTF-8").out, "café\n");
     EXPECT_NE(run({"report", "--case", "caf\xE9"}, latin1).out.find("\ncaf\xE9\n"),
@@ -201,14 +300,21 @@ TEST_F(CliBinary, FailedOutputIsToldWithItsOwnStatus) {
     EXPECT_EQ(readFile(path("stderr.txt")), "varelto-cli: cannot write the output: Broken pipe\n");
 }
 
-// An export whose reader has stopped reading (export | less) keeps no save waiting: the file's
-// lock is held while records are read, not while rows wait to be written.
-TEST_F(CliBinary, AStalledExportKeepsNoSaveWaiting) {
+std::string recordName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "R%06d", i);
+    return name;
+}
+
+// An export whose reader has stopped reading (export | less) keeps no save or deletion
+// waiting, and is the file as it was when the export began.
+TEST_F(CliBinary, AStalledExportKeepsNoSaveWaitingAndIsOneStateOfTheFile) {
     {
         std::ofstream file(path("varelto.dat"), std::ios::binary);
-        const CaseRecord record = makeCaseRecord("Steers", defaultCase().inputs);
-        for (int i = 0; i < 5000; ++i) // far more rows than a pipe holds
+        for (int i = 0; i < 5000; ++i) { // far more rows than a pipe holds
+            const CaseRecord record = makeCaseRecord(recordName(i), defaultCase().inputs);
             file.write(reinterpret_cast<const char*>(record.bytes.data()), kRecordSize);
+        }
     }
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
@@ -236,16 +342,31 @@ TEST_F(CliBinary, AStalledExportKeepsNoSaveWaiting) {
                       " save Heifers 2>&1",
                   &status);
     EXPECT_EQ(status, 0) << "the save waited for the stalled export";
+    commandOutput("cd " + shellQuoted(dir().string()) + " && timeout 30 " + VARELTO_CLI +
+                      " delete R000005 2>&1",
+                  &status);
+    EXPECT_EQ(status, 0) << "the deletion waited for the stalled export";
 
     FILE* rows = ::fdopen(pipeFds[0], "r");
+    std::string exported;
     std::array<char, 65536> buffer{};
-    while (std::fread(buffer.data(), 1, buffer.size(), rows) > 0) {
-    }
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), rows)) > 0;)
+        exported.append(buffer.data(), n);
     std::fclose(rows);
     int exportStatus = 0;
     ::waitpid(exporter, &exportStatus, 0);
     EXPECT_TRUE(WIFEXITED(exportStatus) && WEXITSTATUS(exportStatus) == 0);
-    EXPECT_EQ(std::filesystem::file_size(path("varelto.dat")), 5001u * kRecordSize);
+    EXPECT_EQ(std::filesystem::file_size(path("varelto.dat")), 5000u * kRecordSize);
+    // Every record as it was at the start, in order; neither the save nor the deletion.
+    std::istringstream lines(exported);
+    std::string line;
+    std::getline(lines, line); // the header
+    int expected = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_EQ(line.substr(0, line.find(',')), recordName(expected)) << "row " << expected;
+        ++expected;
+    }
+    EXPECT_EQ(expected, 5000);
 }
 
 TEST_F(CliBinary, PdfHoldsTheReportLines) {

@@ -48,7 +48,7 @@ std::string withField(const std::string& line, std::size_t index, const std::str
 TEST_F(CliImport, AnExportedFileComesBackByteForByte) {
     // Names a spreadsheet must quote, and letters of both character sets.
     const std::vector<std::string> names = {"Steers, spring", "The \"best\" lot",
-                                            "Caf\xC3\xA9 \xC3\xBF", "Two\r\nlines",
+                                            "Caf\xC3\xA9 \xC3\xBF", "Two, \"quoted\"",
                                             "Default Screen"};
     std::mt19937 random(1216);
     std::vector<CaseRecord> records;
@@ -82,6 +82,7 @@ TEST_F(CliImport, AnExportedFileComesBackByteForByte) {
 }
 
 TEST_F(CliImport, NamesAreStoredAsSaveStoresThemWithItsNotice) {
+    writeFile(path("none.dat"), "");
     const std::string header = callCli({"export", "--file", path("none.dat")}).out;
     appendRecords(path("one.dat"), {makeCaseRecord("X", defaultCase().inputs)});
     const std::string line =
@@ -104,6 +105,7 @@ TEST_F(CliImport, NamesAreStoredAsSaveStoresThemWithItsNotice) {
 }
 
 TEST_F(CliImport, ARefusedFileLeavesTheCaseFileAsItWas) {
+    writeFile(path("none.dat"), "");
     const std::string header = callCli({"export", "--file", path("none.dat")}).out;
     appendRecords(path("one.dat"), {makeCaseRecord("Good", defaultCase().inputs)});
     const std::string good =

@@ -348,18 +348,25 @@ TEST_F(CliCases, RefusalsLeaveTheFileAsItWas) {
 
 TEST_F(CliCases, StoreErrorsStopWithTheirMessage) {
     const std::string missingDir = path("no-such-dir/cases.dat");
-    for (const auto& args : std::vector<std::vector<std::string>>{{"list"},
-                                                                  {"save", "x"},
-                                                                  {"delete", "x"},
-                                                                  {"export"},
-                                                                  {"report", "--case", "x"},
-                                                                  {"compare"},
-                                                                  {"solve", "--case", "x"}}) {
-        std::vector<std::string> full = args;
+    const std::string noFile = "no case file at " + missingDir + ".\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"list"}, noFile},
+        {{"save", "x"}, missingDir + ": File not found.\n"},
+        {{"delete", "x"}, noFile},
+        {{"export"}, noFile},
+        {{"report", "--case", "x"}, noFile},
+        {{"compare"}, noFile},
+        {{"solve", "--case", "x"}, noFile},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> full = row.args;
         full.insert(full.end(), {"--file", missingDir});
         const Outcome result = call(full);
-        EXPECT_EQ(result.status, 1) << args[0];
-        EXPECT_EQ(result.err, "File not found.\n") << args[0];
+        EXPECT_EQ(result.status, 1) << row.args[0];
+        EXPECT_EQ(result.err, row.err) << row.args[0];
         EXPECT_EQ(result.out, "");
     }
 }
@@ -426,6 +433,7 @@ TEST_F(CliCases, ExportCsvAndJson) {
                     "'Broken' 120 None None None Floating point division by zero\n"
                     "'Lighter' 120 -1 None 71.07 None\n");
 
+    std::ofstream(path("empty.dat")).close();
     EXPECT_EQ(call({"export", "--format", "json", "--file", path("empty.dat")}).out, "[]\n");
 }
 
@@ -527,7 +535,8 @@ TEST_F(CliCases, FailedOutputHasItsOwnStatusAndMessage) {
     EXPECT_EQ(cli::run({"list", "--file", path("missing/cases.dat")}, out, err,
                        {usEnglish(), {2024, 3, 5}, ""}),
               1);
-    EXPECT_EQ(err.str(), "File not found.\nvarelto-cli: cannot write the output\n");
+    EXPECT_EQ(err.str(), "no case file at " + path("missing/cases.dat") +
+                             ".\nvarelto-cli: cannot write the output\n");
 }
 
 TEST(CliFormats, CsvFieldsAndJsonStrings) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -343,6 +344,7 @@ TEST_F(CliCompare, EveryCaseSideBySide) {
                          "               $90.51");
     EXPECT_EQ(lines[23], "Error                                                Floating point "
                          "division by zero");
+    std::ofstream(path("empty.dat")).close();
     const Outcome empty = callCli({"compare", "--file", path("empty.dat")});
     EXPECT_EQ(split(empty.out, "\n").size(), kInputCount + 6u); // the labels alone
     EXPECT_TRUE(empty.out.starts_with("Case\nrationCharge\n"));

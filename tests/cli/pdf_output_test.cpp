@@ -69,6 +69,22 @@ TEST_F(PdfOutput, ReplacesAnExistingFileWholeKeepingItsMode) {
     EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
 }
 
+// Stopped at any moment, by SIGTERM or SIGKILL, the program leaves no temporary file: the
+// report is the old one or the new one.
+TEST_F(PdfOutput, AStoppedReportLeavesNoTemporaryFile) {
+    const Outcome outcome = runScript(
+        "for d in 0.02 0.05 0.1 0.15 0.2 0.3 0.4 0.6; do for s in TERM KILL; do "
+        "$CLI report --pdf report.pdf 2>/dev/null & p=$!; sleep $d; kill -$s $p 2>/dev/null; "
+        "wait $p; done; done; true");
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    const std::vector<std::string> names = leftovers();
+    EXPECT_TRUE(names.empty() || names == std::vector<std::string>{"report.pdf"})
+        << names.size() << " names, the first " << names.front();
+    if (!names.empty()) {
+        EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir() / "report.pdf")));
+    }
+}
+
 TEST_F(PdfOutput, ThroughALinkTheLinkedFileIsReplaced) {
     writeFile(dir() / "real.pdf", "old");
     fs::create_symlink("real.pdf", dir() / "link.pdf");

@@ -12,6 +12,10 @@
 #include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -71,6 +75,33 @@ class FilesPanel : public WindowTest {
         }
     }
 };
+
+// Behind another program's lock the click waits; after a second the message area says so,
+// and the window goes on painting and running its timers until the lock is free.
+TEST_F(FilesPanel, AWaitForAnotherProgramIsToldInTheMessageArea) {
+    storeCases({{"Kept", defaultCase().inputs}});
+    const int fd = ::open(folder.casePath().c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    QStringList seen;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (messageShown()) seen = messageLines();
+        if (ticks == 30) ::close(fd); // about 1.5 s
+    });
+    timer.start(50);
+    click(Control::filesButton);
+    timer.stop();
+    EXPECT_GE(ticks, 20);
+    EXPECT_EQ(seen,
+              QStringList{"Waiting for another program that is using the case file " + casePath()});
+    EXPECT_EQ(items(openList()), (QStringList{"CLICK TO CLOSE", "Kept"}));
+    EXPECT_TRUE(errors.isEmpty());
+}
 
 TEST_F(FilesPanel, EmptyFileListsOnlyTheCloseItem) {
     click(Control::filesButton);
