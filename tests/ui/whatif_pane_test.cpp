@@ -582,8 +582,8 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     showTab(WhatIfPane::casesTab);
     EXPECT_EQ(names(), (QStringList{"Low", "High", "Mid"}));
     // Titles as the form names things, with units; the full caption in the tooltip.
-    EXPECT_EQ(table()->horizontalHeaderItem(3)->text(), "Net return\n$ per head");
-    EXPECT_TRUE(table()->horizontalHeaderItem(3)->toolTip().contains("Gross Returns Minus Costs"));
+    EXPECT_EQ(table()->horizontalHeaderItem(1)->text(), "Net return\n$ per head");
+    EXPECT_TRUE(table()->horizontalHeaderItem(1)->toolTip().contains("Gross Returns Minus Costs"));
     const int sellColumn = 6 + static_cast<int>(InputId::SellPrice);
     EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->text(), "Selling price\n$ per CWT");
     EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->toolTip(), "Selling price, $ per CWT");
@@ -593,12 +593,13 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     EXPECT_TRUE(frozen->isVisible());
     EXPECT_EQ(frozen->x(), table()->frameWidth());
     EXPECT_EQ(frozen->model()->index(0, 0).data().toString(), "Low");
+    EXPECT_EQ(table()->item(0, 0)->toolTip(), "Low");
     EXPECT_FALSE(frozen->isColumnHidden(0));
     EXPECT_TRUE(frozen->isColumnHidden(1));
-    EXPECT_EQ(table()->item(0, 3)->text(),
+    EXPECT_EQ(table()->item(0, 1)->text(),
               money(computeBudget(withSellPrice(7000), usEnglish()).value(OutputId::GretMV)));
 
-    table()->sortByColumn(3, Qt::DescendingOrder); // net return, a number not a text
+    table()->sortByColumn(1, Qt::DescendingOrder); // net return, a number not a text
     EXPECT_EQ(names(), (QStringList{"High", "Mid", "Low"}));
     table()->sortByColumn(0, Qt::AscendingOrder);
     EXPECT_EQ(names(), (QStringList{"High", "Low", "Mid"}));
