@@ -1,5 +1,7 @@
 #include "model/budget.h"
 
+#include "model/wide_sum.h"
+
 namespace varelto {
 
 namespace {
@@ -127,13 +129,12 @@ BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt)
     steps.set(OutputId::deathLoss, deathLoss);
 
     // The two marked sums, gross returns and the costs of the break-even selling price, are
-    // taken in long double (64-bit significand) and rounded to double once, at the end.
-    const auto gret =
-        static_cast<double>(static_cast<long double>(saleval) - purchCost - deathLoss);
+    // held with a 64-bit significand and rounded to double once, at the end.
+    const double gret = WideSum(saleval).add(-purchCost).add(-deathLoss).rounded();
     steps.set(OutputId::Gret, gret);
     steps.set(OutputId::GretMV, gret - tvc);
 
-    const auto costs = static_cast<double>(static_cast<long double>(tvc) + purchCost + deathLoss);
+    const double costs = WideSum(tvc).add(purchCost).add(deathLoss).rounded();
     double beSell = 0.0;
     if (!steps.divide(OutputId::BESell, costs, endWt, beSell)) return r;
     steps.set(OutputId::BESell, beSell * 100);

@@ -1,7 +1,8 @@
 #pragma once
 // The budget: seventeen positions and the locale in, fifteen results with their display texts
 // out. Each step is evaluated in a fixed order of double operations; the two marked sums
-// (gross returns, break-even selling price) are taken in long double and rounded once.
+// (gross returns, break-even selling price) are held with a 64-bit significand (WideSum) and
+// rounded once.
 // A failing step (division by a zero weight) stops the calculation: earlier steps keep their
 // values and texts, the failure names the step and its kind.
 

@@ -1,11 +1,11 @@
 #include "model/inputs.h"
 
-#include <charconv>
+#include "model/exact_decimal.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <system_error>
 
 namespace varelto {
 
@@ -157,11 +157,17 @@ constexpr bool tableHolds(bool (*rowHolds)(const InputDef&)) {
         if (!rowHolds(row)) return false;
     return true;
 }
-static_assert(tableHolds([](const InputDef& r) { return r.minPos <= r.designPos && r.designPos <= r.maxPos; }),
+static_assert(tableHolds([](const InputDef& r) {
+                  return r.minPos <= r.designPos && r.designPos <= r.maxPos;
+              }),
               "every design position lies in its spinner's range");
-static_assert(tableHolds([](const InputDef& r) { return r.minPos <= r.defaultPos && r.defaultPos <= r.maxPos; }),
+static_assert(tableHolds([](const InputDef& r) {
+                  return r.minPos <= r.defaultPos && r.defaultPos <= r.maxPos;
+              }),
               "every default position lies in its spinner's range");
-static_assert(tableHolds([](const InputDef& r) { return r.minPos <= r.emptyPos && r.emptyPos <= r.maxPos; }),
+static_assert(tableHolds([](const InputDef& r) {
+                  return r.minPos <= r.emptyPos && r.emptyPos <= r.maxPos;
+              }),
               "every emptied box shows a position of its range");
 static_assert(tableHolds([](const InputDef& r) {
                   return r.lowest * r.scale >= r.minPos && r.highest * r.scale == r.maxPos;
@@ -173,6 +179,8 @@ static_assert(tableHolds([](const InputDef& r) {
               "whole inputs show and calculate the position itself");
 static_assert(tableHolds([](const InputDef& r) { return r.largeStep == 1 && r.smallStep > 0; }),
               "steps as the spinners take them");
+static_assert(tableHolds([](const InputDef& r) { return r.scale >= 1 && r.scale <= 128; }),
+              "a typed value times its scale is exact in every long double (roundedPosition)");
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -246,6 +254,16 @@ std::string displayText(const InputDef& def, std::int32_t position, const Locale
     while (!decimals.empty() && decimals.back() == '0')
         decimals.pop_back();
     return text + fmt.decimalSeparator + decimals;
+}
+
+std::string shortCaption(const InputDef& def) {
+    std::string text;
+    for (char c : def.caption.substr(0, def.caption.find(','))) {
+        if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
+        text += c;
+    }
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }
 
 double shownValue(const InputDef& def, std::int32_t position) {
@@ -337,21 +355,8 @@ DecimalRead readDecimal(std::string_view text, std::string_view decimalSeparator
     if (leadExponent > 400) return {ReadStatus::overflow, 0.0};
     if (leadExponent < -400) return {ReadStatus::ok, zero};
 
-    // "-d.ddde<lead>", read by the locale-free, correctly rounding from_chars.
-    std::string ascii;
-    ascii.reserve(digits.size() + 16);
-    if (negative) ascii += '-';
-    ascii += digits[0];
-    if (digits.size() > 1) ascii.append(".").append(digits, 1);
-    ascii += 'e';
-    ascii += std::to_string(leadExponent);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    (void)end;
-    if (ec == std::errc::result_out_of_range)
-        return leadExponent > 0 ? DecimalRead{ReadStatus::overflow, 0.0}
-                                : DecimalRead{ReadStatus::ok, zero};
-    if (ec != std::errc{}) return notANumber;
+    const double value = fromDecimalDigits(negative, digits, lastExponent);
+    if (std::isinf(value)) return {ReadStatus::overflow, 0.0};
     return {ReadStatus::ok, value};
 }
 
@@ -396,7 +401,9 @@ WholeRead readWhole(std::string_view text) {
 
 namespace {
 
-// x * scale, formed exactly in long double (64-bit significand), rounded half to even.
+// x * scale, formed exactly in long double, rounded half to even. Exact on every toolchain: a
+// 53-bit significand times a scale of at most 128 (7 bits) needs at most 60 bits, within the
+// 64 of x86-64's long double and the 113 of WebAssembly's.
 std::int32_t roundedPosition(double x, int scale) {
     const long double product = static_cast<long double>(x) * scale;
     const long double below = std::floor(product);

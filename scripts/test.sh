@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window (offscreen), command line, end-to-end,
-# the Debian package; then the Release build with its unit, window and reference tests. Then the same unit
+# the Debian package; then the Release build with its unit, window and reference tests. Then the
+# engine built for WebAssembly with its tests under node; the same unit
 # and window tests under AddressSanitizer + UBSan, and a minute of fuzzing for each fuzz
 # target. VARELTO_QUICK=1 stops after the first stage (the two builds).
 set -eu
@@ -20,6 +21,13 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 ctest --preset release -j"$(nproc)"
 [ "${VARELTO_QUICK:-0}" = 1 ] && exit 0
+
+# The engine alone for WebAssembly (Debian's emscripten), its tests run under node.
+echo "== engine for WebAssembly (build-wasm)"
+emcmake cmake -S . -B build-wasm -DVARELTO_WITH_UI=OFF -DBUILD_TESTING=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build-wasm -j"$(nproc)"
+ctest --test-dir build-wasm --output-on-failure -j"$(nproc)"
 
 # Sanitizers: end-to-end and packaging tests are left out (they drive the installed program).
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"

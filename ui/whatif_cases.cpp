@@ -87,7 +87,7 @@ QWidget* WhatIfPane::buildCases() {
                            : caption + " on the form");
     }
     for (const InputDef& def : inputTable())
-        title(shortCaption(def) + '\n' + unitOf(def), qs(def.caption).simplified());
+        title(qs(shortCaption(def)) + '\n' + unitOf(def), qs(def.caption).simplified());
     cases_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cases_->setSelectionBehavior(QAbstractItemView::SelectRows);
     cases_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -168,7 +168,7 @@ TEST(Inputs, ReadDecimal) {
     EXPECT_TRUE(std::signbit(readDecimal("-.", ".").value));
 }
 
-// Random decimal texts read like the standard library's correctly rounding reader.
+// Random decimal texts read like the C library's correctly rounding reader.
 TEST(Inputs, ReadDecimalRoundsCorrectly) {
     std::mt19937_64 rng(11);
     const auto digits = [&](std::size_t count) {
@@ -187,8 +187,7 @@ TEST(Inputs, ReadDecimalRoundsCorrectly) {
             text += 'e';
             text += std::to_string(static_cast<int>(rng() % 61) - 30);
         }
-        double want = 0;
-        std::from_chars(text.data(), text.data() + text.size(), want);
+        const double want = std::strtod(text.c_str(), nullptr); // the test runs in the C locale
         const DecimalRead got = readDecimal(text, ".");
         ASSERT_EQ(got.status, ReadStatus::ok) << text;
         ASSERT_EQ(got.value, want) << text;

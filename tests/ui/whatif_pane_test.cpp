@@ -432,6 +432,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {TargetMode::perHead, -25.5, 1, 100}},
         TargetRow{"PerDay", "per-day", "0.1", 100, "100", {TargetMode::perDay, 0.1, 1, 100}},
         TargetRow{"Pen", "pen", "2500", 250, "100", {TargetMode::pen, 2500, 250, 100}},
+        TargetRow{"PenAsMoneyIsWritten",
+                  "pen",
+                  "$2,500.00",
+                  250,
+                  "100",
+                  {TargetMode::pen, 2500, 250, 100}},
         TargetRow{"RoeHalfEquity", "roe", "5", 100, "50", {TargetMode::roe, 5, 1, 50}},
         TargetRow{"AnnualRoe", "annual-roe", "12", 100, "40", {TargetMode::annualRoe, 12, 1, 40}},
         TargetRow{"NoPriceReachesIt",
@@ -453,6 +459,8 @@ TEST_F(WhatIf, TargetsSayWhatIsWrongInsteadOfLimits) {
     showTab(WhatIfPane::targetsTab);
     find<QLineEdit>("TargetAmount")->setText("12x");
     EXPECT_TRUE(text("TargetProblem").contains("'12x' is not a number"));
+    find<QLineEdit>("TargetAmount")->setText("1e3"); // money is not written with an exponent
+    EXPECT_TRUE(text("TargetProblem").contains("'1e3' is not a number"));
     EXPECT_EQ(text("Limit_PurchPrice"), "\u2014");
     find<QLineEdit>("TargetAmount")->setText("0");
     find<QComboBox>("TargetMode")->setCurrentIndex(3); // roe
