@@ -13,7 +13,7 @@ PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const Local
     const auto total = [&](PenTotal which, bool computed, double value) {
         if (computed)
             out.totals[static_cast<std::size_t>(which)] =
-                PenAmount{value * head, formatMoney(value * head, fmt)};
+                PenAmount{value * head, formatMoney(value * head, fmt, Padding::none)};
     };
     const auto has = [&](OutputId id) { return perHead.isComputed(id); };
     const auto value = [&](OutputId id) { return perHead.value(id); };
@@ -24,6 +24,10 @@ PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const Local
     total(PenTotal::capital, has(OutputId::purchCost) && has(OutputId::TVC),
           capitalPerHead(perHead));
     return out;
+}
+
+PenTotals penTotals(const BudgetInputs& inputs, std::int32_t head, const LocaleFormat& fmt) {
+    return penTotals(computeBudget(inputs, fmt), head, fmt);
 }
 
 } // namespace varelto

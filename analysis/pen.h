@@ -24,7 +24,7 @@ inline constexpr int kPenTotalCount = 5;
 
 struct PenAmount {
     double value = 0.0;
-    std::string text; // formatMoney of value
+    std::string text; // formatMoney of value, without padding
 };
 
 struct PenTotals {
@@ -39,5 +39,7 @@ struct PenTotals {
 };
 
 PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const LocaleFormat& fmt);
+// The same from the case's inputs.
+PenTotals penTotals(const BudgetInputs& inputs, std::int32_t head, const LocaleFormat& fmt);
 
 } // namespace varelto

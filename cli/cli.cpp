@@ -603,12 +603,6 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view text) {
     return read.value;
 }
 
-std::optional<double> parseAmount(std::string_view text, const LocaleFormat& fmt) {
-    const DecimalRead read = readDecimal(text, fmt.decimalSeparator);
-    if (read.status != ReadStatus::ok || !std::isfinite(read.value)) return std::nullopt;
-    return read.value;
-}
-
 namespace {
 
 // Arguments and text output are converted at this edge; inside, everything is UTF-8.

@@ -125,8 +125,6 @@ const std::vector<CommandDef>& commandTable();
 
 // A whole number in decimal, with an optional sign and nothing else: "+7", "-3".
 std::optional<std::int32_t> parseWholeNumber(std::string_view text);
-// A number as typed into a box, in the locale's writing: "-12,5" in German. Finite or none.
-std::optional<double> parseAmount(std::string_view text, const LocaleFormat& fmt);
 
 // The command handlers, one per row of the table.
 int reportCommand(const CommandContext& context);

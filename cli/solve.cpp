@@ -9,6 +9,7 @@
 
 #include "analysis/case_export.h"
 #include "analysis/limits.h"
+#include "analysis/target_text.h"
 #include "cli/cli_internal.h"
 
 #include <ostream>
@@ -38,7 +39,7 @@ TargetLine parseTarget(const CommandLine& line, const LocaleFormat& fmt) {
     TargetLine parsed;
     Target& target = parsed.target;
     if (const auto text = lastValue(line, "--target")) {
-        const std::optional<double> amount = parseAmount(*text, fmt);
+        const std::optional<double> amount = readAmount(*text, fmt, AmountKind::money);
         refuseValueUnless(amount.has_value(),
                           "--target wants an amount in your locale's number format, not '" + *text +
                               "'");
@@ -67,7 +68,7 @@ TargetLine parseTarget(const CommandLine& line, const LocaleFormat& fmt) {
     }
     if (equity) {
         refuseUnless(equityText.has_value(), "--mode " + modeName + " needs --equity PCT");
-        const std::optional<double> share = parseAmount(*equityText, fmt);
+        const std::optional<double> share = readAmount(*equityText, fmt, AmountKind::number);
         refuseValueUnless(share.has_value(),
                           "--equity wants a percentage in your locale's number format, not '" +
                               *equityText + "'");
@@ -91,58 +92,16 @@ std::string_view statusName(LimitStatus status) {
     return "";
 }
 
-std::string money(double value, const LocaleFormat& fmt) {
-    return withoutPadding(formatMoney(value, fmt));
-}
-
-// "a net return per head of at least $25.00", said for each mode.
-std::string targetWords(const TargetLine& parsed, const LocaleFormat& fmt) {
-    const Target& target = parsed.target;
-    const std::string amount = money(target.amount, fmt);
-    switch (target.mode) {
-    case TargetMode::perHead:
-        return "a net return per head of at least " + amount;
-    case TargetMode::perDay:
-        return "a net return per head of at least " + amount + " a day on feed";
-    case TargetMode::pen:
-        return "a net return of at least " + amount + " for a pen of " +
-               std::to_string(target.head) + " head";
-    case TargetMode::roe:
-        return "a return of at least " + parsed.amountText + " percent on an equity share of " +
-               parsed.equityText + " percent";
-    case TargetMode::annualRoe:
-        return "a return of at least " + parsed.amountText +
-               " percent a year on an equity share of " + parsed.equityText + " percent";
-    }
-    return "";
-}
-
 void writeText(const CurrentCase& current, const TargetLine& parsed, const Limits& limits,
                const LocaleFormat& fmt, std::ostream& out) {
     out << "Case: " << visibleName(current.label) << '\n'
-        << "Target: " << targetWords(parsed, fmt) << '\n'
+        << "Target: " << targetWords(parsed.target, parsed.amountText, parsed.equityText, fmt)
+        << '\n'
         << "Limits, the other inputs held:\n";
-    for (const Limit& limit : limits.limits) {
-        const InputDef& def = inputDef(limit.input);
-        const bool upward = limit.input != InputId::SellPrice;
-        const std::string bound = upward ? "at most " : "at least ";
-        out << "  " << def.caption << ": ";
-        switch (limit.status) {
-        case LimitStatus::ok:
-            out << bound << money(shownValue(def, limit.position), fmt) << '\n';
-            break;
-        case LimitStatus::always:
-            out << "any value meets the target, " << (upward ? "up to " : "down to ")
-                << money(shownValue(def, limit.position), fmt) << '\n';
-            break;
-        case LimitStatus::never:
-            out << "no value from " << money(shownValue(def, def.minPos), fmt) << " to "
-                << money(shownValue(def, def.maxPos), fmt) << " meets the target\n";
-            break;
-        }
-    }
-    out << "Paying more for the cattle also raises the interest charge, so the purchase price\n"
-           "limit for a net return of 0 lies below the break-even purchasing price.\n";
+    for (const Limit& limit : limits.limits)
+        out << "  " << inputDef(limit.input).caption << ": "
+            << limitText(limit, LimitWording::sentence, fmt) << '\n';
+    out << interestNote(current.inputs, fmt) << '\n';
 }
 
 void writeCsv(const Limits& limits, std::ostream& out) {

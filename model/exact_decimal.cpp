@@ -1,14 +1,17 @@
 #include "model/exact_decimal.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace varelto {
 
-// Why these are exact: C's printf with a precision and strtod round correctly from and to the
-// exact binary value, to nearest, ties to even (glibc and musl both do; the program never
-// changes the floating-point rounding mode).
+// Why these are exact: the usual magnitudes are rounded to 18 digits in integer arithmetic
+// (significantDigitsByIntegers, also much faster than printf). For the others, C's printf with
+// a precision and strtod round correctly from and to the exact binary value, to nearest, ties
+// to even (glibc and musl both do; the program never changes the floating-point rounding mode).
 //
 // Why they do not depend on the locale: the only locale-dependent part of either is the decimal
 // point. printf's "%.17e" writes one ASCII digit, the locale's decimal point (which may be any
@@ -17,10 +20,69 @@ namespace varelto {
 // matter. strtod is given a text without any point at all ("125e-1"), which every locale reads
 // the same way.
 
+namespace {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// |value| = m * 2^e, m < 2^53, rounded to 18 digits in integers: q = m * 5^s * 2^(e+s) with
+// s = 17 - (the decimal exponent of the first digit), to nearest, ties to even; exact, since
+// only integers are involved. Covers 1e-10 <= |value| < 1e18 (5^s then fits 64 bits and the
+// product 128); false elsewhere.
+bool significantDigitsByIntegers(double value, SignificantDigits& d) {
+    constexpr std::uint64_t kTen17 = 100'000'000'000'000'000ULL;
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &binaryExponent); // [0.5, 1)
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int e = binaryExponent - 53;
+    // log10(2) ~ 0.30103: a first guess at the decimal exponent, corrected below.
+    int first = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int s = 17 - first;
+        if (s < 0 || s > 27) return false;
+        std::uint64_t power = 1;
+        for (int i = 0; i < s; ++i)
+            power *= 5;
+        const UInt128 product = static_cast<UInt128>(m) * power;
+        const int shift = e + s;
+        UInt128 q = 0;
+        if (shift >= 0) {
+            if (shift > 60) return false;
+            q = product << shift;
+        } else if (-shift >= 127) {
+            return false;
+        } else {
+            const int down = -shift;
+            q = product >> down;
+            const UInt128 rest = product & ((UInt128{1} << down) - 1);
+            const UInt128 half = UInt128{1} << (down - 1);
+            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        }
+        if (q >= UInt128{kTen17} * 10) {
+            ++first;
+            continue;
+        }
+        if (q < kTen17) {
+            --first;
+            continue;
+        }
+        auto digits = static_cast<std::uint64_t>(q);
+        for (int i = 17; i >= 0; --i) {
+            d.digits[i] = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        }
+        d.exponent = first + 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 SignificantDigits significantDigits(double value) {
+    SignificantDigits d{};
+    if (significantDigitsByIntegers(value, d)) return d;
     char buf[64]; // "d.ddddddddddddddddde+ddd", the point maybe a few bytes
     const int length = std::snprintf(buf, sizeof buf, "%.17e", value < 0 ? -value : value);
-    SignificantDigits d{};
     int e = length - 1;
     while (buf[e] != 'e')
         --e;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace varelto {
@@ -130,18 +131,20 @@ LocaleFormat usEnglish() {
     return LocaleFormat{};
 }
 
-std::string formatDays(double value, const LocaleFormat& fmt) {
-    if (!std::isfinite(value)) return padLeft(nonFinite(value), 3);
+std::string formatDays(double value, const LocaleFormat& fmt, Padding padding) {
+    const std::size_t least = padding == Padding::padded ? 3 : 0;
+    if (!std::isfinite(value)) return padLeft(nonFinite(value), least);
     const Decimal d = toDecimal(value, 0);
     const std::size_t width = numberWidth(d, 0, fmt) + (d.negative ? 1 : 0);
-    std::string text(width < 3 ? 3 - width : 0, ' ');
+    std::string text(width < least ? least - width : 0, ' ');
     if (d.negative) text += '-';
     appendNumber(text, d, 0, fmt);
     return text;
 }
 
-std::string formatMoney(double value, const LocaleFormat& fmt) {
-    if (!std::isfinite(value)) return padLeft(nonFinite(value), 5);
+std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding) {
+    const std::size_t least = padding == Padding::padded ? 5 : 0;
+    if (!std::isfinite(value)) return padLeft(nonFinite(value), least);
     const Decimal d = toDecimal(value, 2);
     const std::string_view pattern = layout(d, fmt);
     // Pad first so that the text is built in one pass.
@@ -151,7 +154,7 @@ std::string formatMoney(double value, const LocaleFormat& fmt) {
                  : c == '1' ? numberWidth(d, 2, fmt)
                             : 1;
     }
-    std::string text(width < 5 ? 5 - width : 0, ' ');
+    std::string text(width < least ? least - width : 0, ' ');
     for (char c : pattern) {
         if (c == '$')
             appendPiece(text, fmt.currencySymbol);
@@ -161,6 +164,93 @@ std::string formatMoney(double value, const LocaleFormat& fmt) {
             text += c;
     }
     return text;
+}
+
+namespace {
+
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool takeFront(std::string_view& text, std::string_view piece) {
+    if (piece.empty() || !text.starts_with(piece)) return false;
+    text = trimBlanks(text.substr(piece.size()));
+    return true;
+}
+
+bool takeBack(std::string_view& text, std::string_view piece) {
+    if (piece.empty() || !text.ends_with(piece)) return false;
+    text = trimBlanks(text.substr(0, text.size() - piece.size()));
+    return true;
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "1,234,567" or "1234567" -> "1234567"; misplaced separators give nothing.
+std::optional<std::string> groupedDigits(std::string_view text, std::string_view separator) {
+    if (separator.empty() || text.find(separator) == std::string_view::npos)
+        return allDigits(text) ? std::optional<std::string>(text) : std::nullopt;
+    std::string digits;
+    std::size_t at = 0;
+    for (bool first = true;; first = false) {
+        const std::size_t end = text.find(separator, at);
+        const std::string_view group = text.substr(at, end - at);
+        const bool sized = first ? !group.empty() && group.size() <= 3 : group.size() == 3;
+        if (!sized || !allDigits(group)) return std::nullopt;
+        digits.append(group);
+        if (end == std::string_view::npos) return digits;
+        at = end + separator.size();
+    }
+}
+
+} // namespace
+
+std::optional<double> readAmount(std::string_view text, const LocaleFormat& fmt, AmountKind kind) {
+    std::string_view rest = trimBlanks(text);
+    bool negative = false;
+    if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') {
+        negative = true;
+        rest = trimBlanks(rest.substr(1, rest.size() - 2));
+    }
+    const bool money = kind == AmountKind::money;
+    bool signSeen = negative;
+    bool symbolSeen = false;
+    // The sign and the symbol in any order in front ("-$5", "$-5"), or behind ("5$-", "5-").
+    for (bool moved = true; moved;) {
+        moved = false;
+        if (!signSeen && takeFront(rest, "-")) signSeen = negative = moved = true;
+        if (!signSeen && takeFront(rest, "+")) signSeen = moved = true;
+        if (money && !symbolSeen && takeFront(rest, fmt.currencySymbol)) symbolSeen = moved = true;
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        if (!signSeen && takeBack(rest, "-")) signSeen = negative = moved = true;
+        if (money && !symbolSeen && takeBack(rest, fmt.currencySymbol)) symbolSeen = moved = true;
+    }
+
+    std::string_view whole = rest;
+    std::string_view fraction;
+    if (!fmt.decimalSeparator.empty()) {
+        const std::size_t at = rest.find(fmt.decimalSeparator);
+        if (at != std::string_view::npos) {
+            whole = rest.substr(0, at);
+            fraction = rest.substr(at + fmt.decimalSeparator.size());
+        }
+    }
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    if (!allDigits(fraction)) return std::nullopt;
+    std::optional<std::string> digits = whole.empty() ? std::optional<std::string>("0")
+                                                      : groupedDigits(whole, fmt.thousandSeparator);
+    if (!digits) return std::nullopt;
+    digits->append(fraction);
+    const double value =
+        fromDecimalDigits(negative, *digits, -static_cast<std::int64_t>(fraction.size()));
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 std::string formatDate(const CalendarDate& date, const LocaleFormat& fmt) {

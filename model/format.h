@@ -9,6 +9,7 @@
 // the shown decimals. Nothing here reads the process locale: the settings are passed in.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,8 @@ namespace varelto {
 
 struct LocaleFormat {
     std::string currencySymbol = "$";
-    int positiveCurrencyFormat = 0; // 0..3, larger acts as 3
-    int negativeCurrencyFormat = 0; // 0..15, larger acts as 15
+    int positiveCurrencyFormat = 0;      // 0..3, larger acts as 3
+    int negativeCurrencyFormat = 0;      // 0..15, larger acts as 15
     std::string thousandSeparator = ","; // one character (UTF-8, maybe several bytes) or empty
     std::string decimalSeparator = ".";  // one character (UTF-8) or empty
     std::array<std::string, 12> monthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -41,10 +42,26 @@ struct CalendarDate {
     int day = 1;   // 1..31
 };
 
-// "%3.0n": whole days with thousands separators, at least three characters wide.
-std::string formatDays(double value, const LocaleFormat& fmt);
-// "%5.2m": two decimals, always grouped, currency layout by sign, at least five characters.
-std::string formatMoney(double value, const LocaleFormat& fmt);
+// Whether a number text is padded with spaces in front to its least width (for columns and the
+// form's labels), or not at all (for sentences and files).
+enum class Padding { padded, none };
+
+// "%3.0n": whole days with thousands separators, at least three characters wide when padded.
+std::string formatDays(double value, const LocaleFormat& fmt, Padding padding = Padding::padded);
+// "%5.2m": two decimals, always grouped, currency layout by sign, at least five characters when
+// padded.
+std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding = Padding::padded);
+
+// An amount typed by a person, read as the locale writes it: digits in groups of three or none,
+// the decimal separator, a sign in front or behind or parentheses, and for money the currency
+// symbol in front or behind. No exponent, nothing else; nothing when the text is not wholly such
+// a number or is too large for a double.
+//
+//   readAmount("$1,000.50", usEnglish(), AmountKind::money)   -> 1000.5
+//   readAmount("(12.5)", usEnglish(), AmountKind::number)     -> -12.5
+//   readAmount("1e3" / "." / "1,00", usEnglish(), ...)        -> nothing
+enum class AmountKind { number, money };
+std::optional<double> readAmount(std::string_view text, const LocaleFormat& fmt, AmountKind kind);
 // "d mmm yyyy".
 std::string formatDate(const CalendarDate& date, const LocaleFormat& fmt);
 

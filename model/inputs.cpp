@@ -256,6 +256,16 @@ std::string displayText(const InputDef& def, std::int32_t position, const Locale
     return text + fmt.decimalSeparator + decimals;
 }
 
+std::string shortCaption(const InputDef& def) {
+    std::string text;
+    for (char c : def.caption.substr(0, def.caption.find(','))) {
+        if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
+        text += c;
+    }
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 double shownValue(const InputDef& def, std::int32_t position) {
     return static_cast<double>(position) / def.scale;
 }

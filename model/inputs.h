@@ -67,6 +67,8 @@ struct NamedCase {
 
 std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt);
 double shownValue(const InputDef& def, std::int32_t position);
+// The caption before its first comma, blanks run together: "Feedlot ration charge".
+std::string shortCaption(const InputDef& def);
 double calcValue(const InputDef& def, std::int32_t position);
 std::int32_t clampPosition(const InputDef& def, std::int32_t position);
 // Every position brought into its input's range, as a stored case is when it is opened.

@@ -4,17 +4,13 @@
 
 namespace varelto {
 
-QString shortCaption(const InputDef& def) {
-    return qs(def.caption.substr(0, def.caption.find(','))).simplified();
-}
-
 QString unitOf(const InputDef& def) {
     const QString caption = qs(def.caption).simplified();
     return caption.mid(caption.lastIndexOf(',') + 1).trimmed();
 }
 
 QString inputTitle(const InputDef& def) {
-    return shortCaption(def) + QStringLiteral(" (") + unitOf(def) + ')';
+    return qs(shortCaption(def)) + QStringLiteral(" (") + unitOf(def) + ')';
 }
 
 QString valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFormat& fmt,

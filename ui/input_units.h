@@ -1,7 +1,6 @@
 #pragma once
 // An input's name and unit as the pane writes them, from the input's caption
 // ("Selling price, $ per CWT"):
-//   shortCaption            -> "Selling price"
 //   unitOf                  -> "$ per CWT"
 //   inputTitle              -> "Selling price ($ per CWT)"
 //   valueWithUnit(7400)     -> "$74.00 per CWT", compact (two lines) "$74.00\nper CWT";
@@ -16,7 +15,6 @@
 
 namespace varelto {
 
-QString shortCaption(const InputDef& def);
 QString unitOf(const InputDef& def);
 QString inputTitle(const InputDef& def);
 QString valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFormat& fmt,

@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -55,10 +56,11 @@ struct ResultColumn {
     OutputId result;   // the form's result, whose caption the tooltip gives
     SummaryValue CaseSummary::*value;
 };
+// The net return first: beside the name, in view in the narrowest pane.
 constexpr std::array<ResultColumn, 5> kResultColumns{{
+    {"Net return\n$ per head", OutputId::GretMV, &CaseSummary::GretMV},
     {"Days on\nfeed", OutputId::noDays, &CaseSummary::noDays},
     {"Total costs\n$ per head", OutputId::TVC, &CaseSummary::TVC},
-    {"Net return\n$ per head", OutputId::GretMV, &CaseSummary::GretMV},
     {"Break-even sell\n$ per CWT", OutputId::BESell, &CaseSummary::BESell},
     {"Break-even buy\n$ per CWT", OutputId::BEpurch, &CaseSummary::BEpurch},
 }};
@@ -88,7 +90,7 @@ QWidget* WhatIfPane::buildCases() {
                            : caption + " on the form");
     }
     for (const InputDef& def : inputTable())
-        title(shortCaption(def) + '\n' + unitOf(def), qs(def.caption).simplified());
+        title(qs(shortCaption(def)) + '\n' + unitOf(def), qs(def.caption).simplified());
     cases_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cases_->setSelectionBehavior(QAbstractItemView::SelectRows);
     cases_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -218,7 +220,8 @@ void WhatIfPane::refreshCases() {
         QTableWidgetItem* name = put(qs(visibleName(s.name)), {});
         name->setData(kNameRole, QString::fromStdString(s.name));
         name->setData(kOrderRole, row);
-        if (s.failure) name->setToolTip(qs(failureMessage(s.failure->kind)));
+        name->setToolTip(s.failure ? name->text() + ": " + qs(failureMessage(s.failure->kind))
+                                   : name->text());
         for (const ResultColumn& c : kResultColumns) {
             const SummaryValue& v = s.*(c.value);
             put(v.computed ? qs(v.text).trimmed() : QStringLiteral("\u2014"),
@@ -232,6 +235,10 @@ void WhatIfPane::refreshCases() {
     }
     cases_->setSortingEnabled(true);
     cases_->resizeColumnsToContents();
+    // A long name is cut short (whole in its tooltip) so that the results beside it show.
+    cases_->setColumnWidth(
+        0, std::min(cases_->columnWidth(0), std::max(cases_->fontMetrics().averageCharWidth() * 14,
+                                                     cases_->viewport()->width() / 4)));
     cases_->clearSelection();
     if (!keptName.isNull()) {
         int found = -1;

@@ -5,6 +5,7 @@
 
 #include "analysis/limits.h"
 #include "analysis/pen.h"
+#include "analysis/target_text.h"
 #include "ui/help_texts.h"
 #include "ui/input_units.h"
 #include "ui/whatif_chart.h"
@@ -50,8 +51,6 @@ constexpr std::array<ModeChoice, 5> kModes{{
     {TargetMode::annualRoe, "Return on the equity put in, % a year"},
 }};
 
-// What each solved price is measured in, in kLimitInputs order.
-constexpr std::array<const char*, 3> kLimitUnits{" per ton", " per CWT", " per CWT"};
 constexpr std::array<const char*, 5> kPenCaptions{"Total variable costs", "Purchase cost",
                                                   "Gross returns", "Net return", "Capital tied up"};
 
@@ -117,7 +116,7 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
 WhatIfPane::~WhatIfPane() = default;
 
 QString WhatIfPane::money(double value) const {
-    return qs(formatMoney(value, fmt_)).trimmed();
+    return qs(formatMoney(value, fmt_, Padding::none));
 }
 
 // --- place and visibility ---------------------------------------------------------------
@@ -352,7 +351,7 @@ QWidget* WhatIfPane::buildTargets() {
     auto* limits = new QGridLayout;
     limits->addWidget(new QLabel("<b>Limit prices for the target</b>"), 0, 0, 1, 2);
     for (std::size_t k = 0; k < kLimitInputs.size(); ++k) {
-        auto* name = new QLabel(shortCaption(inputDef(kLimitInputs[k])));
+        auto* name = new QLabel(qs(shortCaption(inputDef(kLimitInputs[k]))));
         limitTexts_[k] = new QLabel;
         limitTexts_[k]->setObjectName(QString("Limit_%1").arg(qs(inputDef(kLimitInputs[k]).id)));
         limitTexts_[k]->setWordWrap(true);
@@ -433,27 +432,24 @@ void WhatIfPane::targetsChanged() {
     if (settings_) {
         if (const auto head = headCount()) settings_->setValue(kHeadKey, *head);
         settings_->setValue(kModeKey, targetMode_->currentData().toString());
-        const DecimalRead equity =
-            readDecimal(equity_->text().toStdString(), fmt_.decimalSeparator);
-        if (equity.status == ReadStatus::ok && equity.value > 0.0 && equity.value <= 100.0)
-            settings_->setValue(kEquityKey, equity.value);
+        const auto equity = readAmount(equity_->text().toStdString(), fmt_, AmountKind::number);
+        if (equity && *equity > 0.0 && *equity <= 100.0) settings_->setValue(kEquityKey, *equity);
     }
     dispatcher_.dispatch([this] { invalidate(); });
 }
 
 void WhatIfPane::refreshTargets() {
     const BudgetInputs& inputs = *inputs_;
-    const BudgetResults budget = computeBudget(inputs, fmt_);
 
     // Pen totals: the head count alone decides them; a count out of range is refused.
     const std::optional<std::int32_t> head = headCount();
-    const PenTotals pen = penTotals(budget, head.value_or(0), fmt_);
+    const PenTotals pen = penTotals(inputs, head.value_or(0), fmt_);
     penHeading_->setText(head ? QString("<b>For the whole pen, %1 head</b>")
                                     .arg(qs(formatDays(*head, fmt_)).trimmed())
                               : QString("<b>For the whole pen</b>"));
     for (std::size_t k = 0; k < penTexts_.size(); ++k) {
         const auto& total = pen.totals[k];
-        penTexts_[k]->setText(total ? qs(total->text).trimmed() : QStringLiteral("\u2014"));
+        penTexts_[k]->setText(total ? qs(total->text) : QStringLiteral("\u2014"));
     }
 
     Target target;
@@ -466,17 +462,17 @@ void WhatIfPane::refreshTargets() {
         message[0] = message[0].toUpper();
         problems << QString("'%1': %2.").arg(headCount_->text(), message);
     }
-    const auto read = [&](QLineEdit* box, const char* what, double fallback) {
+    const auto read = [&](QLineEdit* box, AmountKind kind, const char* what, double fallback) {
         const std::string text = box->text().trimmed().toStdString();
         if (text.empty()) return fallback;
-        const DecimalRead r = readDecimal(text, fmt_.decimalSeparator);
-        if (r.status == ReadStatus::ok) return r.value;
+        if (const auto amount = readAmount(text, fmt_, kind)) return *amount;
         problems << QString("'%1' is not a number: type the %2 as in %3")
                         .arg(box->text(), what, qs(formatNumberText(12.5)));
         return std::nan("");
     };
-    target.amount = read(targetAmount_, "target", 0.0);
-    if (equity_->isEnabled()) target.equityPercent = read(equity_, "equity share", 100.0);
+    target.amount = read(targetAmount_, AmountKind::money, "target", 0.0);
+    if (equity_->isEnabled())
+        target.equityPercent = read(equity_, AmountKind::number, "equity share", 100.0);
 
     Limits limits;
     if (problems.isEmpty()) {
@@ -490,41 +486,17 @@ void WhatIfPane::refreshTargets() {
     targetProblem_->setText(problems.join('\n'));
     targetProblem_->setVisible(!problems.isEmpty());
 
-    for (std::size_t k = 0; k < kLimitInputs.size(); ++k) {
-        if (!problems.isEmpty()) {
-            limitTexts_[k]->setText(QStringLiteral("\u2014"));
-            continue;
-        }
-        const Limit& limit = limits.limits[k];
-        const InputDef& def = inputDef(limit.input);
-        const bool lowest = limit.input == InputId::SellPrice;
-        const QString price = money(shownValue(def, limit.position)) + kLimitUnits[k];
-        switch (limit.status) {
-        case LimitStatus::ok:
-            limitTexts_[k]->setText((lowest ? "at least " : "at most ") + price);
-            break;
-        case LimitStatus::always:
-            limitTexts_[k]->setText("always met, even at " + price + ", the end of its range");
-            break;
-        case LimitStatus::never:
-            limitTexts_[k]->setText("never met: no price in its range reaches the target");
-            break;
-        }
-    }
+    for (std::size_t k = 0; k < kLimitInputs.size(); ++k)
+        limitTexts_[k]->setText(problems.isEmpty()
+                                    ? qs(limitText(limits.limits[k], LimitWording::cell, fmt_))
+                                    : QStringLiteral("\u2014"));
+    interestNote_->setText(qs(interestNote(inputs, fmt_)));
     // Each figure is read with what it is.
     for (std::size_t k = 0; k < kLimitInputs.size(); ++k)
-        limitTexts_[k]->setAccessibleName(shortCaption(inputDef(kLimitInputs[k])) + ", " +
+        limitTexts_[k]->setAccessibleName(qs(shortCaption(inputDef(kLimitInputs[k]))) + ", " +
                                           limitTexts_[k]->text());
     for (std::size_t k = 0; k < penTexts_.size(); ++k)
         penTexts_[k]->setAccessibleName(QString(kPenCaptions[k]) + ", " + penTexts_[k]->text());
-
-    const QString bePurch = budget.isComputed(OutputId::BEpurch)
-                                ? money(budget.value(OutputId::BEpurch))
-                                : QStringLiteral("\u2014");
-    interestNote_->setText(
-        "Paying more for the cattle also raises the interest charge, so the purchase price "
-        "limit for a net return of 0 lies below the break-even purchase price (" +
-        bePurch + " per CWT for this case).");
 }
 
 } // namespace varelto

@@ -1,6 +1,7 @@
 // The Sensitivity and Break-even tabs: the net return over a grid of two inputs, and across
 // the whole range of one.
 
+#include "analysis/break_even.h"
 #include "analysis/sensitivity.h"
 #include "ui/contrast.h"
 #include "ui/input_units.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int kGridRows = 7;
 constexpr int kGridColumns = 5;
 constexpr std::array<int, 5> kStepMultiples{1, 2, 5, 10, 25}; // of the input's arrow step
-constexpr int kChartSamples = 61;
 
 // A diverging palette that reads for the common colour-blindnesses: blue for a profit, orange
 // for a loss, paler towards zero.
@@ -72,7 +72,7 @@ class MarkDelegate : public QStyledItemDelegate {
 
 void fillInputs(QComboBox* combo) {
     for (const InputDef& def : inputTable())
-        combo->addItem(shortCaption(def), qs(def.id));
+        combo->addItem(qs(shortCaption(def)), qs(def.id));
 }
 
 int inputIndex(const QComboBox* combo) {
@@ -184,7 +184,7 @@ void WhatIfPane::refreshSensitivity() {
     };
     const auto where = [this](const SensitivityAxis& axis, int k) {
         const InputDef& def = inputDef(axis.input);
-        return shortCaption(def) + ' ' +
+        return qs(shortCaption(def)) + ' ' +
                valueWithUnit(def, *axis.positions[static_cast<std::size_t>(k)], fmt_, false);
     };
     for (int r = 0; r < kGridRows; ++r) {
@@ -324,66 +324,25 @@ QWidget* WhatIfPane::buildBreakEven() {
 }
 
 void WhatIfPane::refreshBreakEven() {
-    const int index = inputIndex(chartInput_);
-    const InputDef& def = inputTable()[index];
-    BudgetInputs probe = *inputs_;
-    const auto netReturn = [&](std::int32_t position) -> std::optional<double> {
-        probe.positions[index] = position;
-        const BudgetResults r = computeBudget(probe, fmt_);
-        if (!r.isComputed(OutputId::GretMV)) return std::nullopt;
-        return r.value(OutputId::GretMV);
-    };
-
-    // Samples across the range, the case's own position among them.
-    std::vector<std::int32_t> positions;
-    const std::int64_t span = std::int64_t{def.maxPos} - def.minPos;
-    for (int k = 0; k < kChartSamples; ++k)
-        positions.push_back(static_cast<std::int32_t>(def.minPos + span * k / (kChartSamples - 1)));
-    const std::int32_t now = (*inputs_).positions[index];
-    positions.push_back(now);
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-
+    const auto input = static_cast<InputId>(inputIndex(chartInput_));
+    const InputDef& def = inputDef(input);
+    const BreakEvenScan scan = breakEvenScan(*inputs_, input, fmt_);
     ChartData chartData;
     chartData.xTitle = inputTitle(def);
     chartData.xText = [this, &def](double v) {
         return qs(displayText(def, static_cast<std::int32_t>(std::lround(v * def.scale)), fmt_));
     };
-    std::vector<std::pair<std::int32_t, double>> values;
-    for (std::int32_t p : positions)
-        if (const auto v = netReturn(p)) {
-            values.emplace_back(p, *v);
-            chartData.points.emplace_back(shownValue(def, p), *v);
-        }
-
-    // Between two samples on either side of zero, the first position past the change, by
-    // bisection: where the net return reaches 0 (or stops reaching it).
-    QStringList breakEvens;
-    for (std::size_t k = 1; k < values.size(); ++k) {
-        const bool before = values[k - 1].second >= 0.0;
-        if (before == (values[k].second >= 0.0)) continue;
-        std::int32_t lo = values[k - 1].first;
-        std::int32_t hi = values[k].first;
-        while (hi - lo > 1) {
-            const std::int32_t mid = lo + (hi - lo) / 2;
-            const auto v = netReturn(mid);
-            if (!v) break;
-            (*v >= 0.0) == before ? lo = mid : hi = mid;
-        }
-        const std::int32_t reached = before ? lo : hi; // the position that still breaks even
-        chartData.breakEvens.push_back(shownValue(def, reached));
-        breakEvens << valueWithUnit(def, reached, fmt_);
-    }
-    const auto current = netReturn(now);
-    if (current) chartData.current = QPointF(shownValue(def, now), *current);
+    for (const NetReturnPoint& point : scan.samples)
+        chartData.points.emplace_back(shownValue(def, point.position), point.netReturn);
+    for (std::int32_t position : scan.breakEvens)
+        chartData.breakEvens.push_back(shownValue(def, position));
+    if (scan.currentReturn)
+        chartData.current = QPointF(shownValue(def, scan.current), *scan.currentReturn);
     chart_->setData(std::move(chartData));
-
-    QString note = QString("This case (the ring): %1 at %2, net return %3 per head.")
-                       .arg(shortCaption(def), valueWithUnit(def, now, fmt_),
-                            current ? money(*current) : QStringLiteral("\u2014"));
-    note += breakEvens.isEmpty()
-                ? QString(" The net return keeps one sign across the whole range.")
-                : QString(" Breaks even (the diamonds) at %1.").arg(breakEvens.join(", "));
+    const QString note = qs(breakEvenNote(scan, fmt_)) +
+                         QString(" (%1 in %2, the net return in $ per head; the ring is this case, "
+                                 "the diamonds break even.)")
+                             .arg(qs(shortCaption(def)), unitOf(def));
     chartNote_->setText(note);
     chart_->setAccessibleDescription(note); // the chart in words
 }

@@ -161,8 +161,8 @@ TEST(CliSolve, TextSaysTheLimitsInMoneyAndWarnsAboutInterest) {
                           "  Purchase price, $ per CWT: at most $84.21\n"
                           "  Selling price, $ per CWT: at least $73.55\n"
                           "Paying more for the cattle also raises the interest charge, so the "
-                          "purchase price\nlimit for a net return of 0 lies below the break-even "
-                          "purchasing price.\n");
+                          "purchase price limit for a net return of 0 lies below the break-even "
+                          "purchase price ($84.32 per CWT for this case).\n");
 
     // The target in the locale's writing; the ends of the range for always and never.
     const Outcome german =
@@ -180,6 +180,11 @@ TEST(CliSolve, TextSaysTheLimitsInMoneyAndWarnsAboutInterest) {
               std::string::npos)
         << never.out;
     EXPECT_EQ(callCli({"solve", "--target", "12,5"}, germanFormat()).status, 0);
+    // Money as the locale writes it: grouping and the symbol.
+    const Outcome grouped = callCli({"solve", "--target", "$1,000.00", "--format", "csv"});
+    EXPECT_EQ(grouped.status, 0) << grouped.err;
+    EXPECT_EQ(grouped.out, callCli({"solve", "--target", "1000", "--format", "csv"}).out);
+    EXPECT_EQ(callCli({"solve", "--target", "-1.000,50 \u20ac"}, germanFormat()).status, 0);
 }
 
 TEST(CliSolve, RefusedValuesAndCasesWithoutDaysOnFeed) {
@@ -208,6 +213,21 @@ TEST(CliSolve, RefusedValuesAndCasesWithoutDaysOnFeed) {
          germanFormat(),
          2,
          "varelto-cli: --target wants an amount in your locale's number format, not '12.5'\n"},
+        {"a separator alone",
+         {"--target", "."},
+         usEnglish(),
+         2,
+         "varelto-cli: --target wants an amount in your locale's number format, not '.'\n"},
+        {"an unfinished exponent",
+         {"--target", "1e"},
+         usEnglish(),
+         2,
+         "varelto-cli: --target wants an amount in your locale's number format, not '1e'\n"},
+        {"equity with an exponent",
+         {"--mode", "roe", "--equity", "4e1"},
+         usEnglish(),
+         2,
+         "varelto-cli: --equity wants a percentage in your locale's number format, not '4e1'\n"},
         {"empty",
          {"--target", ""},
          usEnglish(),

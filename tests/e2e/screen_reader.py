@@ -109,6 +109,12 @@ def scenario(args, xvfb, cleanups):
     w.leave_title_panel()
     w.settle(1.0)
     w.screenshot("started")
+    # Two saved cases for the Cases tab, written as another program would.
+    steers = dict(h.DEFAULT_CASE)
+    heifers = dict(h.DEFAULT_CASE, SellPrice=8000)
+    with open(os.path.join(w.workdir, "varelto.dat"), "wb") as f:
+        f.write(h.case_record("Steers, a long name for the pen", steers) +
+                h.case_record("Heifers", heifers))
 
     app = h.until("the program in the accessibility tree", lambda: find_app(pyatspi), timeout=30)
     nodes = list(walk(app))

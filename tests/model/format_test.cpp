@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace varelto;
 
@@ -192,3 +194,81 @@ TEST(Format, RandomValuesMatchDigitByDigitRounding) {
 }
 
 } // namespace
+
+namespace varelto {
+namespace {
+
+TEST(Format, UnpaddedTextsHaveNoLeadingBlanks) {
+    EXPECT_EQ(formatMoney(0.0, usEnglish()), "$0.00");
+    LocaleFormat bare;
+    bare.currencySymbol.clear();
+    EXPECT_EQ(formatMoney(1.5, bare), " 1.50");
+    EXPECT_EQ(formatMoney(1.5, bare, Padding::none), "1.50");
+    EXPECT_EQ(formatDays(7, usEnglish(), Padding::none), "7");
+    EXPECT_EQ(formatDays(-1234, usEnglish(), Padding::none), "-1,234");
+}
+
+TEST(Format, ReadAmountTakesWhatTheLocaleWritesAndNothingElse) {
+    struct Row {
+        const char* name;
+        std::string text;
+        LocaleFormat fmt;
+        AmountKind kind;
+        std::optional<double> want;
+    };
+    const LocaleFormat us = usEnglish();
+    const LocaleFormat de = germanFormat();
+    const LocaleFormat fr = frenchFormat();
+    const auto money = AmountKind::money;
+    const auto number = AmountKind::number;
+    const std::vector<Row> rows = {
+        {"plain", "50", us, money, 50.0},
+        {"grouped", "1,000", us, money, 1000.0},
+        {"symbol and cents", "$1,234.50", us, money, 1234.5},
+        {"blanks around", "  $50  ", us, money, 50.0},
+        {"minus in front", "-$5.25", us, money, -5.25},
+        {"minus after the symbol", "$-5.25", us, money, -5.25},
+        {"parentheses as formatted", "($1,234.50)", us, money, -1234.5},
+        {"trailing minus", "5.25-", us, money, -5.25},
+        {"plus sign", "+7", us, money, 7.0},
+        {"fraction only", ".5", us, money, 0.5},
+        {"German money as formatted", "-1.234,50 \u20ac", de, money, -1234.5},
+        {"French narrow space groups", "1\u202f234,5", fr, money, 1234.5},
+        {"many digits round once", "0.1000000000000000055511151231257827", us, number, 0.1},
+        {"exponent", "1e3", us, money, std::nullopt},
+        {"unfinished exponent", "1e", us, money, std::nullopt},
+        {"separator alone", ".", us, money, std::nullopt},
+        {"empty", "", us, money, std::nullopt},
+        {"sign alone", "-", us, money, std::nullopt},
+        {"two signs", "--5", us, money, std::nullopt},
+        {"sign and parentheses", "(-5)", us, money, std::nullopt},
+        {"short group", "1,00", us, money, std::nullopt},
+        {"long first group", "1234,567", us, money, std::nullopt},
+        {"grouping in the fraction", "1.000,5", us, money, std::nullopt},
+        {"symbol twice", "$5$", us, money, std::nullopt},
+        {"symbol for a plain number", "$5", us, number, std::nullopt},
+        {"a period in German", "12.5", de, money, std::nullopt},
+        {"words", "abc", us, money, std::nullopt},
+        {"too large", std::string(400, '9'), us, money, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const std::optional<double> got = readAmount(row.text, row.fmt, row.kind);
+        EXPECT_EQ(got, row.want) << row.name;
+    }
+}
+
+// Whatever formatMoney writes reads back as the value it wrote, in every currency layout.
+TEST(Format, ReadAmountReadsFormattedMoneyBack) {
+    for (int negative = 0; negative < 16; ++negative) {
+        for (double value : {-1234567.5, -0.25, 0.0, 3.5, 98765.43}) {
+            LocaleFormat fmt = germanFormat();
+            fmt.negativeCurrencyFormat = negative;
+            fmt.positiveCurrencyFormat = negative % 4;
+            const std::string text = formatMoney(value, fmt);
+            EXPECT_EQ(readAmount(text, fmt, AmountKind::money), value) << text;
+        }
+    }
+}
+
+} // namespace
+} // namespace varelto

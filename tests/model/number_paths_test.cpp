@@ -1,3 +1,4 @@
+#include "model/exact_decimal.h"
 #include "model/format.h"
 #include "model/inputs.h"
 #include "model/wide_sum.h"
@@ -6,6 +7,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -69,6 +74,32 @@ TEST(WideSum, AgreesWithX87ExtendedSums) {
         if (n % 5 == 0) c = std::ldexp(a, -53 - static_cast<int>(rng() % 16));
         const auto want = static_cast<double>(static_cast<long double>(a) + b + c);
         ASSERT_EQ(WideSum(a).add(b).add(c).rounded(), want) << a << " " << b << " " << c;
+    }
+}
+
+// The 18 digits against printf's (the test runs in the C locale), over every magnitude and on
+// ties at the 18th digit, where the integer path and printf's path meet.
+TEST(NumberPaths, EighteenDigitsAsPrintfGivesThem) {
+    std::mt19937_64 rng(18);
+    for (int n = 0; n < 400000; ++n) {
+        double v = 0;
+        if (n % 4 == 0) { // any finite bit pattern
+            const std::uint64_t bits = rng();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v) || v == 0) continue;
+        } else if (n % 4 == 1) { // a tie at the 18th digit: d.ddd...d5 x 10^k, when exact
+            v = std::ldexp(static_cast<double>(rng() % (1ULL << 40) * 2 + 1), -1) *
+                std::pow(10.0, static_cast<int>(rng() % 8));
+        } else {
+            v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 140) - 90);
+            if (v == 0) continue;
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v));
+        const std::string want = std::string(1, buf[0]) + std::string(buf + 2, buf + 19);
+        const SignificantDigits got = significantDigits(v);
+        ASSERT_EQ(std::string(got.digits, got.digits + 18), want) << buf;
+        ASSERT_EQ(got.exponent, std::atoi(buf + 20) + 1) << buf;
     }
 }
 

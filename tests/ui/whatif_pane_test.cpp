@@ -436,6 +436,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {TargetMode::perHead, -25.5, 1, 100}},
         TargetRow{"PerDay", "per-day", "0.1", 100, "100", {TargetMode::perDay, 0.1, 1, 100}},
         TargetRow{"Pen", "pen", "2500", 250, "100", {TargetMode::pen, 2500, 250, 100}},
+        TargetRow{"PenAsMoneyIsWritten",
+                  "pen",
+                  "$2,500.00",
+                  250,
+                  "100",
+                  {TargetMode::pen, 2500, 250, 100}},
         TargetRow{"RoeHalfEquity", "roe", "5", 100, "50", {TargetMode::roe, 5, 1, 50}},
         TargetRow{"AnnualRoe", "annual-roe", "12", 100, "40", {TargetMode::annualRoe, 12, 1, 40}},
         TargetRow{"NoPriceReachesIt",
@@ -457,6 +463,8 @@ TEST_F(WhatIf, TargetsSayWhatIsWrongInsteadOfLimits) {
     showTab(WhatIfPane::targetsTab);
     find<QLineEdit>("TargetAmount")->setText("12x");
     EXPECT_TRUE(text("TargetProblem").contains("'12x' is not a number"));
+    find<QLineEdit>("TargetAmount")->setText("1e3"); // money is not written with an exponent
+    EXPECT_TRUE(text("TargetProblem").contains("'1e3' is not a number"));
     EXPECT_EQ(text("Limit_PurchPrice"), "\u2014");
     find<QLineEdit>("TargetAmount")->setText("0");
     find<QComboBox>("TargetMode")->setCurrentIndex(3); // roe
@@ -586,8 +594,8 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     showTab(WhatIfPane::casesTab);
     EXPECT_EQ(names(), (QStringList{"Low", "High", "Mid"}));
     // Titles as the form names things, with units; the full caption in the tooltip.
-    EXPECT_EQ(table()->horizontalHeaderItem(3)->text(), "Net return\n$ per head");
-    EXPECT_TRUE(table()->horizontalHeaderItem(3)->toolTip().contains("Gross Returns Minus Costs"));
+    EXPECT_EQ(table()->horizontalHeaderItem(1)->text(), "Net return\n$ per head");
+    EXPECT_TRUE(table()->horizontalHeaderItem(1)->toolTip().contains("Gross Returns Minus Costs"));
     const int sellColumn = 6 + static_cast<int>(InputId::SellPrice);
     EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->text(), "Selling price\n$ per CWT");
     EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->toolTip(), "Selling price, $ per CWT");
@@ -597,12 +605,13 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     EXPECT_TRUE(frozen->isVisible());
     EXPECT_EQ(frozen->x(), table()->frameWidth());
     EXPECT_EQ(frozen->model()->index(0, 0).data().toString(), "Low");
+    EXPECT_EQ(table()->item(0, 0)->toolTip(), "Low");
     EXPECT_FALSE(frozen->isColumnHidden(0));
     EXPECT_TRUE(frozen->isColumnHidden(1));
-    EXPECT_EQ(table()->item(0, 3)->text(),
+    EXPECT_EQ(table()->item(0, 1)->text(),
               money(computeBudget(withSellPrice(7000), usEnglish()).value(OutputId::GretMV)));
 
-    table()->sortByColumn(3, Qt::DescendingOrder); // net return, a number not a text
+    table()->sortByColumn(1, Qt::DescendingOrder); // net return, a number not a text
     EXPECT_EQ(names(), (QStringList{"High", "Mid", "Low"}));
     table()->sortByColumn(0, Qt::AscendingOrder);
     EXPECT_EQ(names(), (QStringList{"High", "Low", "Mid"}));
