@@ -26,8 +26,8 @@ __extension__ typedef unsigned __int128 UInt128;
 
 // |value| = m * 2^e, m < 2^53, rounded to 18 digits in integers: q = m * 5^s * 2^(e+s) with
 // s = 17 - (the decimal exponent of the first digit), to nearest, ties to even; exact, since
-// only integers are involved. Covers 1e-10 <= |value| < 1e18 (5^s then fits 64 bits and the
-// product 128); false elsewhere.
+// only integers are involved (for s < 0 a division by 5^-s instead). Covers about 1e-10 to
+// 1e45 (5^|s| then fits 64 bits and the products 128); false elsewhere.
 bool significantDigitsByIntegers(double value, SignificantDigits& d) {
     constexpr std::uint64_t kTen17 = 100'000'000'000'000'000ULL;
     int binaryExponent = 0;
@@ -38,24 +38,34 @@ bool significantDigitsByIntegers(double value, SignificantDigits& d) {
     int first = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int s = 17 - first;
-        if (s < 0 || s > 27) return false;
+        if (s < -27 || s > 27) return false;
         std::uint64_t power = 1;
-        for (int i = 0; i < s; ++i)
+        for (int i = 0; i < (s < 0 ? -s : s); ++i)
             power *= 5;
-        const UInt128 product = static_cast<UInt128>(m) * power;
-        const int shift = e + s;
         UInt128 q = 0;
-        if (shift >= 0) {
-            if (shift > 60) return false;
-            q = product << shift;
-        } else if (-shift >= 127) {
-            return false;
+        if (s < 0) {
+            // Large values: q = m * 2^(e+s) / 5^-s, m * 2^(e+s) an integer below 2^120.
+            const int shift = e + s;
+            if (shift < 0 || shift > 66) return false;
+            const UInt128 n = static_cast<UInt128>(m) << shift;
+            q = n / power;
+            const UInt128 rest2 = (n % power) * 2; // below 2^65
+            if (rest2 > power || (rest2 == power && (q & 1) != 0)) ++q;
         } else {
-            const int down = -shift;
-            q = product >> down;
-            const UInt128 rest = product & ((UInt128{1} << down) - 1);
-            const UInt128 half = UInt128{1} << (down - 1);
-            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+            const UInt128 product = static_cast<UInt128>(m) * power;
+            const int shift = e + s;
+            if (shift >= 0) {
+                if (shift > 60) return false;
+                q = product << shift;
+            } else if (-shift >= 127) {
+                return false;
+            } else {
+                const int down = -shift;
+                q = product >> down;
+                const UInt128 rest = product & ((UInt128{1} << down) - 1);
+                const UInt128 half = UInt128{1} << (down - 1);
+                if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+            }
         }
         if (q >= UInt128{kTen17} * 10) {
             ++first;
