@@ -23,11 +23,12 @@ namespace {
     throw Stop{{"varelto-cli: " + message}, kExitUsage};
 }
 
+// Prices are read as the locale writes money ("$1,000.50"), the volatility as a plain number.
 double amountOption(const CommandLine& line, std::string_view name, std::string_view what,
-                    const LocaleFormat& fmt, double fallback) {
+                    const LocaleFormat& fmt, double fallback, AmountKind kind = AmountKind::money) {
     const auto text = lastValue(line, name);
     if (!text) return fallback;
-    const std::optional<double> value = parseAmount(*text, fmt);
+    const std::optional<double> value = readAmount(*text, fmt, kind);
     if (!value)
         refuseValue(std::string(name) + " wants " + std::string(what) +
                     " in your locale's number format, not '" + *text + "'");
@@ -42,8 +43,8 @@ std::optional<PriceFloor> floorOption(const CommandLine& line, std::string_view 
     std::optional<double> price;
     std::optional<double> premium;
     if (colon != std::string::npos && text->find(':', colon + 1) == std::string::npos) {
-        price = parseAmount(std::string_view(*text).substr(0, colon), fmt);
-        premium = parseAmount(std::string_view(*text).substr(colon + 1), fmt);
+        price = readAmount(std::string_view(*text).substr(0, colon), fmt, AmountKind::money);
+        premium = readAmount(std::string_view(*text).substr(colon + 1), fmt, AmountKind::money);
     }
     if (!price || !premium)
         refuseValue(std::string(name) + " wants " + std::string(shape) +
@@ -53,8 +54,8 @@ std::optional<PriceFloor> floorOption(const CommandLine& line, std::string_view 
 
 RiskInputs parseRisk(const CommandLine& line, const LocaleFormat& fmt) {
     RiskInputs in;
-    in.volatilityPercent =
-        amountOption(line, "--volatility", "a percentage", fmt, in.volatilityPercent);
+    in.volatilityPercent = amountOption(line, "--volatility", "a percentage", fmt,
+                                        in.volatilityPercent, AmountKind::number);
     if (lastValue(line, "--futures"))
         in.futures = amountOption(line, "--futures", "a price", fmt, 0.0);
     if (lastValue(line, "--basis")) in.basis = amountOption(line, "--basis", "a price", fmt, 0.0);
