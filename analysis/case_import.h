@@ -6,56 +6,15 @@
 //   "Steers, spring",120,0,700,...,2,140,...,         the seventeen inputs must be there, the
 //                                                     others are ignored
 //
-// Fields follow RFC 4180 (quotes doubled, commas and line ends inside quotes), lines end in
-// CR LF or LF (a CR alone is refused), a UTF-8 byte order mark is skipped at the very start and
-// refused anywhere else; a name with a control character is refused. Each input value is checked as
-// if typed into its box with a period as the decimal separator ("3.5"); the position is what that
-// check gives. Problems carry the line and column where they stand:
-//
-//   line 4, column 6 (ADG): '3,5' is not a valid floating point value
+// case_csv_import.h reads and checks the text; this appends what it gives to a case file.
 
-#include "cases/case_record.h"
+#include "analysis/case_csv_import.h"
 #include "cases/case_store.h"
-#include "model/inputs.h"
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace varelto {
-
-struct ImportProblem {
-    std::size_t line;        // from 1
-    std::size_t column;      // from 1; 0 when the problem is the whole line
-    std::string columnTitle; // the header's title of that column, when known
-    std::string message;
-    // "line 4, column 6 (ADG): message", control characters and bytes that are not UTF-8
-    // shown as escapes ("\x07", "\xFF").
-    std::string text() const;
-};
-
-struct ImportedCase {
-    std::size_t line; // where its row begins
-    NamedCase namedCase;
-};
-
-struct CaseImport {
-    std::vector<ImportedCase> cases; // in file order; empty when there is any problem
-    // The first kMaxProblemsKept problems in file order; problemCount counts them all.
-    std::vector<ImportProblem> problems;
-    std::size_t problemCount = 0;
-    static constexpr std::size_t kMaxProblemsKept = 100;
-
-    bool refused() const { return problemCount > 0; }
-    // Every kept problem's text, then "... and N more problems" when some were not kept.
-    std::vector<std::string> problemTexts() const;
-    // "Nothing was imported: 2 problems in spring.csv"
-    std::string refusalSummary(std::string_view source) const;
-};
-
-// Reads and checks a whole file's text (UTF-8).
-CaseImport readCaseCsv(std::string_view text);
 
 // The bytes of a file; throws EInOutError (its cause's code and message) when it cannot be read.
 std::string readWholeFile(const std::string& path);
@@ -64,10 +23,5 @@ std::string readWholeFile(const std::string& path);
 // (CaseStore::appendCases), names stored as a save stores them. Returns, for each case whose
 // stored name differs from the one in the file, the notice that says so.
 std::vector<std::string> appendImportedCases(CaseStore& store, const CaseImport& import);
-
-// What a save says when the name it stored is not the one given:
-//   "Saved as 'Bl?he': a name keeps its first 30 characters, and characters outside
-//    Windows-1252 are stored as '?'"
-std::string renamedNotice(const CaseRecord& stored);
 
 } // namespace varelto

@@ -2,7 +2,7 @@
 // kept in the browser, a desktop case file in and out, the printed report, an offline reload,
 // accessibility at phone and laptop size. Screenshots go to $VARELTO_SHOTS (if set).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -218,11 +218,11 @@ describe('cases in the browser', () => {
     if (name !== '') await page.type('#save-name', name);
     await filesAction(page, '#save-form button[type="submit"]');
   }
-  async function exported() {
+  async function exported(name = 'varelto.dat', button = '#export-dat') {
     for (const f of readdirSync(downloads)) rmSync(path.join(downloads, f));
-    await page.click('#export-dat');
-    const file = path.join(downloads, 'varelto.dat');
-    for (let i = 0; i < 100 && !readdirSync(downloads).includes('varelto.dat'); ++i)
+    await page.click(button);
+    const file = path.join(downloads, name);
+    for (let i = 0; i < 100 && !readdirSync(downloads).includes(name); ++i)
       await new Promise((r) => setTimeout(r, 50));
     return readFileSync(file);
   }
@@ -311,6 +311,66 @@ describe('cases in the browser', () => {
     await picker.uploadFile(source);
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 7);
     assert.match(await page.$eval('#files-notice', (p) => p.textContent), /^2 cases imported .* last 50 bytes/);
+    rmSync(dir, { recursive: true, force: true });
+  });
+
+  // The desktop's command line from the developer build (VARELTO_CLI to use another), in a
+  // UTF-8 locale (the page's CSV is UTF-8), in the folder `dir`.
+  const cli = (dir, args) => {
+    const program = process.env.VARELTO_CLI || path.join(repo, 'build/varelto-cli');
+    const run = spawnSync(program, args, { cwd: dir, env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+    assert.ok(!run.error, `${program}: ${run.error}`);
+    return run;
+  };
+  const rows = () => page.$$eval('#case-table tbody tr', (r) => r.length);
+
+  test("the command line's CSV: exported byte for byte, imported as the desktop imports it", async () => {
+    // The cases left by the test above: Windows-1252 names, a length byte above 30, positions
+    // outside their ranges.
+    const dir = scratch();
+    const dat = await exported();
+    assert.ok(dat.length >= 400);
+    const desktopDat = path.join(dir, 'desktop.dat');
+    writeFileSync(desktopDat, dat);
+    const desktopCsv = cli(dir, ['export', '--format', 'csv', '--file', 'desktop.dat']).stdout;
+    assert.deepEqual(await exported('varelto.csv', '#export-csv'), desktopCsv);
+
+    // The desktop's CSV with one more row whose name the case file cannot hold as it stands.
+    const lines = desktopCsv.toString('utf8').split('\r\n');
+    assert.match(lines[1], /^[^",]+,/);
+    const csv = path.join(dir, 'cases.csv');
+    writeFileSync(csv, `${desktopCsv}${lines[1].replace(/^[^,]+/, '\u03a9mega')}\r\n`);
+    const before = await rows();
+    await (await page.$('#import-csv')).uploadFile(csv);
+    const added = lines.length - 1;
+    await page.waitForFunction((n) => document.querySelectorAll('#case-table tbody tr').length === n, {}, before + added);
+    const fresh = path.join(dir, 'fresh.dat');
+    const imported = cli(dir, ['import', 'cases.csv', '--file', 'fresh.dat']);
+    assert.equal(imported.status, 0, imported.stderr.toString());
+    const expected = readFileSync(fresh);
+    assert.equal(expected.length, added * 100);
+    assert.deepEqual((await exported()).subarray(-expected.length), expected);
+    const notice = await page.$eval('#files-notice', (p) => p.textContent);
+    assert.equal(notice, `${added} cases imported from cases.csv ${imported.stderr.toString().trim()}`);
+    assert.match(notice, /line \d+: Saved as '\?mega'/);
+
+    // One refused value anywhere and nothing comes in; the problems are the command line's.
+    const bad = [...lines];
+    bad[1] = bad[1].replace(/^([^,]+),[^,]*/, '$1,abc');
+    bad[2] = bad[2].replace(/^([^,]+),[^,]*/, '$1,');
+    writeFileSync(csv, bad.join('\r\n'));
+    const refused = cli(dir, ['import', 'cases.csv', '--file', 'fresh.dat']);
+    assert.equal(refused.status, 2);
+    const problems = refused.stderr.toString().trimEnd().split('\n');
+    assert.ok(problems.length >= 3, problems.join('\n'));
+    const count = await rows();
+    await (await page.$('#import-csv')).uploadFile(csv);
+    await page.waitForFunction(() => !document.getElementById('csv-problems').hidden);
+    assert.deepEqual(await page.$$eval('#csv-problems li', (items) => items.map((li) => li.textContent)),
+      problems.slice(0, -1));
+    assert.equal(await page.$eval('#files-notice', (p) => p.textContent), problems.at(-1));
+    assert.equal(await rows(), count);
+    assert.deepEqual(readFileSync(fresh), expected);
     rmSync(dir, { recursive: true, force: true });
   });
 });

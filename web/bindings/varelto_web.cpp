@@ -5,7 +5,10 @@
 //
 //   new Calculator(settings).checkTyped(4, "0.35") -> {outcome: "accepted", position: 3, error: ""}
 //   encodeCaseRecord("Steers", positions) -> the 100 bytes the case file holds
+//   exportCsv([record, ...]) -> the bytes `varelto-cli export --format csv` writes for them
 
+#include "analysis/case_csv_import.h"
+#include "analysis/case_rows.h"
 #include "cases/case_record.h"
 #include "model/budget.h"
 #include "model/format.h"
@@ -22,6 +25,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace varelto {
 
@@ -237,6 +242,43 @@ bool recordHasName(const val& bytes, const std::string& utf8Name) {
     return record && record->nameBytes() == storedName(utf8Name);
 }
 
+// The CSV of the records, as the command line's export writes it; null when an element is not a
+// record of 100 bytes.
+val exportCsv(const val& records) {
+    std::string text;
+    CaseRowWriter writer(ExportFormat::csv, [&text](std::string_view line) { text += line; });
+    const auto count = records["length"].as<unsigned>();
+    for (unsigned i = 0; i < count; ++i) {
+        const std::optional<CaseRecord> record = recordFrom(records[i]);
+        if (!record) return val::null();
+        writer.row(*record);
+    }
+    writer.finish();
+    return bytesTo(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// A CSV file checked whole, as the command line's import checks it:
+//   {records: [100-byte records] (none when refused), notices: [renamed names],
+//    problems: ["line 4, column 6 (ADG): ...", ..., "Nothing was imported: 1 problem in a.csv"]}
+val importCsv(const val& bytes, const std::string& source) {
+    const auto raw = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
+    const CaseImport import = readCaseCsv(std::string(raw.begin(), raw.end()));
+    val out = val::object();
+    std::vector<std::string> problems;
+    if (import.refused()) {
+        problems = import.problemTexts();
+        problems.push_back(import.refusalSummary(source));
+    }
+    const ImportedRecords imported = importedRecords(import);
+    val records = val::array();
+    for (const CaseRecord& record : imported.records)
+        records.call<void>("push", bytesTo(record.bytes.data(), record.bytes.size()));
+    out.set("records", records);
+    out.set("notices", arrayOf(imported.notices));
+    out.set("problems", arrayOf(problems));
+    return out;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(varelto) {
@@ -257,6 +299,8 @@ EMSCRIPTEN_BINDINGS(varelto) {
     function("encodeCaseRecord", &encodeCaseRecord);
     function("decodeCaseRecord", &decodeCaseRecord);
     function("recordHasName", &recordHasName);
+    function("exportCsv", &exportCsv);
+    function("importCsv", &importCsv);
 }
 
 } // namespace varelto

@@ -60,6 +60,12 @@ export interface DecodedRecord {
   positions: number[]; // 17, as stored (not brought into range)
 }
 
+export interface CsvImport {
+  records: Uint8Array[]; // the cases as the case file stores them; none when refused
+  notices: string[];     // "line 3: Saved as 'Bl?he': ...", for names stored otherwise
+  problems: string[];    // "line 4, column 6 (ADG): ...", then "Nothing was imported: ..."; [] when accepted
+}
+
 /** The calculations that depend on the locale, its settings converted once when it is made. */
 export interface Calculator {
   displayText(input: number, position: number): string | null;
@@ -86,6 +92,11 @@ export interface VareltoEngine {
   decodeCaseRecord(bytes: Uint8Array): DecodedRecord | null;
   /** Whether the record stores the name a record made from `name` would store. */
   recordHasName(bytes: Uint8Array, name: string): boolean;
+  /** The CSV `varelto-cli export --format csv` writes for these records; null when one of them
+   *  is not 100 bytes. */
+  exportCsv(records: Uint8Array[]): Uint8Array | null;
+  /** A CSV file checked whole, as `varelto-cli import` checks it. */
+  importCsv(bytes: Uint8Array, source: string): CsvImport;
 }
 
 /** varelto_engine.js: resolves once the WebAssembly module is ready. */

@@ -1,6 +1,7 @@
 // The Files section: named cases saved, opened and deleted as on the window's Files panel
 // (duplicates allowed; a name opens every case of that name in order, so the last one is what
-// shows; a deletion removes the first of that name), and the case file exported and imported.
+// shows; a deletion removes the first of that name), and the case file exported and imported,
+// as records or as the command line's CSV.
 import { joinRecords, splitRecords } from './casefile.js';
 
 export class FilesPanel {
@@ -25,11 +26,16 @@ export class FilesPanel {
     });
     this.prompt.addEventListener('click', () => { this.prompt.hidden = true; });
     doc.getElementById('export-dat').addEventListener('click', () => this.guarded(() => this.exportFile()));
-    doc.getElementById('import-dat').addEventListener('change', (event) => {
-      const file = event.target.files[0];
-      event.target.value = '';
-      if (file) this.guarded(() => this.importFile(file));
-    });
+    this.problems = doc.getElementById('csv-problems');
+    doc.getElementById('export-csv').addEventListener('click', () => this.guarded(() => this.exportCsv()));
+    for (const [id, read] of [['import-dat', (file) => this.importFile(file)],
+      ['import-csv', (file) => this.importCsv(file)]]) {
+      doc.getElementById(id).addEventListener('change', (event) => {
+        const file = event.target.files[0];
+        event.target.value = '';
+        if (file) this.guarded(() => read(file));
+      });
+    }
   }
 
   // A storage or file error is said, never swallowed: a case is reported saved only once the
@@ -124,10 +130,41 @@ export class FilesPanel {
 
   async importFile(file) {
     const { records, trailing } = splitRecords(new Uint8Array(await file.arrayBuffer()));
+    const rest = trailing ? ` (the last ${trailing} bytes are no whole case and were left out)` : '';
+    await this.appendImported(records, file.name, rest);
+  }
+
+  async exportCsv() {
+    const records = await this.db.records();
+    this.ui.download('varelto.csv', this.engine.exportCsv(records.map((r) => r.bytes)));
+  }
+
+  // The whole file is checked first: one refused value and nothing is appended, every problem
+  // listed with its line and column.
+  async importCsv(file) {
+    const checked = this.engine.importCsv(new Uint8Array(await file.arrayBuffer()), file.name);
+    this.showProblems(checked.problems);
+    if (checked.problems.length > 0) {
+      this.ui.notice(checked.problems[checked.problems.length - 1]);
+      return;
+    }
+    const renamed = checked.notices.length > 0 ? ` ${checked.notices.join(' ')}` : '';
+    await this.appendImported(checked.records, file.name, renamed);
+  }
+
+  showProblems(lines) {
+    this.problems.replaceChildren(...lines.slice(0, -1).map((line) => {
+      const item = this.doc.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+    this.problems.hidden = lines.length === 0;
+  }
+
+  async appendImported(records, source, rest) {
     await this.db.append(records);
     const cases = records.length === 1 ? '1 case' : `${records.length} cases`;
-    const rest = trailing ? ` (the last ${trailing} bytes are no whole case and were left out)` : '';
-    this.ui.notice(`${cases} imported from ${file.name}${rest}`);
+    this.ui.notice(`${cases} imported from ${source}${rest}`);
     await this.refresh();
   }
 }
