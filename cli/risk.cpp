@@ -74,10 +74,17 @@ std::string fixed(double value, int places, std::string_view point = ".") {
     char buffer[64];
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
-    std::string text(buffer, ec == std::errc{} ? end : buffer);
-    if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-') text.erase(0, 1);
-    if (const std::size_t dot = text.find('.'); dot != std::string::npos)
-        text.replace(dot, 1, point);
+    std::string_view digits(buffer, ec == std::errc{} ? static_cast<std::size_t>(end - buffer) : 0);
+    if (digits.starts_with('-') && digits.find_first_not_of("-0.") == std::string_view::npos)
+        digits.remove_prefix(1);
+    // Built by appending: replace() in place trips GCC 12's false -Wrestrict at -O3.
+    std::string text;
+    for (const char c : digits) {
+        if (c == '.')
+            text += point;
+        else
+            text += c;
+    }
     return text;
 }
 

@@ -134,22 +134,24 @@ constexpr std::string_view kWhatIfHelp =
     "selling price that meet a target of the kind chosen, for the head in the pen (1 to "
     "100,000) and the equity share (your own part of the capital, %), and the pen's totals.  "
     "Cases: click a title to sort, double-click or Enter opens a case, Export writes a CSV "
-    "file, Import appends one (nothing if any value is refused).  Risk takes the selling price "
-    "as unknown until the sale: the futures price then is lognormal around the "
-    "futures price given (the selling price when the box is empty) with the volatility given, "
-    "over the days on feed, and the basis (cash less futures) is normal.  Cash sells at the cash "
-    "price of the day.  Every move of the price reaches the net return in full.  Hedge sells "
-    "futures when the cattle are placed and buys them back at the sale.  What the futures gain or "
-    "lose offsets the cash price, so only the basis and the death loss still move the return, "
-    "less the commission.  Put buys the right to sell futures at the strike for a premium.  Below "
-    "the strike it pays the difference, so a low price is floored while a high one is kept, less "
-    "the premium and the commission.  LRP (Livestock Risk Protection) insurance pays the "
-    "difference when the price index at the end falls below the coverage price.  It acts as a put "
-    "at the coverage price bought for the producer's premium after subsidy, with no broker and no "
-    "margin.  The chart shows for each strategy the chance of doing no better than each net "
-    "return; the shaded side is a loss.  The model leaves out quantity risk (weights, gain and "
-    "death loss are as typed), margin calls on the futures before the sale, and feed price risk "
-    "(feed and every other cost are as typed).";
+    "file, Import appends one (nothing if any value is refused).  Risk: Help on that tab "
+    "explains its strategies.";
+
+// The Risk tab's Help: what the model takes, each strategy in two sentences, what it leaves out.
+constexpr std::string_view kRiskHelp =
+    "Risk: the selling price is unknown until the sale.  The futures price then is lognormal "
+    "around the futures price given (the selling price when the box is empty), with the "
+    "volatility given over the days on feed, and the basis (cash less futures) is normal.  "
+    "Cash sells at the cash price of the day.  Every move of the price reaches the net return in "
+    "full.  Hedge sells futures when the cattle are placed and buys them back at the sale.  "
+    "Only the basis, the death loss and the commission still move the return.  Put buys the "
+    "right to sell futures at the strike for a premium.  A low price is floored, a high one "
+    "kept, less the premium and the commission.  LRP (Livestock Risk Protection) insurance pays "
+    "when the price index at the end falls below the coverage price.  It acts as a put bought "
+    "for the premium after subsidy, with no broker and no margin.  The chart shows each "
+    "strategy's chance of doing no better than each net return; the shaded side is a loss.  Left "
+    "out: quantity risk (weights, gain and death loss as typed), margin calls before the sale, "
+    "and feed price risk.";
 
 constexpr std::array<std::string_view, 7> kAboutLines{
     "This program modifies and updates the Varelto Custom Feeding Budget worksheet issued in "
@@ -186,8 +188,8 @@ std::string_view resultHelpText(OutputId id) {
     return kCaptionHelp[kInputCount + static_cast<std::size_t>(id)];
 }
 
-std::string_view whatIfHelpText() {
-    return kWhatIfHelp;
+std::string_view whatIfHelpText(WhatIfHelp topic) {
+    return topic == WhatIfHelp::risk ? kRiskHelp : kWhatIfHelp;
 }
 
 std::string_view generalHelpText() {

@@ -16,8 +16,10 @@ std::string_view resultHelpText(OutputId id);
 
 // The Help button's text (one line).
 std::string_view generalHelpText();
-// The what-if pane's Help text (one line).
-std::string_view whatIfHelpText();
+// The what-if pane's Help text (one line): the pane and its tabs, or on the Risk tab its
+// strategies.
+enum class WhatIfHelp { pane, risk };
+std::string_view whatIfHelpText(WhatIfHelp topic = WhatIfHelp::pane);
 
 // The About button's seven lines (lines 2, 4 and 6 empty).
 const std::array<std::string_view, 7>& aboutLines();

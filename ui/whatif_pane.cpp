@@ -82,7 +82,9 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     tabs_->setCornerWidget(help);
     connect(help, &QPushButton::clicked, this, [this] {
         dispatcher_.dispatch([this] {
-            if (showHelp) showHelp(qs(whatIfHelpText()));
+            if (showHelp)
+                showHelp(qs(whatIfHelpText(tabs_->currentIndex() == riskTab ? WhatIfHelp::risk
+                                                                            : WhatIfHelp::pane)));
         });
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { refreshShownTab(); });

@@ -156,8 +156,10 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
     }
     probe().onHelpClicked();
     expectClear("Help");
-    probe().onHelpLabelClicked(qs(whatIfHelpText()));
+    probe().onHelpLabelClicked(qs(whatIfHelpText(WhatIfHelp::pane)));
     expectClear("What-if pane's Help");
+    probe().onHelpLabelClicked(qs(whatIfHelpText(WhatIfHelp::risk)));
+    expectClear("Risk tab's Help");
     probe().onAboutClicked();
     expectClear("About");
 }

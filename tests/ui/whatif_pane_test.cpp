@@ -269,9 +269,9 @@ TEST_F(WhatIf, F9AndEscMoveTheFocusIntoThePaneAndBackCtrlTabStepsItsTabs) {
     };
     for (const Step& step :
          {Step{Qt::Key_Tab, Qt::ControlModifier, 1}, Step{Qt::Key_PageDown, Qt::ControlModifier, 2},
-          Step{Qt::Key_Tab, Qt::ControlModifier, 3}, Step{Qt::Key_Tab, Qt::ControlModifier, 0},
-          Step{Qt::Key_PageUp, Qt::ControlModifier, 3},
-          Step{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2}}) {
+          Step{Qt::Key_Tab, Qt::ControlModifier, 3}, Step{Qt::Key_Tab, Qt::ControlModifier, 4},
+          Step{Qt::Key_Tab, Qt::ControlModifier, 0}, Step{Qt::Key_PageUp, Qt::ControlModifier, 4},
+          Step{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3}}) {
         key(step.key, step.mods);
         EXPECT_EQ(pane()->tabs()->currentIndex(), step.tab);
         EXPECT_TRUE(focusInPane());
@@ -299,6 +299,14 @@ TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
          {"F9 shows and hides", "Esc", "Ctrl+Tab", "Gross Returns Minus Costs", "step", "kind",
           "head in the pen", "equity share", "Export", "Import", "Enter"})
         EXPECT_TRUE(help.contains(part)) << part;
+
+    // On the Risk tab, Help explains its strategies and what the model leaves out.
+    pane()->tabs()->setCurrentIndex(pane()->tabs()->count() - 1);
+    QTest::mouseClick(find<QPushButton>("WhatIfHelp"), Qt::LeftButton);
+    const QString risk = find<QPlainTextEdit>(Control::messageArea)->toPlainText();
+    for (const char* part : {"Cash sells", "Hedge sells", "Put buys", "LRP", "quantity risk",
+                             "margin calls", "feed price risk"})
+        EXPECT_TRUE(risk.contains(part)) << part;
 }
 
 // --- the figures against the analysis library ---------------------------------------------
