@@ -88,13 +88,17 @@ TEST(CliRisk, TextSaysTheFiguresInTheMoneyFormat) {
     ASSERT_EQ(result.status, 0) << result.err;
     const PriceRisk risk =
         priceRisk(defaultCase().inputs, {.put = PriceFloor{74, 1.8}, .target = 10});
+    // The percentage with a decimal comma (replace() in place trips GCC 12's false -Wrestrict).
+    const std::string lossPercent = printed("%.1f", 100 * risk.strategies[0].probabilityOfLoss);
+    std::string lossShown;
+    for (const char c : lossPercent)
+        lossShown += c == '.' ? ',' : c;
     const std::vector<std::string> lines = {
         "Case: Default Screen\n",
         "Selling price at risk over 142 days on feed: futures 75,00 € per CWT, volatility 15,0 % "
         "a year,\nbasis 0,00 € per CWT with a standard deviation of 0,00 €\n",
         "Net return per head:\n",
-        "  Cash, no protection: on average 16,23 €, a loss " +
-            printed("%.1f", 100 * risk.strategies[0].probabilityOfLoss).replace(2, 1, ",") +
+        "  Cash, no protection: on average 16,23 €, a loss " + lossShown +
             " % of the time, 10,00 € or more",
         "  Futures hedge: on average ",
         "  Put option: on average ",
