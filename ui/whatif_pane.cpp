@@ -75,9 +75,18 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     tabs_->addTab(buildTargets(), "Targets");
     tabs_->addTab(buildCases(), "Cases");
     tabs_->addTab(risk_ = new RiskTab(fmt_, settings_, dispatcher_), "Risk");
-    auto* help = new QPushButton("Help", tabs_);
+    // Every tab stays in view, however narrow the pane: titles shorten ("Sensiti...") rather than
+    // hide behind scroll arrows, and say themselves whole in their tooltips.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideRight);
+    for (int i = 0; i < tabs_->count(); ++i)
+        tabs_->setTabToolTip(i, tabs_->tabText(i));
+    // "?" leaves the five tabs room to show whole beside the form on a 1366-pixel screen.
+    auto* help = new QPushButton("?", tabs_);
     help->setObjectName("WhatIfHelp");
     help->setAccessibleName("Help on the what-if pane");
+    help->setToolTip("Help on the what-if pane");
+    help->setFixedWidth(help->fontMetrics().horizontalAdvance("?") * 3 + 8);
     help->setAutoDefault(false);
     tabs_->setCornerWidget(help);
     connect(help, &QPushButton::clicked, this, [this] {

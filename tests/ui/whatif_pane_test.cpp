@@ -18,6 +18,8 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QTabBar>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -33,6 +35,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <algorithm>
 #include <memory>
@@ -133,6 +136,13 @@ TEST_P(WhatIfPlace, BesideTheFormWhenThereIsRoomElseItsOwnWindowAndF9TogglesBoth
     }
     f9();
     EXPECT_EQ(pane()->isVisible(), row.docked);
+    if (!pane()->isVisible()) f9();
+    // On the screens users have, every tab is in view, without the tab bar's scroll arrows.
+    if (std::string_view(row.name).starts_with("Screen")) {
+        const QTabBar* bar = pane()->tabs()->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+    }
     EXPECT_TRUE(errors.isEmpty());
 }
 
