@@ -328,7 +328,8 @@ class Window:
     def leave_title_panel(self):
         """OK on the title panel; then the scale is measured on the input boxes."""
         self.click_button("Button5")
-        until("the input boxes", self.calibrate)
+        # A loaded machine may take a while to lay the window out at its final size.
+        until("the input boxes", self.calibrate, timeout=45.0)
 
     def find_input_box(self, img, ident):
         """Top left corner of the white inside of an input box. The search starts at the
