@@ -15,7 +15,9 @@ namespace varelto {
 namespace {
 
 using testing::callCli;
+using testing::expectRefusals;
 using testing::Outcome;
+using testing::RefusalRow;
 
 std::string printed(const char* format, double value) {
     char text[64];
@@ -113,13 +115,6 @@ TEST(CliRisk, TextSaysTheFiguresInTheMoneyFormat) {
 }
 
 TEST(CliRisk, RefusedValuesAndCasesWithoutDaysOnFeed) {
-    struct Row {
-        const char* name;
-        std::vector<std::string> args;
-        LocaleFormat fmt;
-        int status;
-        std::string err;
-    };
     const auto wants = [](const std::string& option, const std::string& what,
                           const std::string& text) {
         return "varelto-cli: " + option + " wants " + what +
@@ -129,7 +124,7 @@ TEST(CliRisk, RefusedValuesAndCasesWithoutDaysOnFeed) {
         "varelto-cli: a premium, the commission and the basis deviation cannot be below 0\n";
     const std::string volatility =
         "varelto-cli: the volatility must be above 0 and at most 200 percent\n";
-    const std::vector<Row> rows = {
+    const std::vector<RefusalRow> rows = {
         {"volatility 0", {"--volatility", "0"}, usEnglish(), 2, volatility},
         {"volatility above 200", {"--volatility", "200.5"}, usEnglish(), 2, volatility},
         {"volatility as a word",
@@ -192,15 +187,7 @@ TEST(CliRisk, RefusedValuesAndCasesWithoutDaysOnFeed) {
          "varelto-cli: the days on feed must be above 0 for a price risk over the feeding "
          "period\n"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::vector<std::string> args{"risk"};
-        args.insert(args.end(), row.args.begin(), row.args.end());
-        const Outcome result = callCli(args, row.fmt);
-        EXPECT_EQ(result.status, row.status);
-        EXPECT_EQ(result.err, row.err);
-        EXPECT_EQ(result.out, "");
-    }
+    expectRefusals("risk", rows);
 }
 
 } // namespace

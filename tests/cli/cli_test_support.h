@@ -27,6 +27,27 @@ inline Outcome callCli(const std::vector<std::string>& args, const LocaleFormat&
     return {status, out.str(), err.str()};
 }
 
+// One refused command line: nothing on stdout, the status and the whole of stderr.
+struct RefusalRow {
+    const char* name;
+    std::vector<std::string> args; // after the command's name
+    LocaleFormat fmt;
+    int status;
+    std::string err;
+};
+
+inline void expectRefusals(const std::string& command, const std::vector<RefusalRow>& rows) {
+    for (const RefusalRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{command};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome result = callCli(args, row.fmt);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 using testing_support::ScratchDir;
 
 } // namespace varelto::testing

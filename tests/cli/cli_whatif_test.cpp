@@ -22,7 +22,9 @@ namespace varelto {
 namespace {
 
 using testing::callCli;
+using testing::expectRefusals;
 using testing::Outcome;
+using testing::RefusalRow;
 
 std::vector<std::string> split(const std::string& text, const std::string& end) {
     std::vector<std::string> parts;
@@ -188,16 +190,9 @@ TEST(CliSolve, TextSaysTheLimitsInMoneyAndWarnsAboutInterest) {
 }
 
 TEST(CliSolve, RefusedValuesAndCasesWithoutDaysOnFeed) {
-    struct Row {
-        const char* name;
-        std::vector<std::string> args;
-        LocaleFormat fmt;
-        int status;
-        std::string err;
-    };
     const std::string noDays = "varelto-cli: the days on feed must be above 0 for a target per "
                                "day or per year\n";
-    const std::vector<Row> rows = {
+    const std::vector<RefusalRow> rows = {
         {"letters",
          {"--target", "abc"},
          usEnglish(),
@@ -274,15 +269,7 @@ TEST(CliSolve, RefusedValuesAndCasesWithoutDaysOnFeed) {
          3,
          noDays},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::vector<std::string> args{"solve"};
-        args.insert(args.end(), row.args.begin(), row.args.end());
-        const Outcome result = callCli(args, row.fmt);
-        EXPECT_EQ(result.status, row.status);
-        EXPECT_EQ(result.err, row.err);
-        EXPECT_EQ(result.out, "");
-    }
+    expectRefusals("solve", rows);
 }
 
 TEST(CliReport, HeadAddsThePenTotals) {
