@@ -115,7 +115,7 @@ std::string_view strategyWords(Strategy strategy) {
 
 void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel& model,
                const PriceRisk& risk, const LocaleFormat& fmt, std::ostream& out) {
-    const auto money = [&](double value) { return withoutPadding(formatMoney(value, fmt)); };
+    const auto money = [&](double value) { return formatMoney(value, fmt, Padding::none); };
     const auto percent = [&](double p) { return fixed(100.0 * p, 1, fmt.decimalSeparator) + " %"; };
     out << "Case: " << visibleName(current.label) << '\n'
         << "Selling price at risk over " << fixed(model.horizonYears * 365.0, 0)

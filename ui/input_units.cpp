@@ -17,7 +17,7 @@ QString valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFo
                       bool compact) {
     const QString unit = unitOf(def);
     if (unit.startsWith('$')) {
-        const QString money = qs(formatMoney(shownValue(def, position), fmt)).trimmed();
+        const QString money = qs(formatMoney(shownValue(def, position), fmt, Padding::none));
         const QString per = unit.mid(1).trimmed(); // "per CWT", "per head per day"
         return per.isEmpty() ? money : money + (compact ? '\n' : ' ') + per;
     }

@@ -342,7 +342,7 @@ QWidget* WhatIfPane::buildTargets() {
         const double storedEquity = settings_->value(kEquityKey, equity).toDouble(&ok);
         if (ok && storedEquity > 0.0 && storedEquity <= 100.0) equity = storedEquity;
     }
-    headCount_->setText(qs(formatDays(head, fmt_)).trimmed());
+    headCount_->setText(qs(formatDays(head, fmt_, Padding::none)));
     targetMode_->setCurrentIndex(std::max(0, targetMode_->findData(mode)));
     equity_->setText(qs(formatNumberText(equity)));
 
@@ -456,7 +456,7 @@ void WhatIfPane::refreshTargets() {
     const std::optional<std::int32_t> head = headCount();
     const PenTotals pen = penTotals(inputs, head.value_or(0), fmt_);
     penHeading_->setText(head ? QString("<b>For the whole pen, %1 head</b>")
-                                    .arg(qs(formatDays(*head, fmt_)).trimmed())
+                                    .arg(qs(formatDays(*head, fmt_, Padding::none)))
                               : QString("<b>For the whole pen</b>"));
     for (std::size_t k = 0; k < penTexts_.size(); ++k) {
         const auto& total = pen.totals[k];

@@ -131,7 +131,7 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
 RiskTab::~RiskTab() = default;
 
 QString RiskTab::money(double value) const {
-    return qs(formatMoney(value, fmt_)).trimmed();
+    return qs(formatMoney(value, fmt_, Padding::none));
 }
 
 void RiskTab::setCase(const BudgetInputs& inputs) {
