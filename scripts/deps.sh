@@ -24,6 +24,11 @@ done
 if [ "${1:-run}" = test ] && ! command -v npm >/dev/null 2>&1; then
     missing="$missing npm"
 fi
+if [ -n "$missing" ] && [ "$(id -u)" != 0 ]; then
+    echo "These Debian packages are missing:$missing" >&2
+    echo "Install them as root (apt-get install$missing), or run this command as root." >&2
+    exit 1
+fi
 if [ -n "$missing" ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive

@@ -4,7 +4,8 @@
 #   serve  build-web/site/ at http://127.0.0.1:${PORT:-8080}/
 #   test   the engine's bindings under node against the reference sweep, then the page in
 #          headless chromium (puppeteer-core, axe-core: npm packages pinned in tests/web)
-#   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time
+#   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time; then the page
+#          beside a peer calculator (tests/web/peer.mjs; PEER_SITE=folder for a real one)
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -57,6 +58,7 @@ case "${1:-}" in
         build
         npm_packages
         node tests/web/budgets.mjs
+        node tests/web/peer.mjs
         ;;
     *) echo "usage: $0 [build|serve|test|bench]" >&2; exit 2 ;;
 esac
