@@ -422,10 +422,11 @@ TEST_F(CaseStoreTest, ReadOnlyFileIsNeitherOpenedNorReplaced) {
     fs::permissions(programs.dir(), fs::perms(0755));
     const fs::path probe =
         testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
+    // Read-only to everyone, the owner included when the tests run as that owner.
+    fs::permissions(dir_, fs::perms(0555));
     EXPECT_EQ(openAsUnprivileged(probe), "5 File access denied\n") << "no file, read-only folder";
     EXPECT_FALSE(fs::exists("varelto.dat"));
+    fs::permissions(dir_, fs::perms(0755));
 
     const std::vector<CaseRecord> records = {usedRecord("A", 1)};
     writeRecords(records);

@@ -332,8 +332,10 @@ class Window:
         until("the input boxes", self.calibrate, timeout=45.0)
 
     def find_input_box(self, img, ident):
-        """Top left corner of the white inside of an input box. The search starts at the
-        box's right end, clear of its left-aligned text."""
+        """Top right corner of the white inside of an input box. The search starts right of
+        the box and goes left to its white inside; the corner is taken at the box's right end,
+        clear of its left-aligned text and of the text cursor that follows the text (a focused
+        box's cursor runs almost from its top to its bottom edge)."""
         left, top, width, height = edit_rect(ident)
         ox, oy = self.origin
         y = oy + round((top + height // 2) * (K_LOW + K_HIGH) / 2)
@@ -341,11 +343,8 @@ class Window:
         while x > start and not all(img.is_white(x - i, y) for i in range(12)):
             x -= 1
         check(x > start, f"no white input box of {ident} on row {y}")
-        x -= 6
-        while img.is_white(x, y - 1):
+        while img.is_white(x - 6, y - 1):
             y -= 1
-        while img.is_white(x - 1, y + 1):
-            x -= 1
         return x, y
 
     def calibrate(self):
