@@ -2,8 +2,9 @@
 # The web edition. Usage: web.sh [build|serve|test|bench]   (no argument: build, then serve)
 #   build  the engine with emscripten (build-web/) and the site in build-web/site/
 #   serve  build-web/site/ at http://127.0.0.1:${PORT:-8080}/
-#   test   the engine's bindings under node against the reference sweep, then the page in
-#          headless chromium (puppeteer-core, axe-core: npm packages pinned in tests/web)
+#   test   the engine's bindings under node against the reference sweep, then the page and its
+#          what-if tabs in headless chromium against build/varelto-cli (puppeteer-core,
+#          axe-core: npm packages pinned in tests/web)
 #   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time
 set -eu
 cd "$(dirname "$0")/.."
@@ -51,7 +52,7 @@ case "${1:-}" in
         build
         npm_packages
         python3 tests/web/sweep_cases.py >build-web/sweep.json
-        node --test tests/web/engine.test.mjs tests/web/page.test.mjs
+        node --test tests/web/engine.test.mjs tests/web/page.test.mjs tests/web/whatif.test.mjs
         ;;
     bench)
         build

@@ -307,8 +307,9 @@ class WhatIf {
                                            equityText.empty() ? "100" : equityText, fmt_)
                              : std::string());
         val rows = val::array();
-        for (const Limit& limit : limits.limits) {
-            const InputDef& def = inputDef(limit.input);
+        for (std::size_t k = 0; k < kLimitInputs.size(); ++k) {
+            const Limit& limit = limits.limits[k];
+            const InputDef& def = inputDef(kLimitInputs[k]);
             val row = val::object();
             row.set("id", std::string(def.id));
             row.set("name", shortCaption(def));
