@@ -14,10 +14,12 @@ site=build-web/site
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 build() {
-    if [ ! -f build-web/CMakeCache.txt ]; then
+    # Built for size: every byte of the module is sent on a first visit. (A build directory
+    # configured otherwise before is configured again.)
+    if ! grep -qs '^CMAKE_BUILD_TYPE:STRING=MinSizeRel$' build-web/CMakeCache.txt; then
         launcher=""
         command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-        emcmake cmake -S . -B build-web -DVARELTO_WITH_UI=OFF -DCMAKE_BUILD_TYPE=Release \
+        emcmake cmake -S . -B build-web -DVARELTO_WITH_UI=OFF -DCMAKE_BUILD_TYPE=MinSizeRel \
             -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $launcher >/dev/null
     fi
     cmake --build build-web --target varelto_engine -j"${JOBS:-2}"
