@@ -38,7 +38,13 @@ export class CasesTab {
       this.status.textContent = 'Cases cannot be kept in this browser.';
       return;
     }
-    const records = await this.context.db.records();
+    let records;
+    try {
+      records = await this.context.db.records();
+    } catch (error) {
+      this.status.textContent = `The saved cases cannot be read: ${error?.message || error}`;
+      return;
+    }
     const engine = this.context.tables.engine;
     this.rows = records.map(({ bytes }, order) => ({
       order, bytes, summary: this.context.whatIf.caseSummary(bytes), record: engine.decodeCaseRecord(bytes),

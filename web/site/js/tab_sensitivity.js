@@ -46,6 +46,7 @@ export class SensitivityTab {
       this.fillSteps(entry, Number(kept.get(`sensitivity.${axis.key}.stepIndex`, axis.step)));
       input.addEventListener('change', () => {
         kept.set(`sensitivity.${axis.key}.input`, this.inputs[Number(input.value)].id);
+        kept.set(`sensitivity.${axis.key}.stepIndex`, axis.step);
         this.fillSteps(entry, axis.step);
         context.changed();
       });
