@@ -268,11 +268,11 @@ describe('tabs', () => {
     }));
     const saved = [['Heifers', { SellPrice: '70' }], ['Steers', { SellPrice: '82', EndWt: '1250' }], ['Light', { BeginWt: '550' }]];
     await page.click('#files-button');
-    for (const [name, form] of saved) {
+    for (const [k, [name, form]] of saved.entries()) {
       await typeForm(page, form);
       await enter(page, '#save-name', name);
       await page.click('#save-form button[type="submit"]');
-      await page.waitForFunction((n) => document.querySelectorAll('#case-table tbody tr').length === n, {}, saved.indexOf(saved.find((s) => s[0] === name)) + 1);
+      await page.waitForFunction((n) => document.querySelectorAll('#case-table tbody tr').length === n, {}, k + 1);
     }
     await showTab(page, 'cases');
     const rows = () => page.$$eval('.cases-table tbody tr', (trs) => trs.map((tr) =>
