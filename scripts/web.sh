@@ -2,8 +2,9 @@
 # The web edition. Usage: web.sh [build|serve|test|bench]   (no argument: build, then serve)
 #   build  the engine with emscripten (build-web/) and the site in build-web/site/
 #   serve  build-web/site/ at http://127.0.0.1:${PORT:-8080}/
-#   test   the engine's bindings under node against the reference sweep, then the page in
-#          headless chromium (puppeteer-core, axe-core: npm packages pinned in tests/web)
+#   test   the engine's bindings under node against the reference sweep, then the page and its
+#          what-if tabs in headless chromium against build/varelto-cli (puppeteer-core,
+#          axe-core: npm packages pinned in tests/web)
 #   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time; then the page
 #          beside a peer calculator (tests/web/peer.mjs; PEER_SITE=folder for a real one)
 set -eu
@@ -14,10 +15,12 @@ site=build-web/site
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 build() {
-    if [ ! -f build-web/CMakeCache.txt ]; then
+    # Built for size: every byte of the module is sent on a first visit. (A build directory
+    # configured otherwise before is configured again.)
+    if ! grep -qs '^CMAKE_BUILD_TYPE:STRING=MinSizeRel$' build-web/CMakeCache.txt; then
         launcher=""
         command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-        emcmake cmake -S . -B build-web -DVARELTO_WITH_UI=OFF -DCMAKE_BUILD_TYPE=Release \
+        emcmake cmake -S . -B build-web -DVARELTO_WITH_UI=OFF -DCMAKE_BUILD_TYPE=MinSizeRel \
             -DCMAKE_COMPILE_WARNING_AS_ERROR=ON $launcher >/dev/null
     fi
     cmake --build build-web --target varelto_engine -j"${JOBS:-2}"
@@ -52,7 +55,7 @@ case "${1:-}" in
         build
         npm_packages
         python3 tests/web/sweep_cases.py >build-web/sweep.json
-        node --test tests/web/engine.test.mjs tests/web/page.test.mjs
+        node --test tests/web/engine.test.mjs tests/web/page.test.mjs tests/web/whatif.test.mjs
         ;;
     bench)
         build

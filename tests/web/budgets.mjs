@@ -1,8 +1,10 @@
 // The web edition's budgets, measured in Debian's headless chromium on this machine:
 //   first visit: bytes sent (as gzip -9 would send them), every file the service worker
 //                caches included; time from navigation to the default case's results
-//   keystroke:   from the key going down to the results rewritten (the input handler done),
-//                and to the next frame, median of 20
+//   keystroke:   from the key going down to the results rewritten (the input handler done,
+//                the what-if tab shown recomputed), and to the next frame, median of 20, with
+//                each tab shown
+//   risk:        a keystroke in a box of the Risk tab until its figures are rewritten
 // Prints a table; fails nothing (these are benchmarks, not tests).
 import { launch, openPage, serveSite } from './browser.mjs';
 
@@ -29,19 +31,35 @@ await page.evaluate(() => {
   window.keyTimes = [];
   let down = 0;
   window.addEventListener('keydown', () => { down = performance.now(); }, true);
-  // Bubbles to the document after the box's own handler has rewritten the results.
+  // Bubbles to the document after the box's own handler has rewritten the results (and the
+  // what-if tab shown has recomputed).
   document.addEventListener('input', () => {
     const handled = performance.now();
     requestAnimationFrame(() => window.keyTimes.push({ handled: handled - down, frame: performance.now() - down }));
   });
 });
-await page.focus('input[name="SellPrice"]');
-await page.keyboard.press('End');
-for (let i = 0; i < 20; ++i) {
-  await page.keyboard.press(i % 2 === 0 ? 'Digit5' : 'Backspace');
-  await new Promise((r) => setTimeout(r, 50));
+// 20 keystrokes into a box, typing a digit and taking it back in turn.
+async function keystrokes(selector, digit) {
+  await page.evaluate(() => { window.keyTimes = []; });
+  await page.focus(selector);
+  await page.keyboard.press('End');
+  for (let i = 0; i < 20; ++i) {
+    await page.keyboard.press(i % 2 === 0 ? digit : 'Backspace');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return page.evaluate(() => window.keyTimes);
 }
-const keys = await page.evaluate(() => window.keyTimes);
+const keys = {};
+for (const tab of ['sensitivity', 'breakeven', 'targets', 'cases', 'risk']) {
+  await page.click(`#tab-${tab}`);
+  keys[tab] = await keystrokes('input[name="SellPrice"]', 'Digit5');
+}
+// The risk figures: a keystroke in one of the Risk tab's boxes recomputes every strategy
+// (with a put and LRP, four), their table and the chart.
+await page.click('#tab-risk');
+for (const [box, text] of [['#risk-putStrike', '74'], ['#risk-putPremium', '1.8'], ['#risk-lrpCoverage', '73'], ['#risk-lrpPremium', '1.5']])
+  await page.type(box, text);
+const riskKeys = await keystrokes('#risk-volatility', 'Digit1');
 await chromium.close();
 server.close();
 
@@ -50,5 +68,8 @@ const first = visits[0];
 console.log(`first visit: ${first.requests} files, ${kB(first.bytes)} kB, ${kB(first.gzipBytes)} kB gzip (budget 250 kB)`);
 console.log(`default results shown after navigation: median ${median(visits.map((v) => v.shownAt)).toFixed(0)} ms of ${runs} cold visits `
   + `(${visits.map((v) => v.shownAt.toFixed(0)).join(', ')}; budget 1000 ms)`);
-console.log(`keystroke to results rewritten: median ${median(keys.map((k) => k.handled)).toFixed(2)} ms, `
-  + `to the next frame ${median(keys.map((k) => k.frame)).toFixed(2)} ms, of ${keys.length} (budget 16 ms)`);
+const keyLine = (times) => `median ${median(times.map((k) => k.handled)).toFixed(2)} ms, `
+  + `to the next frame ${median(times.map((k) => k.frame)).toFixed(2)} ms, of ${times.length}`;
+for (const [tab, times] of Object.entries(keys))
+  console.log(`keystroke to results rewritten, ${tab} tab shown: ${keyLine(times)} (budget 16 ms)`);
+console.log(`risk figures (table and chart, four strategies) after a keystroke: ${keyLine(riskKeys)} (budget 50 ms)`);

@@ -8,8 +8,9 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launch, openPage, serveSite } from './browser.mjs';
+import { openPage } from './browser.mjs';
 import { loadEngine, repo } from './engine_module.mjs';
+import { siteAndBrowser } from './session.mjs';
 
 const engine = await loadEngine();
 const inputs = engine.inputRows();
@@ -22,16 +23,7 @@ const defaults = inputs.map((row) => row.defaultPos);
 const resultsOf = (positions) => calculator(us).computeBudget(positions).texts;
 const withPositions = (changes) => defaults.map((p, i) => changes[inputs[i].id] ?? p);
 
-let server;
-let chromium;
-before(async () => {
-  server = await serveSite();
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-  server?.close();
-});
+const session = siteAndBrowser();
 
 const scratch = () => mkdtempSync(path.join(tmpdir(), 'varelto-web-'));
 
@@ -65,7 +57,7 @@ async function closeErrorBox(page) {
 
 describe('the form', () => {
   let page;
-  before(async () => { page = await openPage(chromium.browser, server.url); });
+  before(async () => { page = await openPage(session.chromium.browser, session.server.url); });
   after(async () => { await page.close(); });
 
   test('opens on the default case with the desktop texts', async () => {
@@ -173,7 +165,7 @@ describe('the form', () => {
   test("in the browser's language: German amounts, a decimal comma typed", async () => {
     const { browserLocale } = await import(path.join(repo, 'web/site/js/locale.js'));
     const german = new engine.Calculator(browserLocale('de-DE', engine.texts()));
-    const de = await openPage(chromium.browser, server.url, { language: 'de-DE' });
+    const de = await openPage(session.chromium.browser, session.server.url, { language: 'de-DE' });
     await enter(de, 'ADG', '3,5');
     const state = await shown(de);
     const positions = withPositions({ ADG: 35 });
@@ -202,7 +194,7 @@ describe('cases in the browser', () => {
   let page;
   let downloads;
   before(async () => {
-    page = await openPage(chromium.browser, server.url);
+    page = await openPage(session.chromium.browser, session.server.url);
     downloads = scratch();
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
@@ -377,7 +369,7 @@ describe('cases in the browser', () => {
 
 describe('print, offline, accessibility', () => {
   test('the printed page holds the 51 report lines on one page', async () => {
-    const page = await openPage(chromium.browser, server.url);
+    const page = await openPage(session.chromium.browser, session.server.url);
     await enter(page, 'Interest', '12.00'); // the position stays, the box keeps the typed text
     const dir = scratch();
     const pdf = path.join(dir, 'report.pdf');
@@ -400,7 +392,7 @@ describe('print, offline, accessibility', () => {
   });
 
   test('after one visit the page loads and computes offline', async () => {
-    const page = await openPage(chromium.browser, server.url);
+    const page = await openPage(session.chromium.browser, session.server.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
@@ -419,7 +411,7 @@ describe('print, offline, accessibility', () => {
   });
 
   test('everything is reached with the Tab key and shows its focus', async () => {
-    const page = await openPage(chromium.browser, server.url);
+    const page = await openPage(session.chromium.browser, session.server.url);
     await page.click('#files-button');
     await page.type('#save-name', 'Keyboard');
     await page.keyboard.press('Enter');
@@ -452,7 +444,7 @@ describe('print, offline, accessibility', () => {
   const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
   for (const [width, height, name] of [[360, 800, 'phone'], [1366, 768, 'laptop']]) {
     test(`no WCAG 2.1 AA violation at ${width}x${height}, no sideways scrolling`, async () => {
-      const page = await openPage(chromium.browser, server.url, { width, height });
+      const page = await openPage(session.chromium.browser, session.server.url, { width, height });
       // Everything shown at once: the Files section with a case, the message area.
       await page.click('#files-button');
       await page.type('#save-name', 'Spring steers');

@@ -16,6 +16,7 @@
 #include "model/messages.h"
 #include "report/report.h"
 #include "ui/help_texts.h"
+#include "web/bindings/web_values.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -33,28 +34,10 @@ namespace varelto {
 namespace {
 
 using emscripten::val;
-
-template <typename Range> val arrayOf(const Range& items) {
-    val out = val::array();
-    for (const auto& item : items)
-        out.call<void>("push", val(std::string(item)));
-    return out;
-}
-
-// {currencySymbol, positiveCurrencyFormat, negativeCurrencyFormat, thousandSeparator,
-//  decimalSeparator, monthAbbreviations: [12]}, as the page derives it from the browser.
-LocaleFormat localeFrom(const val& js) {
-    LocaleFormat fmt;
-    fmt.currencySymbol = js["currencySymbol"].as<std::string>();
-    fmt.positiveCurrencyFormat = js["positiveCurrencyFormat"].as<int>();
-    fmt.negativeCurrencyFormat = js["negativeCurrencyFormat"].as<int>();
-    fmt.thousandSeparator = js["thousandSeparator"].as<std::string>();
-    fmt.decimalSeparator = js["decimalSeparator"].as<std::string>();
-    const val months = js["monthAbbreviations"];
-    for (std::size_t i = 0; i < fmt.monthAbbreviations.size(); ++i)
-        fmt.monthAbbreviations[i] = months[i].as<std::string>();
-    return fmt;
-}
+using web::arrayOf;
+using web::inputAt;
+using web::localeFrom;
+using web::positionsFrom;
 
 val localeTo(const LocaleFormat& fmt) {
     val js = val::object();
@@ -69,26 +52,12 @@ val localeTo(const LocaleFormat& fmt) {
 
 // The module is built without exceptions, so a call the page gets wrong (an index outside the
 // table, a record of the wrong size) answers null instead of reading past the end.
-const InputDef* inputAt(int index) {
-    if (index < 0 || index >= kInputCount) return nullptr;
-    return &inputTable()[static_cast<std::size_t>(index)];
-}
-
 std::optional<CaseRecord> recordFrom(const val& bytes) {
     const auto raw = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
     if (raw.size() != kRecordSize) return std::nullopt;
     CaseRecord record;
     std::copy(raw.begin(), raw.end(), record.bytes.begin());
     return record;
-}
-
-// The 17 positions of a JS array in one copy; nullopt when there are not 17.
-std::optional<BudgetInputs> positionsFrom(const val& js) {
-    const auto raw = emscripten::convertJSArrayToNumberVector<std::int32_t>(js);
-    if (raw.size() != kInputCount) return std::nullopt;
-    BudgetInputs inputs;
-    std::copy(raw.begin(), raw.end(), inputs.positions.begin());
-    return inputs;
 }
 
 val positionsTo(const BudgetInputs& inputs) {

@@ -78,8 +78,98 @@ export interface Calculator {
   delete(): void;
 }
 
+
+/** The what-if answers (whatif_web.cpp), written in the locale of the settings it is made with.
+ *  Positions are the 17 of a case; a call with fewer, or an input index outside 0..16, answers
+ *  null. */
+export interface WhatIfInput {
+  id: string;
+  name: string;  // "Selling price": the caption without its unit
+  unit: string;  // "$ per CWT"
+  title: string; // "Selling price ($ per CWT)"
+  scale: number; // shown value = position / scale
+}
+
+export interface SensitivityCell {
+  text: string; // the net return per head as the form shows it, "error", or "" outside the range
+  tone: 'profit' | 'loss' | 'zero' | 'error' | 'none';
+  depth: number; // |net return| against the largest of the table, 0..1
+  breakEven: boolean; // either side of where the net return changes sign
+  current: boolean;   // the case itself
+  failure?: string;   // with tone "error"
+}
+
+export interface Sensitivity {
+  refusal: '' | 'sameInput' | 'tooLarge';
+  rows: { header: string }[]; // "$75.00 per CWT"; "" where the input cannot go
+  cols: { header: string }[];
+  cells: SensitivityCell[][]; // [row][column]
+}
+
+export interface BreakEven {
+  title: string; // "Selling price ($ per CWT)"
+  samples: { x: number; y: number }[]; // x shown value, y net return per head in $
+  breakEvens: { x: number; text: string }[];
+  current: { x: number; y: number; text: string; money: string } | null;
+  note: string; // "This case: Selling price at 75, net return $16.23. Breaks even at 73.55."
+}
+
+/** A target as typed; "" takes the default (amount 0, equity 100). */
+export interface TypedTarget {
+  mode: 'per-head' | 'per-day' | 'pen' | 'roe' | 'annual-roe';
+  amount: string;
+  head: string;
+  equity: string;
+}
+
+export interface Targets {
+  problems: string[]; // when any, the limits' texts are ""
+  words: string;      // "a net return per head of at least $0.00"
+  limits: { id: string; name: string; caption: string; text: string; cell: string }[];
+  interest: string;
+  head: string; // the head count as the locale writes it; "" when refused
+  pen: { id: string; caption: string; text: string }[]; // text "" when not computed
+}
+
+export interface CaseSummary {
+  name: string; // shown name
+  figures: { id: string; text: string; value: number | null }[]; // GretMV noDays TVC BESell BEpurch
+  failure: string | null;
+}
+
+/** The risk fields as typed; "" takes the default. */
+export interface TypedRisk {
+  volatility: string; futures: string; basis: string; basisSd: string; commission: string;
+  putStrike: string; putPremium: string; lrpCoverage: string; lrpPremium: string; target: string;
+}
+
+export interface Risk {
+  problems: string[];
+  columns: { id: string; title: string }[]; // p_loss p_target mean p05 p25 p50 p75 p95 cvar05
+  strategies: { id: string; title: string; cells: string[] }[]; // cash hedge [put] [lrp]
+  curves: { title: string; xs: number[]; ps: number[] }[]; // P(net <= x)
+  summary: string; // the chart in words
+  target: number;
+}
+
+export interface WhatIf {
+  inputs(): WhatIfInput[];
+  stepChoices(input: number): { step: number; text: string }[] | null;
+  sensitivity(positions: number[], rowInput: number, rowStep: number, rowCount: number,
+              colInput: number, colStep: number, colCount: number): Sensitivity | null;
+  breakEven(positions: number[], input: number): BreakEven | null;
+  /** An axis label for a shown value of the input, without its unit. */
+  xText(input: number, shown: number): string | null;
+  moneyText(value: number): string;
+  targets(positions: number[], typed: TypedTarget): Targets | null;
+  /** null when the record is not 100 bytes. */
+  caseSummary(record: Uint8Array): CaseSummary | null;
+  risk(positions: number[], typed: TypedRisk): Risk | null;
+  delete(): void;
+}
 export interface VareltoEngine {
   Calculator: new (settings: LocaleSettings) => Calculator;
+  WhatIf: new (settings: LocaleSettings) => WhatIf;
   inputRows(): InputRow[];
   outputRows(): OutputRow[];
   texts(): Texts;

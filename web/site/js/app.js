@@ -6,6 +6,7 @@ import { FilesPanel } from './files.js';
 import { BudgetForm } from './form.js';
 import { browserLocale } from './locale.js';
 import { writeReport } from './report.js';
+import { WhatIfTabs } from './whatif.js';
 
 const doc = document;
 const byId = (id) => doc.getElementById(id);
@@ -75,6 +76,7 @@ async function start() {
   const dateLabel = byId('datelabel');
   const report = byId('report');
   let form = null;
+  let whatIf = null;
   const refreshReport = () => writeReport(report, tables.engine, {
     caseLabel: caseLabel.textContent, dateLabel: dateLabel.textContent,
     inputs: form.inputTexts(), results: form.resultTexts(),
@@ -82,13 +84,33 @@ async function start() {
   form = new BudgetForm(tables, locale, {
     messages, errors, today,
     dateLabel: (text) => { dateLabel.textContent = text; },
-    changed: refreshReport,
+    changed: () => {
+      refreshReport();
+      whatIf?.caseChanged(form.positions);
+    },
   });
   form.build(byId('budget'), byId('results'));
 
   caseLabel.textContent = tables.texts.defaultCaseName;
   form.dispatch(() => form.applyPositions(tables.inputs.map((row) => row.defaultPos)));
   performance.mark('varelto-results');
+
+  let db = null;
+  const notice = byId('files-notice');
+  try {
+    db = await CaseDb.open();
+  } catch (error) {
+    byId('files-button').disabled = true;
+    notice.textContent = `Cases cannot be kept in this browser: ${error.message}`;
+  }
+  whatIf = new WhatIfTabs(byId('whatif'), {
+    tables, locale, form, db,
+    openCase: (record) => form.dispatch(() => {
+      caseLabel.textContent = record.shownName;
+      form.applyPositions(record.positions);
+    }),
+  });
+  whatIf.caseChanged(form.positions);
 
   byId('help-button').addEventListener('click', () => messages.show([tables.texts.help]));
   byId('about-button').addEventListener('click', () => messages.show(tables.texts.about));
@@ -98,17 +120,13 @@ async function start() {
     window.print();
   });
 
-  const notice = byId('files-notice');
-  try {
-    const db = await CaseDb.open();
+  if (db) {
     new FilesPanel(doc, tables, form, db, {
       caseLabel: (text) => { caseLabel.textContent = text; },
       notice: (text) => { notice.textContent = text; },
       download,
+      casesChanged: () => whatIf.casesChanged(),
     });
-  } catch (error) {
-    byId('files-button').disabled = true;
-    notice.textContent = `Cases cannot be kept in this browser: ${error.message}`;
   }
   doc.documentElement.dataset.ready = 'true';
 }

@@ -5,7 +5,8 @@
 import { joinRecords, splitRecords } from './casefile.js';
 
 export class FilesPanel {
-  // form: BudgetForm; db: CaseDb; ui: {caseLabel(text), notice(text), download(name, bytes)}
+  // form: BudgetForm; db: CaseDb; ui: {caseLabel(text), notice(text), download(name, bytes),
+  //                                    casesChanged(): after the saved cases were read afresh}
   constructor(doc, tables, form, db, ui) {
     this.doc = doc;
     this.engine = tables.engine;
@@ -78,6 +79,7 @@ export class FilesPanel {
     });
     this.body.replaceChildren(...rows);
     this.empty.hidden = rows.length > 0;
+    this.ui.casesChanged();
   }
 
   actionCell(word, record, action) {

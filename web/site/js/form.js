@@ -9,16 +9,10 @@
 // recalculation ends the chain up to the nearest box change started by a text assignment, or
 // up to the user's action, where the error box shows it.
 
+import { el } from './dom.js';
 import { inputGroups, notYetComputed, resultGroups } from './layout.js';
 
 export class BudgetFailure extends Error {}
-
-const el = (doc, tag, props = {}, children = []) => {
-  const node = doc.createElement(tag);
-  Object.assign(node, props);
-  for (const child of children) node.append(child);
-  return node;
-};
 
 export class BudgetForm {
   // services: {messages: {show(lines), hide()}, errors: {show(text)}, today(): {year, month, day},

@@ -1,0 +1,108 @@
+// Risk: the net return per head when the selling price is not known until the sale, unprotected
+// and under a futures hedge, a put and LRP insurance: a table of each strategy's figures and
+// the cumulative chance of each net return as a chart, said in words beside it. What is typed
+// into the boxes is remembered; an empty box stands for its default.
+import { el, field, kept, scrollBox } from './dom.js';
+import { drawFrame, pathOf, svgEl } from './svgchart.js';
+
+const FIELDS = [
+  ['volatility', 'Futures volatility, % a year', '15'],
+  ['futures', 'Futures price at sale, $ per CWT', 'the selling price'],
+  ['basis', 'Basis, $ per CWT', 'selling price less futures'],
+  ['basisSd', 'Basis standard deviation, $ per CWT', '0'],
+  ['commission', 'Commission, $ per CWT', '0'],
+  ['putStrike', 'Put strike, $ per CWT', 'none'],
+  ['putPremium', 'Put premium, $ per CWT', 'none'],
+  ['lrpCoverage', 'LRP coverage price, $ per CWT', 'none'],
+  ['lrpPremium', 'LRP premium, $ per CWT', 'none'],
+  ['target', 'Target net return per head, $', '0'],
+];
+// Line styles that tell the strategies apart without their colours.
+const STYLES = [
+  { stroke: '#1f3a5f', dash: '' },
+  { stroke: '#b35806', dash: '8 4' },
+  { stroke: '#2c7a2c', dash: '2 3' },
+  { stroke: '#6a3d9a', dash: '10 3 2 3' },
+];
+
+export class RiskTab {
+  constructor(doc, panel, context) {
+    this.doc = doc;
+    this.whatIf = context.whatIf;
+    this.boxes = {};
+    const rows = FIELDS.map(([key, caption, placeholder]) => {
+      const box = el(doc, 'input', { type: 'text', name: `risk-${key}`, inputMode: 'decimal',
+        spellcheck: false, autocomplete: 'off', placeholder, value: kept.get(`risk.${key}`) });
+      box.addEventListener('input', () => {
+        kept.set(`risk.${key}`, box.value);
+        context.changed();
+      });
+      this.boxes[key] = box;
+      return field(doc, `risk-${key}`, caption, box).row;
+    });
+    this.problems = el(doc, 'p', { className: 'problem' });
+    this.problems.setAttribute('role', 'status');
+    this.table = el(doc, 'table', { className: 'risk-table' });
+    this.svg = svgEl(doc, 'svg', { role: 'img', 'aria-labelledby': 'risk-chart-title', 'aria-describedby': 'risk-summary', class: 'chart' });
+    this.holder = el(doc, 'figure', { className: 'chart-box' }, [this.svg]);
+    this.legend = el(doc, 'ul', { className: 'legend', ariaHidden: 'true' });
+    this.summary = el(doc, 'p', { id: 'risk-summary', className: 'facts' });
+    panel.append(el(doc, 'div', { className: 'choices risk-fields' }, rows), this.problems,
+      scrollBox(doc, this.table, 'Risk table'),
+      el(doc, 'div', { className: 'chart-and-facts' }, [el(doc, 'div', {}, [this.holder, this.legend]), this.summary]));
+  }
+
+  update(positions) {
+    const typed = Object.fromEntries(FIELDS.map(([key]) => [key, this.boxes[key].value]));
+    const risk = this.whatIf.risk(positions, typed);
+    this.problems.textContent = risk.problems.join('\n');
+    this.problems.hidden = risk.problems.length === 0;
+    this.summary.textContent = risk.summary;
+    this.writeTable(risk);
+    this.drawChart(risk);
+  }
+
+  writeTable(risk) {
+    const doc = this.doc;
+    const head = el(doc, 'tr', {}, [el(doc, 'th', { scope: 'col', textContent: 'Strategy' }),
+      ...risk.columns.map((c) => el(doc, 'th', { scope: 'col', textContent: c.title }))]);
+    const body = risk.strategies.map((s) => {
+      const row = el(doc, 'tr', {}, [el(doc, 'th', { scope: 'row', textContent: s.title }),
+        ...s.cells.map((text) => el(doc, 'td', { textContent: text }))]);
+      row.dataset.strategy = s.id;
+      return row;
+    });
+    this.table.replaceChildren(el(doc, 'caption', { textContent: 'Net return per head by strategy, $' }),
+      el(doc, 'thead', {}, [head]), el(doc, 'tbody', {}, body));
+  }
+
+  drawChart(risk) {
+    const doc = this.doc;
+    const title = svgEl(doc, 'title', { id: 'risk-chart-title' }, 'Chart: cumulative chance of each net return per head, by strategy');
+    if (risk.curves.length === 0) {
+      this.svg.replaceChildren(title);
+      this.legend.replaceChildren();
+      return;
+    }
+    const xs = risk.curves.flatMap((c) => [c.xs[0], c.xs.at(-1)]);
+    const width = Math.max(280, Math.floor(this.holder.clientWidth || 480));
+    const { sx, sy, plot } = drawFrame(this.svg, width, {
+      x: [Math.min(...xs), Math.max(...xs)], y: [0, 1], yTicks: [0, 0.25, 0.5, 0.75, 1],
+      xTitle: 'Net return ($ per head)', yTitle: 'Chance of at most (%)',
+      xText: (v) => this.whatIf.moneyText(v), yText: (v) => `${Math.round(v * 100)} %`,
+    });
+    this.svg.prepend(title);
+    risk.curves.forEach((curve, k) => {
+      const style = STYLES[k % STYLES.length];
+      plot.append(svgEl(doc, 'path', { d: pathOf(curve.xs.map((x, j) => [x, curve.ps[j]]), sx, sy),
+        class: 'risk-curve', stroke: style.stroke, 'stroke-dasharray': style.dash }));
+    });
+    this.legend.replaceChildren(...risk.curves.map((curve, k) => {
+      const style = STYLES[k % STYLES.length];
+      const swatch = svgEl(doc, 'svg', { width: 36, height: 10, 'aria-hidden': 'true' });
+      swatch.append(svgEl(doc, 'line', { x1: 0, x2: 36, y1: 5, y2: 5, stroke: style.stroke,
+        'stroke-width': 3, 'stroke-dasharray': style.dash }));
+      return el(doc, 'li', {}, [swatch, ` ${curve.title}`]);
+    }));
+  }
+}
