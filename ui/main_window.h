@@ -40,8 +40,8 @@ class WhatIfPane;
 
 class MainWindow : public QWidget, public Dispatcher {
   public:
-    // services: the case file, the clock, the error box, the printer (desktopServices() for
-    // the real ones).
+    // services: the case file, the clock, the error box, the printer (the program hands in
+    // the desktop's: app/desktop_services.h).
     MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
