@@ -13,22 +13,21 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace varelto {
 
-BreakEvenTab::BreakEvenTab(const LocaleFormat& fmt, Dispatcher& dispatcher, QWidget* parent)
-    : QWidget(parent), fmt_(fmt), dispatcher_(dispatcher) {
+BreakEvenTab::BreakEvenTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
+                           std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), fmt_(fmt), dispatcher_(dispatcher), changed_(std::move(changed)) {
     setObjectName("BreakEvenPage");
     chartInput_ = new QComboBox;
     chartInput_->setObjectName("ChartInput");
     chartInput_->setAccessibleName("Net return per head against");
     fillInputChoices(chartInput_);
     chartInput_->setCurrentIndex(static_cast<int>(InputId::SellPrice));
-    connect(chartInput_, &QComboBox::currentIndexChanged, this, [this] {
-        dispatcher_.dispatch([this] {
-            if (changed) changed();
-        });
-    });
+    connect(chartInput_, &QComboBox::currentIndexChanged, this,
+            [this] { dispatcher_.dispatch(changed_); });
     chart_ = new BreakEvenChart;
     chart_->setObjectName("BreakEvenChart");
     chart_->setAccessibleName("Chart of the net return per head");

@@ -22,16 +22,17 @@ class BreakEvenChart;
 
 class BreakEvenTab : public QWidget {
   public:
-    BreakEvenTab(const LocaleFormat& fmt, Dispatcher& dispatcher, QWidget* parent = nullptr);
+    // changed runs at a dispatch point when another input is chosen.
+    BreakEvenTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::function<void()> changed,
+                 QWidget* parent = nullptr);
 
-    // Run at a dispatch point when another input is chosen.
-    std::function<void()> changed;
     // Scans the chosen input's range for the case.
     void refresh(const BudgetInputs& inputs);
 
   private:
     LocaleFormat fmt_;
     Dispatcher& dispatcher_;
+    std::function<void()> changed_;
     QComboBox* chartInput_ = nullptr;
     BreakEvenChart* chart_ = nullptr;
     QLabel* chartNote_ = nullptr;

@@ -71,10 +71,11 @@ constexpr std::array<ResultColumn, 5> kResultColumns{{
 } // namespace
 
 CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string casePath,
-                   FileChooser chooseExportFile, FileChooser chooseImportFile, QWidget* parent)
+                   FileChooser chooseExportFile, FileChooser chooseImportFile,
+                   std::function<void()> changed, QWidget* parent)
     : QWidget(parent), fmt_(fmt), dispatcher_(dispatcher), casePath_(std::move(casePath)),
       chooseExportFile_(std::move(chooseExportFile)),
-      chooseImportFile_(std::move(chooseImportFile)) {
+      chooseImportFile_(std::move(chooseImportFile)), changed_(std::move(changed)) {
     setObjectName("CasesPage");
     cases_ = new QTableWidget;
     cases_->setObjectName("CasesTable");
@@ -157,9 +158,7 @@ CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string 
     const QFileInfo file(QString::fromStdString(casePath_));
     watcher_->addPath(file.absolutePath());
     if (file.exists()) watcher_->addPath(file.absoluteFilePath());
-    const auto fileChanged = [this] {
-        if (changed) changed();
-    };
+    const auto fileChanged = [this] { changed_(); };
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, fileChanged);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, fileChanged);
 }

@@ -4,7 +4,7 @@
 // changes; a double-click or Enter opens a case in the form; Export writes them all as CSV and
 // Import appends the cases of such a file, or lists why it refused it.
 //
-//   refresh() -> caseSummaries(case file) -> the table; the watcher -> changed
+//   refresh() -> caseSummaries(case file) -> the table; the file watched -> changed
 
 #include "model/format.h"
 #include "ui/controls.h"
@@ -28,12 +28,12 @@ class CasesTab : public QWidget {
     // Where Export writes and the file Import reads: the chosen path, empty to cancel.
     using FileChooser = std::function<QString(QWidget& parent)>;
 
-    // casePath is the case file the tab lists and watches.
+    // casePath is the case file the tab lists and watches; changed runs when the file or its
+    // folder changes on disk.
     CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string casePath,
-             FileChooser chooseExportFile, FileChooser chooseImportFile, QWidget* parent = nullptr);
+             FileChooser chooseExportFile, FileChooser chooseImportFile,
+             std::function<void()> changed, QWidget* parent = nullptr);
 
-    // Run when the case file or its folder changes on disk.
-    std::function<void()> changed;
     // Run at a dispatch point for a case opened from the table.
     std::function<void(const std::string& name)> openCase;
     // Reads the case file again.
@@ -53,6 +53,7 @@ class CasesTab : public QWidget {
     std::string casePath_;
     FileChooser chooseExportFile_;
     FileChooser chooseImportFile_;
+    std::function<void()> changed_;
     QTableWidget* cases_ = nullptr;
     QLabel* casesProblem_ = nullptr;
     QLabel* casesStatus_ = nullptr; // what the last Export or Import did

@@ -35,18 +35,14 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("WhatIfTabs");
-    sensitivity_ = new SensitivityTab(fmt, dispatcher_);
-    sensitivity_->changed = [this] { invalidate(sensitivityTab); };
+    sensitivity_ = new SensitivityTab(fmt, dispatcher_, [this] { invalidate(sensitivityTab); });
     tabs_->addTab(sensitivity_, "Sensitivity");
-    breakEven_ = new BreakEvenTab(fmt, dispatcher_);
-    breakEven_->changed = [this] { invalidate(breakEvenTab); };
+    breakEven_ = new BreakEvenTab(fmt, dispatcher_, [this] { invalidate(breakEvenTab); });
     tabs_->addTab(breakEven_, "Break-even");
-    targets_ = new TargetsTab(fmt, settings, dispatcher_);
-    targets_->changed = [this] { invalidate(targetsTab); };
+    targets_ = new TargetsTab(fmt, settings, dispatcher_, [this] { invalidate(targetsTab); });
     tabs_->addTab(targets_, "Targets");
     cases_ = new CasesTab(fmt, dispatcher_, std::move(casePath), std::move(chooseExportFile),
-                          std::move(chooseImportFile));
-    cases_->changed = [this] { invalidate(casesTab); };
+                          std::move(chooseImportFile), [this] { invalidate(casesTab); });
     cases_->openCase = [this](const std::string& name) {
         if (openCase) openCase(name);
     };

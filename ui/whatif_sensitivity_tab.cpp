@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace varelto {
 
@@ -65,8 +66,9 @@ class MarkDelegate : public QStyledItemDelegate {
 
 } // namespace
 
-SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher, QWidget* parent)
-    : QWidget(parent), fmt_(fmt), dispatcher_(dispatcher) {
+SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
+                               std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), fmt_(fmt), dispatcher_(dispatcher), changed_(std::move(changed)) {
     setObjectName("SensitivityPage");
     auto* choices = new QGridLayout;
     const std::array<const char*, 2> axisNames{"Rows", "Columns"};
@@ -89,15 +91,10 @@ SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher, 
         choices->addWidget(axisStep_[a], a, 3);
         connect(axisInput_[a], &QComboBox::currentIndexChanged, this, [this, a](int input) {
             fillSteps(axisStep_[a], std::max(0, input));
-            dispatcher_.dispatch([this] {
-                if (changed) changed();
-            });
+            dispatcher_.dispatch(changed_);
         });
-        connect(axisStep_[a], &QComboBox::currentIndexChanged, this, [this] {
-            dispatcher_.dispatch([this] {
-                if (changed) changed();
-            });
-        });
+        connect(axisStep_[a], &QComboBox::currentIndexChanged, this,
+                [this] { dispatcher_.dispatch(changed_); });
     }
     choices->setColumnStretch(1, 1);
 

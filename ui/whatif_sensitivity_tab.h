@@ -22,10 +22,10 @@ namespace varelto {
 
 class SensitivityTab : public QWidget {
   public:
-    SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher, QWidget* parent = nullptr);
+    // changed runs at a dispatch point when another input or step is chosen.
+    SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::function<void()> changed,
+                   QWidget* parent = nullptr);
 
-    // Run at a dispatch point when another input or step is chosen.
-    std::function<void()> changed;
     // Fills the grid around the case.
     void refresh(const BudgetInputs& inputs);
 
@@ -38,6 +38,7 @@ class SensitivityTab : public QWidget {
 
     LocaleFormat fmt_;
     Dispatcher& dispatcher_;
+    std::function<void()> changed_;
     std::array<QComboBox*, 2> axisInput_{};
     std::array<QComboBox*, 2> axisStep_{};
     QTableWidget* grid_ = nullptr;

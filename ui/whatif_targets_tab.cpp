@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace varelto {
 
@@ -44,8 +45,9 @@ constexpr std::array<const char*, 5> kPenCaptions{"Total variable costs", "Purch
 } // namespace
 
 TargetsTab::TargetsTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
-                       QWidget* parent)
-    : QWidget(parent), fmt_(fmt), settings_(settings), dispatcher_(dispatcher) {
+                       std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), fmt_(fmt), settings_(settings), dispatcher_(dispatcher),
+      changed_(std::move(changed)) {
     setObjectName("TargetsPage");
     auto* form = new QFormLayout;
 
@@ -177,9 +179,7 @@ void TargetsTab::targetsChanged() {
         const auto equity = readAmount(equity_->text().toStdString(), fmt_, AmountKind::number);
         if (equity && *equity > 0.0 && *equity <= 100.0) settings_->setValue(kEquityKey, *equity);
     }
-    dispatcher_.dispatch([this] {
-        if (changed) changed();
-    });
+    dispatcher_.dispatch(changed_);
 }
 
 void TargetsTab::refresh(const BudgetInputs& inputs) {

@@ -28,12 +28,11 @@ namespace varelto {
 
 class TargetsTab : public QWidget {
   public:
-    // settings may be null: defaults then, and nothing remembered.
+    // settings may be null: defaults then, and nothing remembered. changed runs at a dispatch
+    // point when a field changes.
     TargetsTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
-               QWidget* parent = nullptr);
+               std::function<void()> changed, QWidget* parent = nullptr);
 
-    // Run at a dispatch point when a field changes.
-    std::function<void()> changed;
     // Works out the limits and totals for the case.
     void refresh(const BudgetInputs& inputs);
 
@@ -45,6 +44,7 @@ class TargetsTab : public QWidget {
     LocaleFormat fmt_;
     QSettings* settings_;
     Dispatcher& dispatcher_;
+    std::function<void()> changed_;
     QLineEdit* targetAmount_ = nullptr;
     QComboBox* targetMode_ = nullptr;
     QLineEdit* headCount_ = nullptr;
