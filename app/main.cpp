@@ -1,11 +1,11 @@
 // Starts the window: the command line read (it takes no arguments), locale settings read once,
 // the window scaled to the screen and shown maximized behind its title panel.
 
+#include "app/desktop_services.h"
 #include "ui/command_line.h"
 #include "ui/controls.h"
 #include "ui/first_frame.h"
 #include "ui/main_window.h"
-#include "ui/services.h"
 #include "userlocale/user_locale.h"
 
 #include <QApplication>

@@ -1,8 +1,7 @@
-// The Files panel: OPEN, SAVE, DELETE and CLOSE over the case file. The file is opened each
-// time the panel is shown and closed after one action; store errors are not caught here.
+#include "ui/files_panel.h"
 
-#include "ui/case_names.h"
-#include "ui/main_window.h"
+#include "ui/input_form.h"
+#include "ui/message_area.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -19,38 +18,45 @@ const QString kCloseItem = QStringLiteral("CLICK TO CLOSE");
 
 } // namespace
 
-void MainWindow::buildFilesPanel() {
-    filesPanel_ = place(new QTabWidget(this), row(Control::filesPanel));
+FilesPanel::FilesPanel(ControlPlacer& placer, InputForm& form, MessageArea& message,
+                       std::string casePath)
+    : form_(form), dispatcher_(placer.dispatcher()),
+      filesButton_(placer.widget(Control::filesButton)),
+      caseFile_(casePath, CaseFileAccess::createIfMissing, caseFileWait(message, casePath)) {
+    QWidget* window = placer.widget(Control::form);
+    panel_ = placer.place(new QTabWidget(window), row(Control::filesPanel));
     // Its strip right of the tabs is part of the panel: nothing beneath shows through.
-    fillBackground(filesPanel_, btnFace());
+    fillBackground(panel_, btnFace());
     for (Control sheet :
          {Control::openSheet, Control::saveSheet, Control::deleteSheet, Control::closeSheet}) {
         const ControlRow& r = row(sheet);
         auto* page = new QWidget;
         page->setObjectName(r.name);
         fillBackground(page, btnFace());
-        filesPanel_->addTab(page, r.caption);
-        named_[static_cast<int>(sheet)] = page;
+        panel_->addTab(page, r.caption);
+        placer.name(sheet, page);
     }
 
-    openNames_ = new CaseNameModel(caseNames_, kCloseItem, this);
-    deleteNames_ = new CaseNameModel(caseNames_, QString(), this);
-    openList_ = caseList(Control::openList, openNames_, &MainWindow::onOpenListChosen);
-    saveNameEdit_ = place(new QLineEdit(widget(Control::saveSheet)), row(Control::saveNameEdit));
-    auto* save = button(Control::saveButton, &MainWindow::onSaveClicked);
-    pleaseNameButton_ = button(Control::pleaseNameButton, &MainWindow::onPleaseNameClicked);
+    openNames_ = new CaseNameModel(caseNames_, kCloseItem, window);
+    deleteNames_ = new CaseNameModel(caseNames_, QString(), window);
+    openList_ = caseList(placer, Control::openList, openNames_, &FilesPanel::onOpenListChosen);
+    saveNameEdit_ =
+        placer.place(new QLineEdit(placer.widget(Control::saveSheet)), row(Control::saveNameEdit));
+    auto* save = placer.button(Control::saveButton, [this] { onSaveClicked(); });
+    pleaseNameButton_ = placer.button(Control::pleaseNameButton, [this] { onPleaseNameClicked(); });
     pleaseNameButton_->hide();
-    deleteList_ = caseList(Control::deleteList, deleteNames_, &MainWindow::onDeleteListChosen);
-    button(Control::filesCloseButton, &MainWindow::onCloseFilesClicked);
-    setTabOrder(saveNameEdit_, save);
-    setTabOrder(save, pleaseNameButton_);
-    filesPanel_->hide();
+    deleteList_ =
+        caseList(placer, Control::deleteList, deleteNames_, &FilesPanel::onDeleteListChosen);
+    placer.button(Control::filesCloseButton, [this] { hideAfterAction(); });
+    QWidget::setTabOrder(saveNameEdit_, save);
+    QWidget::setTabOrder(save, pleaseNameButton_);
+    panel_->hide();
 }
 
-QListView* MainWindow::caseList(Control control, CaseNameModel* model,
-                                void (MainWindow::*handler)()) {
+QListView* FilesPanel::caseList(ControlPlacer& placer, Control control, CaseNameModel* model,
+                                void (FilesPanel::*handler)()) {
     const ControlRow& r = row(control);
-    auto* list = place(new QListView(widget(r.parent)), r);
+    auto* list = placer.place(new QListView(placer.widget(r.parent)), r);
     // Every row is one line of the list's font: the view lays out a million rows at once.
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -59,32 +65,37 @@ QListView* MainWindow::caseList(Control control, CaseNameModel* model,
     // Selecting an item, with the mouse or the keyboard, acts at once. Focus alone makes an
     // item current without selecting it; a rebuilt list selects nothing.
     QItemSelectionModel* selection = list->selectionModel();
-    connect(selection, &QItemSelectionModel::selectionChanged, this,
-            [this, list, selection, handler] {
-                if (!selection->hasSelection()) return;
-                dispatch([this, handler] { (this->*handler)(); });
-                // Still shown after a failure: choosing the same item again must act again.
-                if (list->isVisible()) {
-                    const QSignalBlocker block(selection);
-                    selection->clearSelection();
-                }
-            });
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, panel_,
+                     [this, list, selection, handler] {
+                         if (!selection->hasSelection()) return;
+                         dispatcher_.dispatch([this, handler] { (this->*handler)(); });
+                         // Still shown after a failure: choosing the same item again must act
+                         // again.
+                         if (list->isVisible()) {
+                             const QSignalBlocker block(selection);
+                             selection->clearSelection();
+                         }
+                     });
     return list;
 }
 
-std::string MainWindow::selectedName(QListView* list) const {
+std::string FilesPanel::selectedName(QListView* list) const {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     if (rows.isEmpty()) return {};
     return static_cast<const CaseNameModel*>(list->model())->name(rows.first().row());
 }
 
-void MainWindow::hideFilesPanel() {
-    filesPanel_->hide();
-    sideButtons_[0]->setFocus();
+void FilesPanel::hide() {
+    panel_->setVisible(false);
 }
 
-void MainWindow::onFilesClicked() {
-    filesPanel_->show();
+void FilesPanel::hideAfterAction() {
+    panel_->hide();
+    filesButton_->setFocus();
+}
+
+void FilesPanel::showList() {
+    panel_->show();
     caseNames_.clear();
     // The lists show what was read, also when a read fails part-way.
     struct Refresh {
@@ -99,76 +110,58 @@ void MainWindow::onFilesClicked() {
         [this](const CaseRecord& record) { caseNames_.add(record.nameBytes()); });
 }
 
-CaseFileWait MainWindow::caseFileWait() {
+CaseFileWait FilesPanel::caseFileWait(MessageArea& message, const std::string& casePath) {
     CaseFileWait wait;
-    wait.waiting = [this](bool first) {
+    wait.waiting = [&message, path = QString::fromStdString(casePath)](bool first) {
         if (first)
-            showMessage({QStringLiteral("Waiting for another program that is using the case file "
-                                        "%1")
-                             .arg(QString::fromStdString(services_.caseFile))});
+            message.show({QStringLiteral("Waiting for another program that is using the case "
+                                         "file %1")
+                              .arg(path)});
         // Paints and timers only: no click reaches the window before this operation ends.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     return wait;
 }
 
-void MainWindow::onOpenListChosen() {
+void FilesPanel::onOpenListChosen() {
     loadCasesNamed(selectedName(openList_));
-    hideFilesPanel();
+    hideAfterAction();
 }
 
-void MainWindow::openCaseNamed(const std::string& name) {
+void FilesPanel::openCaseNamed(const std::string& name) {
     caseFile_.open(); // as showing the Files panel opens it
     loadCasesNamed(name);
-    filesPanel_->hide(); // the focus stays where the user chose the case
+    panel_->hide(); // the focus stays where the user chose the case
 }
 
-void MainWindow::loadCasesNamed(const std::string& name) {
-    caseFile_.current().forEachCaseNamed(name,
-                                         [this](const CaseRecord& record) { loadCase(record); });
+void FilesPanel::loadCasesNamed(const std::string& name) {
+    caseFile_.current().forEachCaseNamed(name, [this](const CaseRecord& record) {
+        form_.showCase(visibleName(record.name()), record.inputs());
+    });
     caseFile_.close();
 }
 
-void MainWindow::loadCase(const CaseRecord& record) {
-    caseLabel_->setCaption(qs(visibleName(record.name())));
-    const BudgetInputs inputs = record.inputs();
-    for (int i = 0; i < kInputCount; ++i)
-        applyPosition(static_cast<InputId>(i), clampPosition(inputTable()[i], inputs.positions[i]));
-    calcUpdate();
-}
-
-CaseRecord MainWindow::captureCase() {
-    BudgetInputs inputs;
-    for (int i = 0; i < kInputCount; ++i)
-        inputs.positions[i] = spinners_[i]->position();
-    const CaseRecord record = makeCaseRecord(saveNameEdit_->text().toStdString(), inputs);
-    calcUpdate();
-    return record;
-}
-
-void MainWindow::onSaveClicked() {
+void FilesPanel::onSaveClicked() {
     if (saveNameEdit_->text().isEmpty()) {
         pleaseNameButton_->show();
         return;
     }
-    const CaseRecord record = captureCase();
+    const CaseRecord record =
+        makeCaseRecord(saveNameEdit_->text().toStdString(), form_.positions());
+    form_.calcUpdate();
     caseFile_.current().appendCase(record);
     caseFile_.close();
-    hideFilesPanel();
+    hideAfterAction();
 }
 
-void MainWindow::onPleaseNameClicked() {
+void FilesPanel::onPleaseNameClicked() {
     pleaseNameButton_->hide();
 }
 
-void MainWindow::onDeleteListChosen() {
+void FilesPanel::onDeleteListChosen() {
     caseFile_.current().deleteFirstCaseNamed(selectedName(deleteList_));
     caseFile_.close();
-    hideFilesPanel();
-}
-
-void MainWindow::onCloseFilesClicked() {
-    hideFilesPanel();
+    hideAfterAction();
 }
 
 } // namespace varelto

@@ -2,6 +2,10 @@
 
 #include "ui/controls.h"
 
+#include <QComboBox>
+
+#include <algorithm>
+
 namespace varelto {
 
 QString unitOf(const InputDef& def) {
@@ -22,6 +26,15 @@ QString valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFo
         return per.isEmpty() ? money : money + (compact ? '\n' : ' ') + per;
     }
     return qs(displayText(def, position, fmt)) + (compact ? '\n' : ' ') + unit;
+}
+
+void fillInputChoices(QComboBox* combo) {
+    for (const InputDef& def : inputTable())
+        combo->addItem(qs(shortCaption(def)), qs(def.id));
+}
+
+InputId chosenInput(const QComboBox* combo) {
+    return static_cast<InputId>(std::max(0, combo->currentIndex()));
 }
 
 } // namespace varelto

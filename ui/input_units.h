@@ -13,11 +13,17 @@
 
 #include <cstdint>
 
+class QComboBox;
+
 namespace varelto {
 
 QString unitOf(const InputDef& def);
 QString inputTitle(const InputDef& def);
 QString valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFormat& fmt,
                       bool compact = false);
+
+// A choice of one input, by its short caption ("Selling price"), in the input table's order.
+void fillInputChoices(QComboBox* combo);
+InputId chosenInput(const QComboBox* combo);
 
 } // namespace varelto

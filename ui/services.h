@@ -1,9 +1,10 @@
 #pragma once
 // What the window takes from the world outside it, handed in when it is built: the case file,
 // today's date, the error box, the printer and its dialog, and what the what-if pane
-// remembers between runs and the files it exports to and imports from. desktopServices() gives the
-// real ones; tests pass their own (a temporary case file, a fixed date, a recorder for errors, a
-// dialog that answers at once).
+// remembers between runs and the files it exports to and imports from. The window reads no
+// clock and no locale of its own: the program hands in the desktop's (app/desktop_services.h);
+// tests pass their own (a temporary case file, a fixed date, a recorder for errors, a dialog
+// that answers at once).
 
 #include "model/format.h"
 
@@ -32,9 +33,5 @@ struct WindowServices {
     std::function<QString(QWidget& parent)> chooseExportFile;
     std::function<QString(QWidget& parent)> chooseImportFile;
 };
-
-// "varelto.dat" in the working folder, the local date, a modal error box, the system's
-// default printer and print dialog.
-WindowServices desktopServices(QSettings* settings);
 
 } // namespace varelto

@@ -1,12 +1,14 @@
 #pragma once
-// The what-if pane: four tabs of questions about the case on screen, answered by the analysis
+// The what-if pane: five tabs of questions about the case on screen, answered by the analysis
 // library from the seventeen positions (never from the window's texts).
 //
 //   calcUpdate -> setCase(positions) -> the shown tab recomputes (the others when next shown)
 //
 // Sensitivity: the net return over two inputs; Break-even: the net return across one input's
 // range; Targets: the limit prices for a target and the pen totals; Cases: every saved case
-// side by side, exported to CSV and imported from it. The pane sits right of the scaled form when
+// side by side, exported to CSV and imported from it; Risk: the chance of a loss. Each tab is a
+// class of its own (ui/whatif_*_tab.h); the pane holds them, keeps track of which need
+// recomputing, and finds its place. The pane sits right of the scaled form when
 // the window leaves at least kDockMinWidth pixels there, and is a window of its own otherwise. F9
 // shows and hides it; it stays hidden while the title panel covers the form.
 
@@ -22,21 +24,16 @@
 #include <optional>
 #include <string>
 
-class QComboBox;
-class QFileSystemWatcher;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QSettings;
 class QTabWidget;
-class QTableWidget;
 
 namespace varelto {
 
-class BreakEvenChart;
-class FrozenColumn;
+class BreakEvenTab;
+class CasesTab;
 class RiskTab;
+class SensitivityTab;
+class TargetsTab;
 
 inline constexpr int kDockMinWidth = 320;
 
@@ -76,8 +73,6 @@ class WhatIfPane : public QWidget {
     void setCase(const BudgetInputs& inputs);
 
     QTabWidget* tabs() const { return tabs_; }
-    // Reloads the Cases tab from the case file.
-    void refreshCases();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,10 +80,6 @@ class WhatIfPane : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    QWidget* buildSensitivity();
-    QWidget* buildBreakEven();
-    QWidget* buildTargets();
-    QWidget* buildCases();
     void place();
     void placeOwnWindow();
     void updateVisibility();
@@ -96,28 +87,11 @@ class WhatIfPane : public QWidget {
     void giveFocusBack();
     bool hasFocusInside() const;
     void stepTab(int by);
-    void invalidate();
+    // A tab's figures no longer hold: recomputed now when it is shown, else when next shown.
+    void invalidate(Tab tab);
     void refreshShownTab();
-    void refreshSensitivity();
-    void fitGrid();
-    void refreshBreakEven();
-    void refreshTargets();
-    void targetsChanged();
-    void openCaseAt(int row);
-    void showCasesStatus(const QString& text);
-    void exportCases();
-    void importCases();
-    void fillSteps(QComboBox* steps, int inputCombo);
-    std::optional<std::int32_t> headCount() const;
-    QString money(double value) const;
-    std::string formatNumberText(double value) const;
 
-    LocaleFormat fmt_;
-    QSettings* settings_;
     Dispatcher& dispatcher_;
-    std::string casePath_;
-    FileChooser chooseExportFile_;
-    FileChooser chooseImportFile_;
 
     QWidget* window_ = nullptr;
     QWidget* titlePanel_ = nullptr;
@@ -132,32 +106,10 @@ class WhatIfPane : public QWidget {
     std::array<bool, 5> stale_{true, true, true, true, true};
 
     QTabWidget* tabs_ = nullptr;
-    // Sensitivity.
-    std::array<QComboBox*, 2> axisInput_{};
-    std::array<QComboBox*, 2> axisStep_{};
-    QTableWidget* grid_ = nullptr;
-    QLabel* gridNote_ = nullptr;
-    // Break-even.
-    QComboBox* chartInput_ = nullptr;
-    BreakEvenChart* chart_ = nullptr;
-    QLabel* chartNote_ = nullptr;
-    // Targets.
-    QLineEdit* targetAmount_ = nullptr;
-    QComboBox* targetMode_ = nullptr;
-    QLineEdit* headCount_ = nullptr;
-    QLineEdit* equity_ = nullptr;
-    QLabel* targetProblem_ = nullptr;
-    std::array<QLabel*, 3> limitTexts_{};
-    QLabel* interestNote_ = nullptr;
-    QLabel* penHeading_ = nullptr;
-    std::array<QLabel*, 5> penTexts_{};
-    // Cases.
-    QTableWidget* cases_ = nullptr;
-    QLabel* casesProblem_ = nullptr;
-    QLabel* casesStatus_ = nullptr; // what the last Export or Import did
-    FrozenColumn* frozenNames_ = nullptr;
-    QListWidget* importProblems_ = nullptr; // why a file was refused, or which names changed
-    QFileSystemWatcher* watcher_ = nullptr;
+    SensitivityTab* sensitivity_ = nullptr;
+    BreakEvenTab* breakEven_ = nullptr;
+    TargetsTab* targets_ = nullptr;
+    CasesTab* cases_ = nullptr;
     RiskTab* risk_ = nullptr; // computes itself when shown
 };
 

@@ -5,7 +5,10 @@
 //
 //   WindowProbe(form).applyPosition(InputId::EndWt, 690);
 
+#include "ui/files_panel.h"
+#include "ui/input_form.h"
 #include "ui/main_window.h"
+#include "ui/message_area.h"
 
 namespace varelto {
 
@@ -13,22 +16,22 @@ class WindowProbe {
   public:
     explicit WindowProbe(MainWindow& window) : w_(window) {}
 
-    int recalcCount() const { return w_.recalcCount_; }
-    void calcUpdate() { w_.calcUpdate(); }
-    void applyPosition(InputId id, int position) { w_.applyPosition(id, position); }
+    int recalcCount() const { return w_.form_->recalcCount(); }
+    void calcUpdate() { w_.form_->calcUpdate(); }
+    void applyPosition(InputId id, int position) { w_.form_->applyPosition(id, position); }
     void fitTo(const QRect& area) { w_.fitTo(area); }
 
     void onTitleOkClicked() { w_.onTitleOkClicked(); }
-    void onFilesClicked() { w_.onFilesClicked(); }
-    void onHelpLabelClicked(const QString& text) { w_.onHelpLabelClicked(text); }
-    void onHelpClicked() { w_.onHelpClicked(); }
-    void onAboutClicked() { w_.onAboutClicked(); }
-    std::vector<std::string> reportLines() const { return w_.reportLines(); }
+    void onFilesClicked() { w_.files_->showList(); }
+    void onHelpLabelClicked(const QString& text) { w_.message_->show({text}); }
+    void onHelpClicked() { w_.message_->showGeneralHelp(); }
+    void onAboutClicked() { w_.message_->showAbout(); }
+    std::vector<std::string> reportLines() const { return w_.form_->reportLines(); }
 
-    Spinner* spinner(InputId id) const { return w_.spinner(id); }
-    EditBox* edit(InputId id) const { return w_.edit(id); }
-    Label* valueLabel(OutputId id) const { return w_.valueLabel(id); }
-    WhatIfPane* whatIfPane() const { return w_.whatIfPane(); }
+    Spinner* spinner(InputId id) const { return w_.form_->spinner(id); }
+    EditBox* edit(InputId id) const { return w_.form_->edit(id); }
+    Label* valueLabel(OutputId id) const { return w_.form_->valueLabel(id); }
+    WhatIfPane* whatIfPane() const { return w_.whatIf_; }
 
   private:
     MainWindow& w_;

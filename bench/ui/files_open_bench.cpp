@@ -2,6 +2,7 @@
 // (the whole file read, the first rows laid out). Counter rss_growth_MB: resident memory
 // the first showing added. Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui
 
+#include "app/desktop_services.h"
 #include "cases/case_record.h"
 #include "model/format.h"
 #include "ui/main_window.h"

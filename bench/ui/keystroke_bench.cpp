@@ -5,6 +5,7 @@
 // from the new positions inside the keystroke; Risk only hands the positions to a worker thread.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui
 
+#include "app/desktop_services.h"
 #include "model/format.h"
 #include "ui/main_window.h"
 #include "ui/whatif_pane.h"

@@ -2,6 +2,8 @@
 
 #include "window_fixture.h"
 
+#include "app/desktop_services.h"
+
 #include "ui/help_texts.h"
 #include "ui/print_dialog.h"
 

@@ -2,6 +2,8 @@
 // the case file changes; a double-click opens a case, Export writes them all as CSV, Import
 // appends the cases of such a file (or lists why it refused it).
 
+#include "ui/whatif_cases_tab.h"
+
 #include "analysis/case_export.h"
 #include "analysis/case_import.h"
 #include "analysis/side_by_side.h"
@@ -9,13 +11,14 @@
 #include "cases/import_file.h"
 #include "ui/frozen_column.h"
 #include "ui/input_units.h"
-#include "ui/whatif_pane.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -67,9 +70,13 @@ constexpr std::array<ResultColumn, 5> kResultColumns{{
 
 } // namespace
 
-QWidget* WhatIfPane::buildCases() {
-    auto* page = new QWidget;
-    page->setObjectName("CasesPage");
+CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string casePath,
+                   FileChooser chooseExportFile, FileChooser chooseImportFile,
+                   std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), fmt_(fmt), dispatcher_(dispatcher), casePath_(std::move(casePath)),
+      chooseExportFile_(std::move(chooseExportFile)),
+      chooseImportFile_(std::move(chooseImportFile)), changed_(std::move(changed)) {
+    setObjectName("CasesPage");
     cases_ = new QTableWidget;
     cases_->setObjectName("CasesTable");
     cases_->setAccessibleName("Saved cases");
@@ -140,7 +147,7 @@ QWidget* WhatIfPane::buildCases() {
     buttons->addWidget(casesProblem_, 1);
     buttons->addWidget(importButton);
     buttons->addWidget(exportButton);
-    auto* layout = new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(cases_, 1);
     layout->addWidget(casesStatus_);
     layout->addWidget(importProblems_);
@@ -151,16 +158,26 @@ QWidget* WhatIfPane::buildCases() {
     const QFileInfo file(QString::fromStdString(casePath_));
     watcher_->addPath(file.absolutePath());
     if (file.exists()) watcher_->addPath(file.absoluteFilePath());
-    const auto changed = [this] {
-        stale_[casesTab] = true;
-        refreshShownTab();
-    };
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
-    return page;
+    const auto fileChanged = [this] { changed_(); };
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, fileChanged);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, fileChanged);
 }
 
-void WhatIfPane::openCaseAt(int row) {
+bool CasesTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cases_ && event->type() == QEvent::KeyPress) {
+        // Enter on a case opens it, as a double-click does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            cases_->currentRow() >= 0) {
+            openCaseAt(cases_->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CasesTab::openCaseAt(int row) {
     const QTableWidgetItem* item = cases_->item(row, 0);
     if (!item) return;
     const std::string name = item->data(kNameRole).toString().toStdString();
@@ -169,8 +186,7 @@ void WhatIfPane::openCaseAt(int row) {
     });
 }
 
-void WhatIfPane::refreshCases() {
-    stale_[casesTab] = false;
+void CasesTab::refresh() {
     const QFileInfo file(QString::fromStdString(casePath_));
     // A replaced file drops out of the watch list: watch it again.
     if (file.exists() && !watcher_->files().contains(file.absoluteFilePath()))
@@ -255,12 +271,12 @@ void WhatIfPane::refreshCases() {
     frozenNames_->follow();
 }
 
-void WhatIfPane::showCasesStatus(const QString& text) {
+void CasesTab::showCasesStatus(const QString& text) {
     casesStatus_->setText(text);
     casesStatus_->setVisible(!text.isEmpty());
 }
 
-void WhatIfPane::exportCases() {
+void CasesTab::exportCases() {
     const QString path = chooseExportFile_ ? chooseExportFile_(*this) : QString();
     if (path.isEmpty()) return;
     // The file as it is at one moment, copied aside before the export is written.
@@ -278,7 +294,7 @@ void WhatIfPane::exportCases() {
 
 // The whole file is checked before anything is written; its problems, or the names stored
 // otherwise than the file has them, stay listed under the table until the next import.
-void WhatIfPane::importCases() {
+void CasesTab::importCases() {
     const QString path = chooseImportFile_ ? chooseImportFile_(*this) : QString();
     if (path.isEmpty()) return;
     const QString shown = QDir::toNativeSeparators(path);
@@ -297,7 +313,7 @@ void WhatIfPane::importCases() {
         CaseFile file(casePath_);
         listed = appendImportedCases(file.store(), import);
         file.close();
-        refreshCases();
+        refresh();
         showCasesStatus(QString(import.cases.size() == 1 ? "Imported %1 case from %2."
                                                          : "Imported %1 cases from %2.")
                             .arg(import.cases.size())

@@ -1,4 +1,4 @@
-#include "ui/services.h"
+#include "app/desktop_services.h"
 
 #include "ui/print_dialog.h"
 #include "userlocale/user_locale.h"

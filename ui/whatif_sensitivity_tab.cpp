@@ -1,26 +1,27 @@
-// The Sensitivity and Break-even tabs: the net return over a grid of two inputs, and across
-// the whole range of one.
+// The Sensitivity tab: the net return over a grid of two inputs, each cell shaded by its
+// amount.
 
-#include "analysis/break_even.h"
+#include "ui/whatif_sensitivity_tab.h"
+
 #include "analysis/sensitivity.h"
 #include "ui/contrast.h"
 #include "ui/input_units.h"
-#include "ui/whatif_chart.h"
-#include "ui/whatif_pane.h"
+#include "ui/net_return_colours.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace varelto {
 
@@ -29,13 +30,6 @@ namespace {
 constexpr int kGridRows = 7;
 constexpr int kGridColumns = 5;
 constexpr std::array<int, 5> kStepMultiples{1, 2, 5, 10, 25}; // of the input's arrow step
-
-// A diverging palette that reads for the common colour-blindnesses: blue for a profit, orange
-// for a loss, paler towards zero.
-const QColor kProfit(0x21, 0x66, 0xac);
-const QColor kLoss(0xb3, 0x58, 0x06);
-const QColor kZero(0xf7, 0xf7, 0xf7);
-const QColor kNoValue(0xd0, 0xd0, 0xd0);
 
 QColor blend(const QColor& from, const QColor& to, double t) {
     const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
@@ -70,31 +64,12 @@ class MarkDelegate : public QStyledItemDelegate {
     }
 };
 
-void fillInputs(QComboBox* combo) {
-    for (const InputDef& def : inputTable())
-        combo->addItem(qs(shortCaption(def)), qs(def.id));
-}
-
-int inputIndex(const QComboBox* combo) {
-    return std::max(0, combo->currentIndex());
-}
-
 } // namespace
 
-// --- Sensitivity ------------------------------------------------------------------------
-
-void WhatIfPane::fillSteps(QComboBox* steps, int input) {
-    const InputDef& def = inputTable()[input];
-    const QSignalBlocker block(steps);
-    steps->clear();
-    for (int multiple : kStepMultiples)
-        steps->addItem(qs(displayText(def, def.smallStep * multiple, fmt_)),
-                       def.smallStep * multiple);
-}
-
-QWidget* WhatIfPane::buildSensitivity() {
-    auto* page = new QWidget;
-    page->setObjectName("SensitivityPage");
+SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
+                               std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), fmt_(fmt), dispatcher_(dispatcher), changed_(std::move(changed)) {
+    setObjectName("SensitivityPage");
     auto* choices = new QGridLayout;
     const std::array<const char*, 2> axisNames{"Rows", "Columns"};
     const std::array<InputId, 2> defaults{InputId::SellPrice, InputId::rationCharge};
@@ -103,7 +78,7 @@ QWidget* WhatIfPane::buildSensitivity() {
         axisInput_[a] = new QComboBox;
         axisInput_[a]->setObjectName(QString("%1Input").arg(axisNames[a]));
         axisInput_[a]->setAccessibleName(QString("%1: input").arg(axisNames[a]));
-        fillInputs(axisInput_[a]);
+        fillInputChoices(axisInput_[a]);
         axisInput_[a]->setCurrentIndex(static_cast<int>(defaults[a]));
         axisStep_[a] = new QComboBox;
         axisStep_[a]->setObjectName(QString("%1Step").arg(axisNames[a]));
@@ -116,10 +91,10 @@ QWidget* WhatIfPane::buildSensitivity() {
         choices->addWidget(axisStep_[a], a, 3);
         connect(axisInput_[a], &QComboBox::currentIndexChanged, this, [this, a](int input) {
             fillSteps(axisStep_[a], std::max(0, input));
-            dispatcher_.dispatch([this] { invalidate(); });
+            dispatcher_.dispatch(changed_);
         });
         connect(axisStep_[a], &QComboBox::currentIndexChanged, this,
-                [this] { dispatcher_.dispatch([this] { invalidate(); }); });
+                [this] { dispatcher_.dispatch(changed_); });
     }
     choices->setColumnStretch(1, 1);
 
@@ -144,27 +119,40 @@ QWidget* WhatIfPane::buildSensitivity() {
     gridNote_->setObjectName("SensitivityNote");
     gridNote_->setWordWrap(true);
 
-    auto* layout = new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addWidget(grid_, 1);
     layout->addWidget(gridNote_);
-    return page;
 }
 
-void WhatIfPane::refreshSensitivity() {
+void SensitivityTab::fillSteps(QComboBox* steps, int input) {
+    const InputDef& def = inputTable()[input];
+    const QSignalBlocker block(steps);
+    steps->clear();
+    for (int multiple : kStepMultiples)
+        steps->addItem(qs(displayText(def, def.smallStep * multiple, fmt_)),
+                       def.smallStep * multiple);
+}
+
+bool SensitivityTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::Resize) fitGrid();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SensitivityTab::refresh(const BudgetInputs& inputs) {
     std::array<SensitivityAxis, 2> axes;
     for (int a = 0; a < 2; ++a) {
-        const auto input = static_cast<InputId>(inputIndex(axisInput_[a]));
-        axes[a] = axisAround(input, (*inputs_)[input], axisStep_[a]->currentData().toInt(),
+        const InputId input = chosenInput(axisInput_[a]);
+        axes[a] = axisAround(input, (inputs)[input], axisStep_[a]->currentData().toInt(),
                              a == 0 ? kGridRows : kGridColumns);
     }
-    const SensitivityTable table = sensitivityTable(*inputs_, axes[0], axes[1], fmt_);
+    const SensitivityTable table = sensitivityTable(inputs, axes[0], axes[1], fmt_);
     if (table.refusal != TableRefusal::none) {
         for (int r = 0; r < kGridRows; ++r)
             for (int c = 0; c < kGridColumns; ++c) {
                 QTableWidgetItem* item = grid_->item(r, c);
                 item->setText({});
-                item->setBackground(kNoValue);
+                item->setBackground(kNoValueColour);
                 item->setData(kMarkRole, 0);
             }
         gridNote_->setText(table.refusal == TableRefusal::sameInput
@@ -199,17 +187,18 @@ void WhatIfPane::refreshSensitivity() {
             QTableWidgetItem* item = grid_->item(r, c);
             if (!rowThere || !colThere) {
                 item->setText({});
-                item->setBackground(kNoValue);
+                item->setBackground(kNoValueColour);
                 item->setData(kMarkRole, 0);
                 continue;
             }
             const SensitivityCell& cell = table.cells[r][c];
-            QColor ground = kNoValue;
+            QColor ground = kNoValueColour;
             double depth = 0.0;
             if (cell.netReturn) {
                 const double v = *cell.netReturn;
                 depth = largest > 0.0 ? std::abs(v) / largest : 0.0;
-                ground = v == 0.0 ? kZero : blend(kZero, v > 0 ? kProfit : kLoss, depth);
+                ground = v == 0.0 ? kZeroColour
+                                  : blend(kZeroColour, v > 0 ? kProfitColour : kLossColour, depth);
                 item->setText(qs(cell.text).trimmed());
                 item->setToolTip(item->text());
             } else {
@@ -234,15 +223,15 @@ void WhatIfPane::refreshSensitivity() {
                 "columns: %2. Blue: a profit, orange: a loss. "
                 "Solid frame: this case. Dashed frame: in each column, the cell whose net return "
                 "is nearest to break-even (0).")
-            .arg(inputTitle(inputDef(static_cast<InputId>(inputIndex(axisInput_[0])))),
-                 inputTitle(inputDef(static_cast<InputId>(inputIndex(axisInput_[1]))))));
+            .arg(inputTitle(inputDef(chosenInput(axisInput_[0]))),
+                 inputTitle(inputDef(chosenInput(axisInput_[1])))));
 }
 
 // Every amount shows whole: the columns are at least as wide as the widest amount or header,
 // in a font stepped down to at most kSmallestFontPercent when the room is short; a grid that
 // still does not fit scrolls. The room is worked out from the grid's own width, so that the
 // font chosen does not change the room it was chosen for.
-void WhatIfPane::fitGrid() {
+void SensitivityTab::fitGrid() {
     QFont font = this->font();
     const double full = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
     const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
@@ -292,197 +281,6 @@ void WhatIfPane::fitGrid() {
             if (item->font() != f) item->setFont(f);
         }
     grid_->horizontalHeader()->setMinimumSectionSize(width);
-}
-
-// --- Break-even -------------------------------------------------------------------------
-
-QWidget* WhatIfPane::buildBreakEven() {
-    auto* page = new QWidget;
-    page->setObjectName("BreakEvenPage");
-    chartInput_ = new QComboBox;
-    chartInput_->setObjectName("ChartInput");
-    chartInput_->setAccessibleName("Net return per head against");
-    fillInputs(chartInput_);
-    chartInput_->setCurrentIndex(static_cast<int>(InputId::SellPrice));
-    connect(chartInput_, &QComboBox::currentIndexChanged, this,
-            [this] { dispatcher_.dispatch([this] { invalidate(); }); });
-    chart_ = new BreakEvenChart;
-    chart_->setObjectName("BreakEvenChart");
-    chart_->setAccessibleName("Chart of the net return per head");
-    chart_->moneyText = [this](double v) { return money(v); };
-    chartNote_ = new QLabel;
-    chartNote_->setObjectName("BreakEvenNote");
-    chartNote_->setWordWrap(true);
-    auto* layout = new QVBoxLayout(page);
-    auto* choice = new QHBoxLayout;
-    choice->addWidget(new QLabel("Net return per head against"));
-    choice->addWidget(chartInput_, 1);
-    layout->addLayout(choice);
-    layout->addWidget(chart_, 1);
-    layout->addWidget(chartNote_);
-    return page;
-}
-
-void WhatIfPane::refreshBreakEven() {
-    const auto input = static_cast<InputId>(inputIndex(chartInput_));
-    const InputDef& def = inputDef(input);
-    const BreakEvenScan scan = breakEvenScan(*inputs_, input, fmt_);
-    ChartData chartData;
-    chartData.xTitle = inputTitle(def);
-    chartData.xText = [this, &def](double v) {
-        return qs(displayText(def, static_cast<std::int32_t>(std::lround(v * def.scale)), fmt_));
-    };
-    for (const NetReturnPoint& point : scan.samples)
-        chartData.points.emplace_back(shownValue(def, point.position), point.netReturn);
-    for (std::int32_t position : scan.breakEvens)
-        chartData.breakEvens.push_back(shownValue(def, position));
-    if (scan.currentReturn)
-        chartData.current = QPointF(shownValue(def, scan.current), *scan.currentReturn);
-    chart_->setData(std::move(chartData));
-    const QString note = qs(breakEvenNote(scan, fmt_)) +
-                         QString(" (%1 in %2, the net return in $ per head; the ring is this case, "
-                                 "the diamonds break even.)")
-                             .arg(qs(shortCaption(def)), unitOf(def));
-    chartNote_->setText(note);
-    chart_->setAccessibleDescription(note); // the chart in words
-}
-
-// --- the chart ----------------------------------------------------------------------------
-
-BreakEvenChart::BreakEvenChart(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(220, 180);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-}
-
-void BreakEvenChart::setData(ChartData data) {
-    data_ = std::move(data);
-    update();
-}
-
-std::vector<double> niceTicks(double lo, double hi, int maxTicks) {
-    if (!(hi > lo) || maxTicks < 2) return {lo, hi};
-    const double rough = (hi - lo) / (maxTicks - 1);
-    double power = std::pow(10.0, std::floor(std::log10(rough)));
-    // The smallest round step at least as large as the rough one whose ticks, widened to
-    // multiples of it, still number at most maxTicks (a range across zero may need 3).
-    double step = power;
-    for (int decade = 0; decade < 30; ++decade, power *= 10.0) {
-        bool found = false;
-        for (const double m : {1.0, 2.0, 5.0}) {
-            step = m * power;
-            if (step >= rough && std::ceil(hi / step) - std::floor(lo / step) + 1 <= maxTicks) {
-                found = true;
-                break;
-            }
-        }
-        if (found) break;
-    }
-    std::vector<double> ticks;
-    const auto first = static_cast<long long>(std::floor(lo / step));
-    const auto last = static_cast<long long>(std::ceil(hi / step));
-    for (long long k = first; k <= last; ++k)
-        ticks.push_back(static_cast<double>(k) * step + 0.0); // + 0.0: no "-0"
-    return ticks;
-}
-
-void BreakEvenChart::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (data_.points.empty()) {
-        painter.drawText(rect(), Qt::AlignCenter, "No budget in this range");
-        return;
-    }
-    double y0 = 0.0, y1 = 0.0;
-    for (const QPointF& p : data_.points) {
-        y0 = std::min(y0, p.y());
-        y1 = std::max(y1, p.y());
-    }
-    const QFontMetrics metrics(font());
-    const int line = metrics.height();
-    const std::vector<double> yTicks = niceTicks(y0, y1, std::max(2, height() / (3 * line)));
-    y0 = yTicks.front();
-    y1 = yTicks.back();
-    if (y1 <= y0) y1 = y0 + 1.0;
-    double x0 = data_.points.front().x(), x1 = data_.points.back().x();
-    if (x1 <= x0) x1 = x0 + 1.0;
-
-    const auto yText = [this](double v) { return moneyText ? moneyText(v) : QString::number(v); };
-    const auto xText = [this](double v) {
-        return data_.xText ? data_.xText(v) : QString::number(v);
-    };
-    int yTextWidth = 0;
-    for (double v : yTicks)
-        yTextWidth = std::max(yTextWidth, metrics.horizontalAdvance(yText(v)));
-    // Left of the plot: the y title (turned) and the tick texts; below: tick texts and x title.
-    const int left = line + 6 + yTextWidth + 6;
-    const QRectF plot(left, line, width() - left - 12, height() - 4 * line - 6);
-    const auto at = [&](double x, double y) {
-        return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(),
-                       plot.bottom() - (y - y0) / (y1 - y0) * plot.height());
-    };
-
-    // Grid and ticks.
-    painter.setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 1));
-    for (double v : yTicks)
-        painter.drawLine(at(x0, v), at(x1, v));
-    painter.setPen(QPen(Qt::gray, 1));
-    painter.drawRect(plot);
-    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    painter.drawLine(at(x0, 0.0), at(x1, 0.0));
-    painter.setPen(Qt::black);
-    for (double v : yTicks) {
-        const QPointF p = at(x0, v);
-        painter.drawText(QRectF(line + 6, p.y() - line / 2.0, yTextWidth, line),
-                         Qt::AlignRight | Qt::AlignVCenter, yText(v));
-    }
-    const int xCount = std::max(2, static_cast<int>(plot.width()) /
-                                       std::max(1, 2 * metrics.horizontalAdvance(xText(x1))));
-    const double textTop = plot.bottom() + 3;
-    for (double v : niceTicks(x0, x1, xCount)) {
-        if (v < x0 - 1e-9 || v > x1 + 1e-9) continue;
-        const QPointF p = at(v, y0);
-        painter.drawLine(p, p + QPointF(0, 3));
-        const QString text = xText(v);
-        const double w = metrics.horizontalAdvance(text);
-        const double x = std::clamp(p.x() - w / 2, 0.0, width() - w);
-        painter.drawText(QRectF(x, textTop, w, line), Qt::AlignCenter, text);
-    }
-    painter.drawText(QRectF(plot.left(), textTop + line, plot.width(), line), Qt::AlignHCenter,
-                     data_.xTitle);
-    painter.save();
-    painter.translate(2, plot.center().y());
-    painter.rotate(-90);
-    painter.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter, kYTitle);
-    painter.restore();
-
-    QPainterPath curve;
-    curve.moveTo(at(data_.points.front().x(), data_.points.front().y()));
-    for (const QPointF& p : data_.points)
-        curve.lineTo(at(p.x(), p.y()));
-    painter.setPen(QPen(QColor(0x21, 0x66, 0xac), 2));
-    painter.drawPath(curve);
-
-    // The case: a dotted line and a hollow ring; each break-even: a solid diamond on the zero
-    // line, drawn over the ring, so that neither hides the other.
-    if (data_.current) {
-        const QPointF p = at(data_.current->x(), data_.current->y());
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.drawLine(QPointF(p.x(), plot.top()), QPointF(p.x(), plot.bottom()));
-        painter.setPen(QPen(Qt::black, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(p, 7, 7);
-    }
-    const QColor loss(0xb3, 0x58, 0x06);
-    painter.setPen(QPen(loss, 1));
-    painter.setBrush(loss);
-    for (double x : data_.breakEvens) {
-        const QPointF p = at(x, 0.0);
-        painter.drawPolygon(QPolygonF(
-            {p + QPointF(0, -5), p + QPointF(5, 0), p + QPointF(0, 5), p + QPointF(-5, 0)}));
-    }
 }
 
 } // namespace varelto

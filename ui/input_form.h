@@ -1,0 +1,82 @@
+#pragma once
+// The form: the seventeen edit box and spinner pairs, written once, the fifteen result labels
+// in the results box, and the case's name and the date above them. Every change of a position
+// ends in calcUpdate, which reads the spinners and writes the result labels:
+//
+//   arrow click -> spinner handler -> box text assigned -> box handler (dispatch point)
+//                                  -> calcUpdate -> recalculated(positions)
+//
+// A typed value out of its input's range is told through showMessage; a budget that fails is
+// thrown from calcUpdate, for the dispatch point to show.
+
+#include "model/budget.h"
+#include "model/format.h"
+#include "model/inputs.h"
+#include "ui/control_placer.h"
+#include "ui/controls.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QGroupBox;
+
+namespace varelto {
+
+class InputForm {
+  public:
+    // Builds the form's controls on the placer's window; today gives the date shown.
+    InputForm(ControlPlacer& placer, const LocaleFormat& fmt, std::function<CalendarDate()> today);
+    InputForm(const InputForm&) = delete;
+    InputForm& operator=(const InputForm&) = delete;
+
+    // Set by the window: the message area, and what follows each recalculation.
+    std::function<void(const QStringList& lines)> showMessage;
+    std::function<void()> hideMessage;
+    std::function<void(const BudgetInputs& positions)> recalculated;
+
+    void calcUpdate();
+    void applyPosition(InputId id, int position);
+    // A case shown whole: its name above the inputs, its positions (clamped to each input's
+    // range) in the spinners and boxes, then one recalculation.
+    void showCase(const std::string& name, const BudgetInputs& positions);
+    BudgetInputs positions() const;
+    // The data-and-results report of what the labels and boxes show now.
+    std::vector<std::string> reportLines() const;
+    // A click on a caption shows its help text.
+    void bindHelpLabels(const std::function<void(const QString& text)>& showHelp);
+    // Ends the auto-repeat of a held arrow.
+    void stopRepeats();
+    // The boxes and spinners above the captions, the results box above them.
+    void raise();
+
+    Spinner* spinner(InputId id) const { return spinners_[static_cast<int>(id)]; }
+    EditBox* edit(InputId id) const { return edits_[static_cast<int>(id)]; }
+    Label* valueLabel(OutputId id) const { return values_[static_cast<int>(id)]; }
+    QGroupBox* resultsBox() const { return resultsBox_; }
+    int recalcCount() const { return recalcCount_; }
+
+  private:
+    void buildInputRows(ControlPlacer& placer);
+    void buildResults(ControlPlacer& placer);
+    void spinnerChange(int input);
+    void editChange(int input);
+
+    LocaleFormat fmt_;
+    std::function<CalendarDate()> today_;
+    int recalcCount_ = 0;
+
+    std::array<Spinner*, kInputCount> spinners_{};
+    std::array<EditBox*, kInputCount> edits_{};
+    std::array<Label*, kOutputCount> values_{};
+    std::array<Label*, kInputCount> captions_{};
+    std::array<Label*, kOutputCount> resultCaptions_{};
+    Label* caseLabel_ = nullptr;
+    Label* dateLabel_ = nullptr;
+    QGroupBox* resultsBox_ = nullptr;
+};
+
+} // namespace varelto

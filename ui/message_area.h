@@ -1,0 +1,39 @@
+#pragma once
+// The message area: a memo over the form with an OK button lying over its last lines. It
+// shows why a typed value was refused, a wait for the case file, the help texts and About;
+// OK hides it.
+//
+//   message.show({"Waiting for another program ..."}); message.showAbout();
+
+#include "ui/control_placer.h"
+#include "ui/controls.h"
+
+#include <QStringList>
+
+class QPushButton;
+
+namespace varelto {
+
+class MessageArea {
+  public:
+    explicit MessageArea(ControlPlacer& placer);
+    MessageArea(const MessageArea&) = delete;
+    MessageArea& operator=(const MessageArea&) = delete;
+
+    // Shows the lines, the font condensed as little as it takes for them to end above OK.
+    void show(const QStringList& lines);
+    void hide();
+    // Empties the memo and hides it, leaving OK as it was (Print).
+    void clear();
+    void showGeneralHelp();
+    void showAbout();
+
+    Memo* memo() const { return memo_; }
+    QPushButton* okButton() const { return ok_; }
+
+  private:
+    Memo* memo_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+} // namespace varelto
