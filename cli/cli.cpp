@@ -1,11 +1,11 @@
 #include "cli/cli.h"
 
-#include "analysis/case_import.h"
 #include "analysis/pen.h"
 #include "cases/case_store.h"
 #include "cli/cli_internal.h"
 #include "cli/pdf_output.h"
 #include "cli/text_io.h"
+#include "interchange/case_csv_import.h"
 #include "model/budget.h"
 #include "model/messages.h"
 #include "report/report.h"

@@ -1,6 +1,6 @@
 // export: every saved case in file order with its shown values and results, as CSV or JSON.
 
-#include "analysis/case_export.h"
+#include "cases/case_export.h"
 #include "cli/cli_internal.h"
 
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // Each cell types its row and column values into the two boxes (checkTyped); the cells and
 // their break-even marks are those of the sensitivity table.
 
-#include "analysis/case_export.h"
 #include "analysis/sensitivity.h"
+#include "cases/case_export.h"
 #include "cli/cli_internal.h"
 #include "model/utf8.h"
 

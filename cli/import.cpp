@@ -1,7 +1,7 @@
 // import: the cases of a CSV file as export writes it, appended to the case file. The whole
 // file is checked first; one problem and nothing is written.
 
-#include "analysis/case_import.h"
+#include "cases/case_import.h"
 #include "cases/import_file.h"
 #include "cli/cli_internal.h"
 #include "cli/text_io.h"

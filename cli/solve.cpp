@@ -7,9 +7,9 @@
 //                                             SellPrice,ok,7355,73.55
 //   varelto-cli solve --mode pen --head 120 --target 2000
 
-#include "analysis/case_export.h"
 #include "analysis/limits.h"
 #include "analysis/target_text.h"
+#include "cases/case_export.h"
 #include "cli/cli_internal.h"
 
 #include <ostream>

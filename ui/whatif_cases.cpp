@@ -2,10 +2,10 @@
 // the case file changes; a double-click opens a case, Export writes them all as CSV, Import
 // appends the cases of such a file (or lists why it refused it).
 
-#include "analysis/case_export.h"
-#include "analysis/case_import.h"
 #include "analysis/side_by_side.h"
+#include "cases/case_export.h"
 #include "cases/case_file.h"
+#include "cases/case_import.h"
 #include "cases/import_file.h"
 #include "ui/frozen_column.h"
 #include "ui/input_units.h"

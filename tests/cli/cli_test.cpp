@@ -1,6 +1,6 @@
 // The commands called in-process: what lands on each stream and the status.
 
-#include "analysis/case_export.h"
+#include "cases/case_export.h"
 #include "cli/cli.h"
 #include "cli_test_support.h"
 #include "tests/support/command_output.h"

@@ -1,9 +1,9 @@
 // solve, report --head and compare: the commands against the analysis library they print, a
 // scan of every position for the limits, and each refusal with its message.
 
-#include "analysis/case_export.h"
 #include "analysis/limits.h"
 #include "analysis/pen.h"
+#include "cases/case_export.h"
 #include "cases/case_store.h"
 #include "cli/cli_internal.h"
 #include "cli_test_support.h"

@@ -7,9 +7,9 @@
 //   encodeCaseRecord("Steers", positions) -> the 100 bytes the case file holds
 //   exportCsv([record, ...]) -> the bytes `varelto-cli export --format csv` writes for them
 
-#include "analysis/case_csv_import.h"
-#include "analysis/case_rows.h"
 #include "cases/case_record.h"
+#include "interchange/case_csv_import.h"
+#include "interchange/case_rows.h"
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"

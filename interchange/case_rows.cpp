@@ -1,4 +1,4 @@
-#include "analysis/case_rows.h"
+#include "interchange/case_rows.h"
 
 #include "model/budget.h"
 #include "model/inputs.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The rows of an export, one case record at a time: the writer that `varelto-cli export`, the
-// what-if pane's Export button and the web page share (case_export.h has the file's layout).
+// what-if pane's Export button and the web page share (cases/case_export.h has the file's
+// layout).
 
 #include "cases/case_record.h"
 #include "model/format.h"

@@ -1,47 +1,29 @@
 // Cases read back from the CSV that export writes: random cases and odd names come back record
 // for record; a file with any problem gives no case and says where each problem stands.
 
-#include "analysis/case_export.h"
-#include "analysis/case_import.h"
+#include "interchange/case_csv_import.h"
+#include "interchange/case_rows.h"
 #include "model/budget.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
-#include <sstream>
-#include <stdlib.h>
 #include <string>
+#include <string_view>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace varelto {
 namespace {
 
-class CaseImportTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char dirName[] = "/tmp/varelto-import-XXXXXX";
-        ASSERT_NE(::mkdtemp(dirName), nullptr);
-        dir_ = dirName;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // What export writes for these records.
-    std::string exported(const std::vector<CaseRecord>& records) const {
-        CaseStore store((dir_ / "varelto.dat").string());
-        store.openCaseFile();
-        store.appendCases(records);
-        std::ostringstream out;
-        EXPECT_TRUE(exportCases(store, ExportFormat::csv, out));
-        store.closeCaseFile();
-        fs::remove(dir_ / "varelto.dat");
-        return out.str();
-    }
-
-    fs::path dir_;
-};
+// What export writes for these records.
+std::string exported(const std::vector<CaseRecord>& records) {
+    std::string text;
+    CaseRowWriter writer(ExportFormat::csv, [&text](std::string_view piece) { text += piece; });
+    for (const CaseRecord& record : records)
+        writer.row(record);
+    writer.finish();
+    return text;
+}
 
 // Characters a name may hold that CSV or the 8-bit set make awkward: separators, quotes,
 // Windows-1252 letters. (Names with control characters are refused.)
@@ -55,7 +37,7 @@ std::string randomName(std::mt19937& random) {
     return name;
 }
 
-TEST_F(CaseImportTest, ExportedCasesComeBackRecordForRecord) {
+TEST(CaseImport, ExportedCasesComeBackRecordForRecord) {
     std::mt19937 random(16);
     std::vector<CaseRecord> records;
     for (int k = 0; k < 300; ++k) {
@@ -127,7 +109,7 @@ struct RefuseRow {
     std::vector<std::string> problems;
 };
 
-TEST_F(CaseImportTest, AcceptsWhatSpreadsheetsWriteAndPositionsAreTheBoxsChecks) {
+TEST(CaseImport, AcceptsWhatSpreadsheetsWriteAndPositionsAreTheBoxsChecks) {
     const std::string header = exported({});
     ASSERT_EQ(header.substr(0, 18), "name,rationCharge,");
     const AcceptRow rows[] = {
@@ -177,7 +159,7 @@ TEST_F(CaseImportTest, AcceptsWhatSpreadsheetsWriteAndPositionsAreTheBoxsChecks)
     EXPECT_EQ(got[InputId::BeginWt], 650);
 }
 
-TEST_F(CaseImportTest, AnyProblemRefusesTheWholeFileSayingWhere) {
+TEST(CaseImport, AnyProblemRefusesTheWholeFileSayingWhere) {
     const std::string header = exported({});
     const CsvFile good = CsvFile(header).row("Good");
     const std::string adg = std::string(inputDef(InputId::ADG).invalidLine) + ", " +
@@ -252,7 +234,7 @@ TEST_F(CaseImportTest, AnyProblemRefusesTheWholeFileSayingWhere) {
     }
 }
 
-TEST_F(CaseImportTest, ProblemsBeyondTheFirstHundredAreCounted) {
+TEST(CaseImport, ProblemsBeyondTheFirstHundredAreCounted) {
     CsvFile file(exported({}));
     for (int k = 0; k < 150; ++k)
         file.row("Bad", {{InputId::Shrink, "11"}});

@@ -1,4 +1,4 @@
-#include "analysis/case_export.h"
+#include "cases/case_export.h"
 
 #include <cstdint>
 #include <ostream>

@@ -11,8 +11,8 @@
 //                            {"name": "Alpha", "rationCharge": 120.00, ..., "error": null}
 //                           ]
 
-#include "analysis/case_rows.h"
 #include "cases/case_store.h"
+#include "interchange/case_rows.h"
 
 #include <iosfwd>
 
