@@ -88,6 +88,10 @@ std::string_view strategyName(Strategy strategy) {
     return "";
 }
 
+std::string chanceText(double probability, const LocaleFormat& fmt) {
+    return NumberText(fmt.decimalSeparator).fixed(100.0 * probability, 1) + " %";
+}
+
 NetDistribution::NetDistribution(const Shape& shape) : shape_(shape) {
     if (shape.kink > 0.0 && shape.gamma != 0.0) {
         pieces_.push_back(

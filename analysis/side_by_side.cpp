@@ -3,7 +3,7 @@
 namespace varelto {
 
 CaseSummary summarizeCase(std::string name, const BudgetInputs& inputs, const LocaleFormat& fmt) {
-    const BudgetResults budget = computeBudget(inputs, fmt);
+    const BudgetResults budget = computeBudget(inputs, fmt, Padding::none);
     const auto pick = [&](OutputId id) {
         return budget.isComputed(id) ? SummaryValue{true, budget.value(id), budget.text(id)}
                                      : SummaryValue{};

@@ -19,7 +19,7 @@ namespace varelto {
 struct SummaryValue {
     bool computed = false; // false after a failed step, or for BEpurch past it
     double value = 0.0;
-    std::string text; // its display text, empty unless computed
+    std::string text; // its display text without padding, empty unless computed
 };
 
 struct CaseSummary {

@@ -9,6 +9,7 @@
 #include "model/budget.h"
 #include "model/messages.h"
 #include "report/report.h"
+#include "userlocale/charset.h"
 
 #include <algorithm>
 #include <array>
@@ -380,8 +381,7 @@ void writePenTotals(const BudgetResults& results, std::int32_t head, const Local
     const PenTotals totals = penTotals(results, head, fmt);
     out << "\nFor a pen of " << head << " head:\n";
     for (const auto& [which, caption] : kLines)
-        if (const auto& amount = totals[which])
-            out << caption << " = " << withoutPadding(amount->text) << '\n';
+        if (const auto& amount = totals[which]) out << caption << " = " << amount->text << '\n';
 }
 
 std::optional<std::int32_t> headOption(const CommandLine& line) {
@@ -613,7 +613,7 @@ int runConverted(const std::vector<std::string>& args, std::ostream& out, std::o
     std::optional<CharsetOutputBuffer> errText;
     if (!env.codeset.empty()) {
         for (std::string& arg : utf8Args)
-            arg = toUtf8From(env.codeset, arg);
+            arg = convertToUtf8(env.codeset, arg).value_or(arg);
         outText.emplace(*out.rdbuf(), env.codeset);
         errText.emplace(*err.rdbuf(), env.codeset);
     }

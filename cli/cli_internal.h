@@ -87,9 +87,6 @@ CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile
 // computeBudget; a failed recalculation stops the command with status 3.
 BudgetResults recalculate(const BudgetInputs& inputs, const LocaleFormat& fmt);
 
-// A display text without the spaces that pad it to its minimum width.
-std::string withoutPadding(std::string text);
-
 // A case name as text output shows it: control characters as visible stand-ins.
 std::string shownName(const CaseRecord& record);
 

@@ -38,10 +38,9 @@ std::vector<std::string> caseColumn(const CaseSummary& summary, const LocaleForm
                                     bool shownName) {
     std::vector<std::string> column{shownName ? visibleName(summary.name) : summary.name};
     for (std::size_t i = 0; i < kInputCount; ++i)
-        column.push_back(
-            withoutPadding(displayText(inputTable()[i], summary.inputs.positions[i], fmt)));
+        column.push_back(displayText(inputTable()[i], summary.inputs.positions[i], fmt));
     for (const ResultColumn& result : kResults)
-        column.push_back(summary.failure ? "" : withoutPadding((summary.*result.value).text));
+        column.push_back(summary.failure ? "" : (summary.*result.value).text);
     column.emplace_back(summary.failure ? failureMessage(summary.failure->kind) : "");
     return column;
 }

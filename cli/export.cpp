@@ -8,11 +8,6 @@
 
 namespace varelto::cli {
 
-std::string withoutPadding(std::string text) {
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
-
 int exportCommand(const CommandContext& context) {
     const CommandLine& line = context.line;
     const std::string format = lastValue(line, "--format").value_or("csv");

@@ -6,6 +6,7 @@
 #include "cli/cli_internal.h"
 #include "cli/text_io.h"
 #include "model/messages.h"
+#include "userlocale/charset.h"
 
 #include <ostream>
 
@@ -23,7 +24,8 @@ int importCommand(const CommandContext& context) {
                    kExitStoreFailure};
     }
     // Export writes CSV in the locale's character set; a byte order mark says UTF-8 anyway.
-    if (!codeset.empty() && !bytes.starts_with("\xEF\xBB\xBF")) bytes = toUtf8From(codeset, bytes);
+    if (!codeset.empty() && !bytes.starts_with("\xEF\xBB\xBF"))
+        bytes = convertToUtf8(codeset, bytes).value_or(bytes);
     const CaseImport import = readCaseCsv(bytes);
     if (import.refused()) {
         std::vector<std::string> lines = import.problemTexts();

@@ -111,7 +111,7 @@ void writeCsv(const Limits& limits, std::ostream& out) {
         out << def.id << ',' << statusName(limit.status) << ',';
         if (limit.status != LimitStatus::never)
             out << limit.position << ','
-                << csvField(withoutPadding(displayText(def, limit.position, plainNumberFormat())));
+                << csvField(displayText(def, limit.position, plainNumberFormat()));
         else
             out << ',';
         out << "\r\n";

@@ -29,7 +29,8 @@ constexpr std::array<OutputDef, kOutputCount> kOutputs = {{
 // Fills one result at a time, in step order, and stops at the first failing division.
 class Steps {
   public:
-    Steps(BudgetResults& out, const LocaleFormat& fmt) : out_(out), fmt_(fmt) {}
+    Steps(BudgetResults& out, const LocaleFormat& fmt, Padding padding)
+        : out_(out), fmt_(fmt), padding_(padding) {}
 
     bool failed() const { return out_.failure.has_value(); }
 
@@ -37,7 +38,8 @@ class Steps {
         const auto i = static_cast<std::size_t>(id);
         out_.values[i] = value;
         out_.computed[i] = true;
-        out_.texts[i] = kOutputs[i].isDays ? formatDays(value, fmt_) : formatMoney(value, fmt_);
+        out_.texts[i] = kOutputs[i].isDays ? formatDays(value, fmt_, padding_)
+                                           : formatMoney(value, fmt_, padding_);
     }
 
     // dividend / divisor, or a failure at this step when the divisor is zero: 0/0 is an
@@ -56,6 +58,7 @@ class Steps {
   private:
     BudgetResults& out_;
     const LocaleFormat& fmt_;
+    Padding padding_;
 };
 
 } // namespace
@@ -69,7 +72,7 @@ std::string_view failureMessage(FailureKind kind) {
                                                : "Invalid floating point operation";
 }
 
-BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt) {
+BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt, Padding padding) {
     const auto in = [&](InputId id) { return calcValue(inputDef(id), inputs[id]); };
     const double rationCharge = in(InputId::rationCharge);
     const double dayYard = in(InputId::dayYard);
@@ -95,7 +98,7 @@ BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt)
     const bool gaining = endWtPos > beginWtPos;
 
     BudgetResults r;
-    Steps steps(r, fmt);
+    Steps steps(r, fmt, padding);
 
     double noDays = 0.0;
     if (!steps.divide(OutputId::noDays, endWt - (beginWt - beginWt * shrink), adg, noDays))

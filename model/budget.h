@@ -18,8 +18,21 @@ namespace varelto {
 
 // Calculation order.
 enum class OutputId : int {
-    noDays, FRC, FRCD, Yardage, intcalc, TVC, feedcostGain, TCGain, saleval, purchCost,
-    deathLoss, Gret, GretMV, BESell, BEpurch
+    noDays,
+    FRC,
+    FRCD,
+    Yardage,
+    intcalc,
+    TVC,
+    feedcostGain,
+    TCGain,
+    saleval,
+    purchCost,
+    deathLoss,
+    Gret,
+    GretMV,
+    BESell,
+    BEpurch
 };
 inline constexpr int kOutputCount = 15;
 
@@ -53,6 +66,9 @@ struct BudgetResults {
     bool isComputed(OutputId id) const { return computed[static_cast<int>(id)]; }
 };
 
-BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt);
+// The texts padded to their least width for the form's labels and columns, or not at all for
+// sentences and files.
+BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt,
+                            Padding padding = Padding::padded);
 
 } // namespace varelto

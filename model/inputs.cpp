@@ -237,23 +237,11 @@ const InputDef* findInput(std::string_view id) {
 }
 
 std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt) {
-    if (def.kind == InputKind::whole || def.scale == 1) return std::to_string(position);
-    const std::int64_t p = position;
-    const std::uint64_t magnitude = static_cast<std::uint64_t>(p < 0 ? -p : p);
-    const auto scale = static_cast<std::uint64_t>(def.scale);
-    std::string text = p < 0 ? "-" : "";
-    text += std::to_string(magnitude / scale);
-    std::uint64_t fraction = magnitude % scale;
-    if (fraction == 0) return text;
-    // Decimals of fraction/scale with trailing zeros dropped: 7/100 -> "07", 50/100 -> "5".
-    std::string decimals;
-    for (std::uint64_t unit = scale / 10; unit > 0; unit /= 10) {
-        decimals += static_cast<char>('0' + fraction / unit);
-        fraction %= unit;
-    }
-    while (!decimals.empty() && decimals.back() == '0')
-        decimals.pop_back();
-    return text + fmt.decimalSeparator + decimals;
+    int decimals = 0;
+    if (def.kind != InputKind::whole)
+        for (std::int32_t scale = def.scale; scale >= 10; scale /= 10)
+            ++decimals;
+    return NumberText(fmt.decimalSeparator).exact(position, decimals);
 }
 
 std::string shortCaption(const InputDef& def) {

@@ -224,7 +224,7 @@ void WhatIfPane::refreshCases() {
                                    : name->text());
         for (const ResultColumn& c : kResultColumns) {
             const SummaryValue& v = s.*(c.value);
-            put(v.computed ? qs(v.text).trimmed() : QStringLiteral("\u2014"),
+            put(v.computed ? qs(v.text) : QStringLiteral("\u2014"),
                 v.computed ? QVariant(v.value) : QVariant());
         }
         for (int i = 0; i < kInputCount; ++i) {

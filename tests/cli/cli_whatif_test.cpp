@@ -45,7 +45,7 @@ std::vector<std::string> expectedRows(const BudgetInputs& inputs, const Target& 
         std::string row = std::string(def.id) + ',' + kStatus[static_cast<int>(limit.status)] + ',';
         if (limit.status != LimitStatus::never)
             row += std::to_string(limit.position) + ',' +
-                   cli::withoutPadding(displayText(def, limit.position, plainNumberFormat()));
+                   displayText(def, limit.position, plainNumberFormat());
         else
             row += ',';
         rows.push_back(row);
@@ -280,7 +280,7 @@ TEST(CliReport, HeadAddsThePenTotals) {
     BudgetInputs inputs = defaultCase().inputs;
     inputs[InputId::SellPrice] = 8000;
     const PenTotals totals = penTotals(computeBudget(inputs, usEnglish()), 100000, usEnglish());
-    const auto text = [&](PenTotal which) { return cli::withoutPadding(totals[which]->text); };
+    const auto text = [&](PenTotal which) { return totals[which]->text; };
     EXPECT_EQ(pen.out.substr(plain.out.size()),
               "\nFor a pen of 100000 head:\n"
               "Total variable costs = " +
