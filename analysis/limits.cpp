@@ -114,8 +114,11 @@ std::string_view refusalMessage(TargetRefusal refusal) {
         return "";
     case TargetRefusal::amountNotFinite:
         return "the target must be a finite number";
-    case TargetRefusal::headOutOfRange:
-        return "the head count must be a whole number from 1 to 100,000";
+    case TargetRefusal::headOutOfRange: {
+        static const std::string text =
+            "the head count must be a whole number from " + headRangeText();
+        return text;
+    }
     case TargetRefusal::equityOutOfRange:
         return "the equity share must be above 0 and at most 100 percent";
     case TargetRefusal::daysNotPositive:
@@ -136,7 +139,6 @@ TargetRefusal checkTarget(const Target& target) {
 
 double requiredNetReturn(const Target& target, const BudgetResults& results) {
     const double T = target.amount;
-    const double E = target.equityPercent;
     const double noDays = results.value(OutputId::noDays);
     switch (target.mode) {
     case TargetMode::perHead:
@@ -146,9 +148,8 @@ double requiredNetReturn(const Target& target, const BudgetResults& results) {
     case TargetMode::pen:
         return T / target.head;
     case TargetMode::roe:
-        return T / 100 * (E / 100) * capitalPerHead(results);
     case TargetMode::annualRoe:
-        return T / 100 * (noDays / 365) * (E / 100) * capitalPerHead(results);
+        return capitalFactor(target, noDays) * capitalPerHead(results);
     }
     return T;
 }

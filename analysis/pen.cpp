@@ -2,6 +2,10 @@
 
 namespace varelto {
 
+std::string headRangeText() {
+    return "1 to " + formatDays(kMaxHead, usEnglish(), Padding::none);
+}
+
 double capitalPerHead(const BudgetResults& results) {
     return results.value(OutputId::purchCost) + results.value(OutputId::TVC);
 }

@@ -9,9 +9,11 @@
 #include "model/format.h"
 #include "model/inputs.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varelto {
@@ -32,6 +34,24 @@ struct CaseSummary {
     SummaryValue BEpurch; // break-even purchasing price
     std::optional<BudgetFailure> failure;
 };
+
+// The results cases are compared by, in the command line's order; the CSV header is the
+// result's id (outputTable()[result].id).
+struct SummaryColumn {
+    OutputId result;
+    std::string_view caption; // "Days on feed", a row label
+    std::string_view title;   // "Days on\nfeed", a column title, short, its unit below
+    SummaryValue CaseSummary::*value;
+};
+inline constexpr std::array<SummaryColumn, 5> kSummaryColumns = {{
+    {OutputId::noDays, "Days on feed", "Days on\nfeed", &CaseSummary::noDays},
+    {OutputId::TVC, "Total costs", "Total costs\n$ per head", &CaseSummary::TVC},
+    {OutputId::GretMV, "Net return", "Net return\n$ per head", &CaseSummary::GretMV},
+    {OutputId::BESell, "Break-even selling price", "Break-even sell\n$ per CWT",
+     &CaseSummary::BESell},
+    {OutputId::BEpurch, "Break-even purchasing price", "Break-even buy\n$ per CWT",
+     &CaseSummary::BEpurch},
+}};
 
 // The summary of one case.
 CaseSummary summarizeCase(std::string name, const BudgetInputs& inputs, const LocaleFormat& fmt);

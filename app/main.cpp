@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/services.h"
 #include "userlocale/user_locale.h"
+#include "varelto_version.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -41,6 +41,9 @@
 
 namespace varelto {
 
+// The case file's name when none is given, in the working folder.
+inline constexpr std::string_view kDefaultCaseFile = "varelto.dat";
+
 // what() is the message a window shows ("File access denied"); place() says which file (or
 // folder) it is about, for faces that name it: the store fills it in with its path unless the
 // message already names every file involved (then it is empty).
@@ -104,7 +107,7 @@ class CaseStore {
         std::uint64_t opening_;
     };
 
-    explicit CaseStore(std::string path = "varelto.dat", CaseFileWait wait = {});
+    explicit CaseStore(std::string path = std::string(kDefaultCaseFile), CaseFileWait wait = {});
     ~CaseStore();
     CaseStore(const CaseStore&) = delete;
     CaseStore& operator=(const CaseStore&) = delete;

@@ -10,9 +10,7 @@ namespace varelto::cli {
 
 int exportCommand(const CommandContext& context) {
     const CommandLine& line = context.line;
-    const std::string format = lastValue(line, "--format").value_or("csv");
-    if (format != "csv" && format != "json")
-        throw UsageError{"unknown export format '" + format + "' (csv or json)"};
+    const std::string format = formatOption(line, "export");
     CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
     // The file as it is at one moment, copied aside: a slow reader of the output keeps no
     // save or deletion waiting. A file that cannot be opened leaves the output empty.

@@ -168,9 +168,7 @@ int gridCommand(const CommandContext& context) {
     const auto rowsOption = lastValue(line, "--rows");
     const auto colsOption = lastValue(line, "--cols");
     if (!rowsOption || !colsOption) throw UsageError{"grid needs --rows and --cols"};
-    const std::string format = lastValue(line, "--format").value_or("text");
-    if (format != "text" && format != "csv")
-        throw UsageError{"unknown grid format '" + format + "' (text or csv)"};
+    const std::string format = formatOption(line, "grid");
     const Axis rows = parseAxis("--rows", *rowsOption, fmt);
     const Axis cols = parseAxis("--cols", *colsOption, fmt);
     if (rows.def == cols.def) throw UsageError{"--rows and --cols name the same input"};

@@ -126,9 +126,7 @@ void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel
 
 int riskCommand(const CommandContext& context) {
     const LocaleFormat& fmt = context.env.fmt;
-    const std::string format = lastValue(context.line, "--format").value_or("text");
-    if (format != "text" && format != "csv")
-        throw UsageError{"unknown risk format '" + format + "' (text or csv)"};
+    const std::string format = formatOption(context.line, "risk");
     const RiskInputs in = parseRisk(context.line, fmt);
     const CurrentCase current = buildCase(context);
     const RiskModel model = riskModel(current.inputs, in);

@@ -51,19 +51,16 @@ class SortItem : public QTableWidgetItem {
     }
 };
 
-struct ResultColumn {
-    const char* title; // short, with its unit on a second line
-    OutputId result;   // the form's result, whose caption the tooltip gives
-    SummaryValue CaseSummary::*value;
-};
-// The net return first: beside the name, in view in the narrowest pane.
-constexpr std::array<ResultColumn, 5> kResultColumns{{
-    {"Net return\n$ per head", OutputId::GretMV, &CaseSummary::GretMV},
-    {"Days on\nfeed", OutputId::noDays, &CaseSummary::noDays},
-    {"Total costs\n$ per head", OutputId::TVC, &CaseSummary::TVC},
-    {"Break-even sell\n$ per CWT", OutputId::BESell, &CaseSummary::BESell},
-    {"Break-even buy\n$ per CWT", OutputId::BEpurch, &CaseSummary::BEpurch},
-}};
+// The results, the net return first: beside the name, in view in the narrowest pane.
+const std::array<SummaryColumn, kSummaryColumns.size()>& resultColumns() {
+    static const auto columns = [] {
+        auto all = kSummaryColumns;
+        std::stable_partition(all.begin(), all.end(),
+                              [](const SummaryColumn& c) { return c.result == OutputId::GretMV; });
+        return all;
+    }();
+    return columns;
+}
 
 } // namespace
 
@@ -75,7 +72,7 @@ QWidget* WhatIfPane::buildCases() {
     cases_->setAccessibleName("Saved cases");
     // Column titles as the form names things, short, with the unit below; the full caption in
     // the tooltip.
-    cases_->setColumnCount(1 + static_cast<int>(kResultColumns.size()) + kInputCount);
+    cases_->setColumnCount(1 + static_cast<int>(kSummaryColumns.size()) + kInputCount);
     int column = 0;
     const auto title = [this, &column](const QString& text, const QString& tip) {
         auto* item = new QTableWidgetItem(text);
@@ -83,11 +80,11 @@ QWidget* WhatIfPane::buildCases() {
         cases_->setHorizontalHeaderItem(column++, item);
     };
     title("Name", "The name the case was saved under");
-    for (const ResultColumn& c : kResultColumns) {
+    for (const SummaryColumn& c : resultColumns()) {
         const QString caption = qs(outputTable()[static_cast<int>(c.result)].caption).simplified();
-        title(c.title, c.result == OutputId::GretMV
-                           ? caption + " on the form: the net return per head"
-                           : caption + " on the form");
+        title(qs(c.title), c.result == OutputId::GretMV
+                               ? caption + " on the form: the net return per head"
+                               : caption + " on the form");
     }
     for (const InputDef& def : inputTable())
         title(qs(shortCaption(def)) + '\n' + unitOf(def), qs(def.caption).simplified());
@@ -222,7 +219,7 @@ void WhatIfPane::refreshCases() {
         name->setData(kOrderRole, row);
         name->setToolTip(s.failure ? name->text() + ": " + qs(failureMessage(s.failure->kind))
                                    : name->text());
-        for (const ResultColumn& c : kResultColumns) {
+        for (const SummaryColumn& c : resultColumns()) {
             const SummaryValue& v = s.*(c.value);
             put(v.computed ? qs(v.text) : QStringLiteral("\u2014"),
                 v.computed ? QVariant(v.value) : QVariant());

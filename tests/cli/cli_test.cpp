@@ -5,6 +5,7 @@
 #include "cli_test_support.h"
 #include "tests/support/command_output.h"
 #include "tests/support/test_locales.h"
+#include "varelto_version.h"
 
 #include "cases/case_store.h"
 #include "model/budget.h"
