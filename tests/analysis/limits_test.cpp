@@ -2,6 +2,7 @@
 // end of the range that means "always", with R written out again from the target's formula.
 
 #include "analysis/limits.h"
+#include "tests/support/random_case.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LimitsRandomSweep, SameAsScan) {
     std::mt19937 random(20261215);
     for (int round = 0; round < 24; ++round) {
-        BudgetInputs inputs;
-        for (int i = 0; i < kInputCount; ++i) {
-            const InputDef& s = inputTable()[static_cast<std::size_t>(i)];
-            inputs.positions[static_cast<std::size_t>(i)] =
-                std::uniform_int_distribution<std::int32_t>(s.minPos, s.maxPos)(random);
-        }
+        BudgetInputs inputs = testing_support::randomCase(random);
         inputs[InputId::BeginWt] = std::uniform_int_distribution<std::int32_t>(1, 1000)(random);
         inputs[InputId::EndWt] = std::uniform_int_distribution<std::int32_t>(1, 1500)(random);
         const BudgetResults here = computeBudget(inputs, usEnglish());

@@ -1,7 +1,8 @@
-// The store when a read of the case file fails part-way. This executable is linked with
-// --wrap=pread, so every pread the store makes comes through readFault below.
+// The store when a read of the case file fails part-way: every pread the store makes comes
+// through the test seam's readFault().
 
 #include "cases/case_store.h"
+#include "tests/support/io_faults.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -20,32 +21,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Bytes that preads may still deliver before they fail with EIO; negative: no fault. After
-// `failuresLeft` failed calls the fault passes (negative: it never does).
-long long readAllowance = -1;
-int failuresLeft = -1;
-
-} // namespace
-
-extern "C" ssize_t __real_pread(int fd, void* buffer, std::size_t size, off_t at);
-
-extern "C" ssize_t __wrap_pread(int fd, void* buffer, std::size_t size, off_t at) {
-    if (readAllowance < 0) return __real_pread(fd, buffer, size, at);
-    if (readAllowance == 0) {
-        if (failuresLeft > 0 && --failuresLeft == 0) readAllowance = -1;
-        errno = EIO;
-        return -1;
-    }
-    size = std::min<std::size_t>(size, static_cast<std::size_t>(readAllowance));
-    const ssize_t got = __real_pread(fd, buffer, size, at);
-    if (got > 0) readAllowance -= got;
-    return got;
-}
-
 namespace varelto {
 namespace {
+
+// Bytes that preads may still deliver before they fail with EIO; negative: no fault.
+long long& readAllowance = testing_support::readFault().allowance;
 
 class FailingRead : public ::testing::Test {
   protected:
@@ -59,10 +39,7 @@ class FailingRead : public ::testing::Test {
             out.write(reinterpret_cast<const char*>(r.bytes.data()), kRecordSize);
         }
     }
-    void TearDown() override {
-        readAllowance = -1;
-        failuresLeft = -1;
-    }
+    void TearDown() override { testing_support::readFault() = {}; }
 
     std::string bytes() const {
         std::ifstream in(file_, std::ios::binary);
@@ -122,7 +99,7 @@ TEST_F(FailingRead, DeletionThatFailsPartWayIsRolledBackByTheNextOperation) {
 
     // A failure that passes at once: the deletion rolls itself back before it returns.
     readAllowance = kBlock + kRecords * kRecordSize + kBlock + 37;
-    failuresLeft = 1;
+    testing_support::readFault().passes = true;
     EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
     EXPECT_EQ(readAllowance, -1);
     EXPECT_EQ(bytes(), before);
@@ -297,7 +274,6 @@ TEST_F(FailingRead, TheJournalLiesBesideTheRealFileWithTheFilesOwnerAndNoWriteFo
         CaseStore store(link);
         store.openCaseFile();
         readAllowance = 1024LL * kRecordSize + kRecords * kRecordSize + 1024LL * kRecordSize + 37;
-        failuresLeft = -1;
         EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
         readAllowance = -1;
     }

@@ -4,6 +4,7 @@
 #include "interchange/case_csv_import.h"
 #include "interchange/case_rows.h"
 #include "model/budget.h"
+#include "tests/support/random_case.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,7 @@ TEST(CaseImport, ExportedCasesComeBackRecordForRecord) {
     std::mt19937 random(16);
     std::vector<CaseRecord> records;
     for (int k = 0; k < 300; ++k) {
-        BudgetInputs inputs;
-        for (int i = 0; i < kInputCount; ++i) {
-            const InputDef& def = inputTable()[i];
-            inputs.positions[i] =
-                def.minPos + static_cast<std::int32_t>(random() % (def.maxPos - def.minPos + 1));
-        }
+        BudgetInputs inputs = testing_support::randomCase(random);
         if (k % 50 == 0) inputs[InputId::EndWt] = inputs[InputId::BeginWt]; // the budget fails
         records.push_back(makeCaseRecord(randomName(random), inputs));
     }
