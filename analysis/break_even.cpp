@@ -14,8 +14,8 @@ BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const Loc
     const auto netReturn = [&](std::int32_t position) -> std::optional<double> {
         probe.positions[index] = position;
         const BudgetResults r = computeBudget(probe, fmt);
-        if (!r.isComputed(OutputId::GretMV)) return std::nullopt;
-        return r.value(OutputId::GretMV);
+        if (!r.isComputed(OutputId::netReturn)) return std::nullopt;
+        return r.value(OutputId::netReturn);
     };
 
     BreakEvenScan scan;

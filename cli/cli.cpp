@@ -622,7 +622,7 @@ int guarded(std::ostream& err, const std::function<int()>& body) {
             err << text << '\n';
         if (stop.withUsage) err << '\n' << usageText();
         return stop.status;
-    } catch (const EInOutError& error) {
+    } catch (const IoError& error) {
         // Every case-file error names the file (or the folder) it is about.
         if (!error.place().empty()) err << error.place() << ": ";
         err << withFullStop(error.what()) << '\n';

@@ -19,7 +19,7 @@ int importCommand(const CommandContext& context) {
     std::string bytes;
     try {
         bytes = readImportFile(source);
-    } catch (const EInOutError& error) {
+    } catch (const IoError& error) {
         throw Stop{{"Cannot read " + source + ": " + withFullStop(error.what())},
                    kExitStoreFailure};
     }

@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         closed.listCaseNames();
         fail("a closed store listed names");
-    } catch (const varelto::EInOutError& e) {
+    } catch (const varelto::IoError& e) {
         require(e.code() == 103 && std::string_view(e.what()) == "I/O error 103",
                 "a closed store gave the wrong error");
     }

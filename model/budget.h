@@ -16,23 +16,24 @@
 
 namespace varelto {
 
-// Calculation order.
+// Calculation order. The ids users see ("noDays", "GretMV", ...) are the table's strings
+// (OutputDef::id).
 enum class OutputId : int {
-    noDays,
-    FRC,
-    FRCD,
-    Yardage,
-    intcalc,
-    TVC,
-    feedcostGain,
-    TCGain,
-    saleval,
-    purchCost,
+    daysOnFeed,
+    rationCost,
+    rationCostPerDay,
+    yardage,
+    interest,
+    totalCosts,
+    feedCostOfGain,
+    totalCostOfGain,
+    saleValue,
+    purchaseCost,
     deathLoss,
-    Gret,
-    GretMV,
-    BESell,
-    BEpurch
+    grossReturns,
+    netReturn,
+    breakEvenSelling,
+    breakEvenPurchase
 };
 inline constexpr int kOutputCount = 15;
 

@@ -22,9 +22,9 @@ void MainWindow::editChange(int input) {
     const TypedCheck check = checkTyped(s, box->text().toStdString(), fmt_);
     switch (check.outcome) {
     case TypedCheck::Outcome::notANumber:
-        throw EConvertError(check.error);
+        throw NotANumberError(check.error);
     case TypedCheck::Outcome::overflow:
-        throw EOverflow(check.error);
+        throw OverflowError(check.error);
     case TypedCheck::Outcome::outOfRange: {
         QStringList lines;
         for (std::string_view line : rejectionLines(s))
@@ -59,8 +59,9 @@ void MainWindow::calcUpdate() {
     whatIf_->setCase(inputs);
     if (results.failure) {
         const std::string message(failureMessage(results.failure->kind));
-        if (results.failure->kind == FailureKind::divisionByZero) throw EZeroDivide(message);
-        throw EInvalidOp(message);
+        if (results.failure->kind == FailureKind::divisionByZero)
+            throw DivisionByZeroError(message);
+        throw InvalidOperationError(message);
     }
 }
 

@@ -40,28 +40,28 @@ constexpr FocusStop at(Control control) {
 
 // Tab order; hidden controls are skipped by Qt itself.
 constexpr std::array kFocusOrder{
-    box(InputId::rationCharge),   arrows(InputId::rationCharge),
-    box(InputId::FeedCon),        box(InputId::ADG),
-    box(InputId::dayYard),        box(InputId::ProcCharge),
-    box(InputId::PregCheck),      box(InputId::Vet),
-    box(InputId::Haul),           box(InputId::Misc),
-    arrows(InputId::FeedCon),     arrows(InputId::ADG),
-    arrows(InputId::dayYard),     arrows(InputId::ProcCharge),
-    arrows(InputId::PregCheck),   arrows(InputId::Vet),
-    arrows(InputId::Haul),        arrows(InputId::Misc),
-    box(InputId::BeginWt),        box(InputId::EndWt),
-    box(InputId::PurchPrice),     box(InputId::SellPrice),
-    box(InputId::Death),          box(InputId::Shrink),
-    arrows(InputId::Interest),    arrows(InputId::BeginWt),
-    arrows(InputId::EndWt),       arrows(InputId::PurchPrice),
-    arrows(InputId::SellPrice),   arrows(InputId::Death),
-    arrows(InputId::Shrink),      at(Control::filesButton),
-    at(Control::printButton),     at(Control::helpButton),
-    at(Control::exitButton),      at(Control::messageArea),
-    box(InputId::Interest),       arrows(InputId::HaulS),
-    box(InputId::HaulS),          at(Control::filesPanel),
-    at(Control::messageOkButton), at(Control::titleOkButton),
-    at(Control::exitYesButton),   at(Control::exitNoButton),
+    box(InputId::rationCharge),      arrows(InputId::rationCharge),
+    box(InputId::feedConversion),    box(InputId::dailyGain),
+    box(InputId::dailyYardage),      box(InputId::processingCharge),
+    box(InputId::pregCheck),         box(InputId::veterinary),
+    box(InputId::haulToFeedlot),     box(InputId::miscellaneous),
+    arrows(InputId::feedConversion), arrows(InputId::dailyGain),
+    arrows(InputId::dailyYardage),   arrows(InputId::processingCharge),
+    arrows(InputId::pregCheck),      arrows(InputId::veterinary),
+    arrows(InputId::haulToFeedlot),  arrows(InputId::miscellaneous),
+    box(InputId::beginWeight),       box(InputId::endWeight),
+    box(InputId::purchasePrice),     box(InputId::sellingPrice),
+    box(InputId::deathLoss),         box(InputId::shrink),
+    arrows(InputId::interestRate),   arrows(InputId::beginWeight),
+    arrows(InputId::endWeight),      arrows(InputId::purchasePrice),
+    arrows(InputId::sellingPrice),   arrows(InputId::deathLoss),
+    arrows(InputId::shrink),         at(Control::filesButton),
+    at(Control::printButton),        at(Control::helpButton),
+    at(Control::exitButton),         at(Control::messageArea),
+    box(InputId::interestRate),      arrows(InputId::haulToSlaughter),
+    box(InputId::haulToSlaughter),   at(Control::filesPanel),
+    at(Control::messageOkButton),    at(Control::titleOkButton),
+    at(Control::exitYesButton),      at(Control::exitNoButton),
     at(Control::aboutButton),
 };
 
@@ -209,8 +209,8 @@ void MainWindow::buildInputRows() {
         auto* box = place(new EditBox(*this, this), inputRow(id, InputPart::edit));
         auto* spin = place(new Spinner(*this, this), inputRow(id, InputPart::spinner));
         spin->setRange(s.minPos, s.maxPos);
-        spin->setSingleStep(s.smallStep);
-        spin->setPageStep(s.largeStep);
+        spin->setSingleStep(s.arrowStep);
+        spin->setPageStep(s.trackStep);
         spin->setValue(s.designPos);
         box->onChange = [this, i] { editChange(i); };
         spin->onChange = [this, i] { spinnerChange(i); };
@@ -241,7 +241,7 @@ void MainWindow::buildResults() {
     for (int k = 0; k < kOutputCount; ++k) {
         const auto id = static_cast<OutputId>(k);
         auto* value = label(resultRow(id, ResultPart::value));
-        fillBackground(value, id == OutputId::noDays ? menuColor() : btnFace());
+        fillBackground(value, id == OutputId::daysOnFeed ? menuColor() : btnFace());
         values_[k] = value;
         resultCaptions_[k] =
             label(resultRow(id, ResultPart::caption), qs(outputTable()[k].caption));

@@ -28,12 +28,12 @@ void MainWindow::onPrintClicked() {
     // Composed before the printer is asked for: what the labels show at the click.
     const std::vector<std::string> lines = reportLines();
     if (!services_.hasDefaultPrinter())
-        throw EPrinter("There is no default printer currently selected");
+        throw NoPrinterError("There is no default printer currently selected");
     QPrinter printer(QPrinter::HighResolution);
     if (!services_.runPrintDialog(*this, printer)) return;
     // Nothing counts as printed that was not: a job that cannot start or finish says why.
     const std::string failure = printReportPage(printer, lines);
-    if (!failure.empty()) throw EPrinter(failure);
+    if (!failure.empty()) throw NoPrinterError(failure);
 }
 
 void MainWindow::bindHelpLabels() {

@@ -55,8 +55,9 @@ class SortItem : public QTableWidgetItem {
 const std::array<SummaryColumn, kSummaryColumns.size()>& resultColumns() {
     static const auto columns = [] {
         auto all = kSummaryColumns;
-        std::stable_partition(all.begin(), all.end(),
-                              [](const SummaryColumn& c) { return c.result == OutputId::GretMV; });
+        std::stable_partition(all.begin(), all.end(), [](const SummaryColumn& c) {
+            return c.result == OutputId::netReturn;
+        });
         return all;
     }();
     return columns;
@@ -82,7 +83,7 @@ QWidget* WhatIfPane::buildCases() {
     title("Name", "The name the case was saved under");
     for (const SummaryColumn& c : resultColumns()) {
         const QString caption = qs(outputTable()[static_cast<int>(c.result)].caption).simplified();
-        title(qs(c.title), c.result == OutputId::GretMV
+        title(qs(c.title), c.result == OutputId::netReturn
                                ? caption + " on the form: the net return per head"
                                : caption + " on the form");
     }
@@ -282,7 +283,7 @@ void WhatIfPane::importCases() {
     std::string bytes;
     try {
         bytes = readImportFile(QFile::encodeName(path).toStdString());
-    } catch (const EInOutError& e) {
+    } catch (const IoError& e) {
         throw std::runtime_error("Cannot read " + shown.toStdString() + ": " + e.what());
     }
     const CaseImport import = readCaseCsv(bytes);

@@ -88,8 +88,8 @@ void WhatIfPane::fillSteps(QComboBox* steps, int input) {
     const QSignalBlocker block(steps);
     steps->clear();
     for (int multiple : kStepMultiples)
-        steps->addItem(qs(displayText(def, def.smallStep * multiple, fmt_)),
-                       def.smallStep * multiple);
+        steps->addItem(qs(displayText(def, def.arrowStep * multiple, fmt_)),
+                       def.arrowStep * multiple);
 }
 
 QWidget* WhatIfPane::buildSensitivity() {
@@ -97,7 +97,7 @@ QWidget* WhatIfPane::buildSensitivity() {
     page->setObjectName("SensitivityPage");
     auto* choices = new QGridLayout;
     const std::array<const char*, 2> axisNames{"Rows", "Columns"};
-    const std::array<InputId, 2> defaults{InputId::SellPrice, InputId::rationCharge};
+    const std::array<InputId, 2> defaults{InputId::sellingPrice, InputId::rationCharge};
     const std::array<int, 2> defaultSteps{1, 0}; // $2.00 per CWT, $10.00 per ton
     for (int a = 0; a < 2; ++a) {
         axisInput_[a] = new QComboBox;
@@ -303,7 +303,7 @@ QWidget* WhatIfPane::buildBreakEven() {
     chartInput_->setObjectName("ChartInput");
     chartInput_->setAccessibleName("Net return per head against");
     fillInputs(chartInput_);
-    chartInput_->setCurrentIndex(static_cast<int>(InputId::SellPrice));
+    chartInput_->setCurrentIndex(static_cast<int>(InputId::sellingPrice));
     connect(chartInput_, &QComboBox::currentIndexChanged, this,
             [this] { dispatcher_.dispatch([this] { invalidate(); }); });
     chart_ = new BreakEvenChart;

@@ -84,7 +84,7 @@ TEST_F(FailingAppend, AFailedWriteTakesBackEveryRecordOfTheAppend) {
         try {
             store.appendCases(added_);
             ADD_FAILURE() << "no error";
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             EXPECT_EQ(e.code(), 101);
         }
         EXPECT_EQ(bytes(), before_);
@@ -103,7 +103,7 @@ TEST_F(FailingAppend, AFailedSingleAppendLeavesTheFileAsItWas) {
         try {
             store.appendCase(added_[0]);
             ADD_FAILURE() << "no error";
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             EXPECT_EQ(e.code(), 101);
         }
         EXPECT_EQ(bytes(), before_);

@@ -61,7 +61,7 @@ TEST_F(FailingRead, EveryWholeRecordReadBeforeTheFailureIsHandedOver) {
     try {
         store.forEachCase([&](const CaseRecord& r) { all.push_back(r.inputs().positions[0]); });
         ADD_FAILURE() << "the failed read was not raised";
-    } catch (const EInOutError& e) {
+    } catch (const IoError& e) {
         EXPECT_EQ(e.code(), EIO);
     }
     ASSERT_EQ(all.size(), 1500u); // the record cut by the failure is not handed over
@@ -73,7 +73,7 @@ TEST_F(FailingRead, EveryWholeRecordReadBeforeTheFailureIsHandedOver) {
     EXPECT_THROW(
         store.forEachCaseNamed(
             "Seven", [&](const CaseRecord& r) { sevens.push_back(r.inputs().positions[0]); }),
-        EInOutError);
+        IoError);
     EXPECT_EQ(sevens.size(), 1500u / 7 + 1);
     EXPECT_EQ(sevens.back(), 1498);
 }
@@ -86,7 +86,7 @@ TEST_F(FailingRead, DeletionThatFailsPartWayIsRolledBackByTheNextOperation) {
     // moved down; the next read fails, and so does every read after it, the rollback's too.
     constexpr long long kBlock = 1024LL * kRecordSize;
     readAllowance = kBlock + kRecords * kRecordSize + kBlock + 37;
-    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
     readAllowance = -1;
     EXPECT_NE(bytes(), before); // a block moved, and the rollback could not read its journal
     ASSERT_TRUE(fs::exists(file_ + "-journal"));
@@ -100,7 +100,7 @@ TEST_F(FailingRead, DeletionThatFailsPartWayIsRolledBackByTheNextOperation) {
     // A failure that passes at once: the deletion rolls itself back before it returns.
     readAllowance = kBlock + kRecords * kRecordSize + kBlock + 37;
     testing_support::readFault().passes = true;
-    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
     EXPECT_EQ(readAllowance, -1);
     EXPECT_EQ(bytes(), before);
     EXPECT_FALSE(fs::exists(file_ + "-journal"));
@@ -114,7 +114,7 @@ TEST_F(FailingRead, IncompleteJournalIsDroppedAndTheFileLeftAlone) {
         CaseStore store(file_);
         store.openCaseFile();
         readAllowance = 1024LL * kRecordSize + kRecords * kRecordSize + 37; // journal written
-        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
         readAllowance = -1;
     }
     std::string journal;
@@ -167,7 +167,7 @@ std::string leaveJournal(const std::string& file, const std::string& edited) {
         CaseStore store(file);
         store.openCaseFile();
         readAllowance = 1024LL * kRecordSize + 2500LL * kRecordSize + 37;
-        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
         readAllowance = -1;
     }
     std::ifstream in(file + "-journal", std::ios::binary);
@@ -247,7 +247,7 @@ TEST_F(FailingRead, AJournalThatIsNotThisFilesOwnIsNeitherPlayedBackNorRemoved) 
         try {
             store.listCaseNames();
             ADD_FAILURE() << "played back or ignored";
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             EXPECT_NE(std::string(e.what()).find(file_), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
@@ -255,7 +255,7 @@ TEST_F(FailingRead, AJournalThatIsNotThisFilesOwnIsNeitherPlayedBackNorRemoved) 
         struct stat after {};
         ASSERT_EQ(::lstat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, planted.st_ino);
-        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
         EXPECT_EQ(bytes(), edited);
         EXPECT_EQ(fs::exists(elsewhere), hadElsewhere) << "written through the link";
         if (hadElsewhere) {
@@ -274,7 +274,7 @@ TEST_F(FailingRead, TheJournalLiesBesideTheRealFileWithTheFilesOwnerAndNoWriteFo
         CaseStore store(link);
         store.openCaseFile();
         readAllowance = 1024LL * kRecordSize + kRecords * kRecordSize + 1024LL * kRecordSize + 37;
-        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
         readAllowance = -1;
     }
     EXPECT_FALSE(fs::exists(link + "-journal"));

@@ -105,8 +105,8 @@ TEST_F(CliImport, ARefusedFileLeavesTheCaseFileAsItWas) {
     appendRecords(path("one.dat"), {makeCaseRecord("Good", defaultCase().inputs)});
     const std::string good =
         callCli({"export", "--file", path("one.dat")}).out.substr(header.size());
-    const std::string adg = std::string(inputDef(InputId::ADG).invalidLine) + ", " +
-                            std::string(inputDef(InputId::ADG).rangeLine);
+    const std::string adg = std::string(inputDef(InputId::dailyGain).invalidLine) + ", " +
+                            std::string(inputDef(InputId::dailyGain).rangeLine);
     const struct {
         const char* label;
         std::string csv;

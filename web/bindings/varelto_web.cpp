@@ -109,8 +109,8 @@ val inputRows() {
         row.set("whole", def.kind == InputKind::whole);
         row.set("minPos", def.minPos);
         row.set("maxPos", def.maxPos);
-        row.set("smallStep", def.smallStep);
-        row.set("largeStep", def.largeStep);
+        row.set("smallStep", def.arrowStep);
+        row.set("largeStep", def.trackStep);
         row.set("designPos", def.designPos);
         row.set("defaultPos", def.defaultPos);
         row.set("rejection", arrayOf(rejectionLines(def)));
