@@ -22,9 +22,9 @@ bool needsDays(TargetMode mode) {
 double capitalFactor(const Target& t, double noDays) {
     switch (t.mode) {
     case TargetMode::roe:
-        return t.amount / 100 * (t.equityPercent / 100);
+        return t.amount / kPercent * (t.equityPercent / kPercent);
     case TargetMode::annualRoe:
-        return t.amount / 100 * (noDays / 365) * (t.equityPercent / 100);
+        return t.amount / kPercent * (noDays / kDaysPerYear) * (t.equityPercent / kPercent);
     default:
         return 0.0;
     }
@@ -61,7 +61,7 @@ class Search {
         const double noDays = r.value(OutputId::daysOnFeed);
         const double interestDays =
             std::fabs(calcValue(inputDef(InputId::interestRate), inputs_[InputId::interestRate]) /
-                      365 * noDays);
+                      kDaysPerYear * noDays);
         double charges = 0.0;
         for (InputId id :
              {InputId::processingCharge, InputId::pregCheck, InputId::veterinary,

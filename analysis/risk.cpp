@@ -89,7 +89,7 @@ std::string_view strategyName(Strategy strategy) {
 }
 
 std::string chanceText(double probability, const LocaleFormat& fmt) {
-    return NumberText(fmt.decimalSeparator).fixed(100.0 * probability, 1) + " %";
+    return NumberText(fmt.decimalSeparator).fixed(kPercent * probability, 1) + " %";
 }
 
 NetDistribution::NetDistribution(const Shape& shape) : shape_(shape) {
@@ -283,9 +283,10 @@ RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk) {
 
     const double futures = risk.futures.value_or(price);
     const double basis = risk.basis.value_or(price - futures);
-    const double t = days / 365.0;
-    const double s = risk.volatilityPercent / 100.0 * std::sqrt(t);
-    const double w = shownValue(inputDef(InputId::endWeight), inputs[InputId::endWeight]) / 100.0;
+    const double t = days / kDaysPerYear;
+    const double s = risk.volatilityPercent / kPercent * std::sqrt(t);
+    const double w = shownValue(inputDef(InputId::endWeight), inputs[InputId::endWeight]) /
+                     kPoundsPerHundredweight;
     model.futures = futures;
     model.basis = basis;
     model.horizonYears = t;

@@ -104,7 +104,7 @@ void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel
     const auto money = [&](double value) { return formatMoney(value, fmt, Padding::none); };
     const auto percent = [&](double p) { return chanceText(p, fmt); };
     out << "Case: " << visibleName(current.label) << '\n'
-        << "Selling price at risk over " << fixed(model.horizonYears * 365.0, 0)
+        << "Selling price at risk over " << fixed(model.horizonYears * kDaysPerYear, 0)
         << " days on feed: futures " << money(model.futures) << " per CWT, volatility "
         << NumberText(fmt.decimalSeparator).fixed(in.volatilityPercent, 1) << " % a year,\n"
         << "basis " << money(model.basis) << " per CWT with a standard deviation of "
@@ -116,7 +116,7 @@ void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel
             << " or more " << percent(row.probabilityOfTarget) << '\n'
             << "    percentiles";
         for (std::size_t i = 0; i < row.percentiles.size(); ++i)
-            out << (i > 0 ? ", " : " ") << fixed(100.0 * kRiskPercentiles[i], 0) << " % "
+            out << (i > 0 ? ", " : " ") << fixed(kPercent * kRiskPercentiles[i], 0) << " % "
                 << money(row.percentiles[i]);
         out << "\n    the worst 5 % average " << money(row.worstFivePercentMean) << '\n';
     }

@@ -105,22 +105,22 @@ BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt,
         return r;
     steps.set(OutputId::daysOnFeed, noDays);
 
-    const double frc = ((adg * feedCon) * noDays) * (rationCharge / 2000);
+    const double frc = ((adg * feedCon) * noDays) * (rationCharge / kPoundsPerTon);
     steps.set(OutputId::rationCost, frc);
-    steps.set(OutputId::rationCostPerDay, (adg * feedCon) * (rationCharge / 2000));
+    steps.set(OutputId::rationCostPerDay, (adg * feedCon) * (rationCharge / kPoundsPerTon));
     const double yardage = noDays * dayYard;
     steps.set(OutputId::yardage, yardage);
 
     const double half = (frc + procCharge + yardage + pregCheck + vet + haul + haulS + misc) / 2;
-    const double intcalc = ((half + purchPrice * beginWt) * (interest / 365)) * noDays;
+    const double intcalc = ((half + purchPrice * beginWt) * (interest / kDaysPerYear)) * noDays;
     steps.set(OutputId::interest, intcalc);
     const double tvc = frc + yardage + procCharge + pregCheck + vet + haul + haulS + misc + intcalc;
     steps.set(OutputId::totalCosts, tvc);
 
     double tcGain = 0.0;
     if (gaining) {
-        steps.set(OutputId::feedCostOfGain, (frc / gain) * 100);
-        tcGain = ((tvc + (sellPrice * endWt) * death) / gain) * 100;
+        steps.set(OutputId::feedCostOfGain, (frc / gain) * kPoundsPerHundredweight);
+        tcGain = ((tvc + (sellPrice * endWt) * death) / gain) * kPoundsPerHundredweight;
         steps.set(OutputId::totalCostOfGain, tcGain);
     }
 
@@ -140,15 +140,15 @@ BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt,
     const double costs = WideSum(tvc).add(purchCost).add(deathLoss).rounded();
     double beSell = 0.0;
     if (!steps.divide(OutputId::breakEvenSelling, costs, endWt, beSell)) return r;
-    steps.set(OutputId::breakEvenSelling, beSell * 100);
+    steps.set(OutputId::breakEvenSelling, beSell * kPoundsPerHundredweight);
 
     // Without a gain there is no cost of gain to go through; the same break-even then comes
     // straight from the returns: ((saleval - TVC - deathLoss) / BeginWt) * 100.
     const double beforePurchase =
-        gaining ? saleval - (tcGain / 100) * gain : saleval - tvc - deathLoss;
+        gaining ? saleval - (tcGain / kPoundsPerHundredweight) * gain : saleval - tvc - deathLoss;
     double bePurch = 0.0;
     if (!steps.divide(OutputId::breakEvenPurchase, beforePurchase, beginWt, bePurch)) return r;
-    steps.set(OutputId::breakEvenPurchase, bePurch * 100);
+    steps.set(OutputId::breakEvenPurchase, bePurch * kPoundsPerHundredweight);
     return r;
 }
 

@@ -39,6 +39,12 @@ enum class InputId : int {
 };
 inline constexpr int kInputCount = 17;
 
+// The units the budget converts between.
+inline constexpr double kPoundsPerTon = 2000;
+inline constexpr double kPoundsPerHundredweight = 100; // prices are $ per CWT
+inline constexpr double kDaysPerYear = 365;            // interest and volatility are yearly
+inline constexpr double kPercent = 100;                // a rate of one in percent
+
 enum class InputKind { decimal, whole };
 
 // One row of the input table. The shown value (what the box shows and the user types) is
