@@ -6,16 +6,6 @@
 
 namespace varelto {
 
-namespace {
-
-std::string trimmed(std::string text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-} // namespace
-
 BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const LocaleFormat& fmt,
                             int samples) {
     const auto index = static_cast<std::size_t>(input);
@@ -24,8 +14,8 @@ BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const Loc
     const auto netReturn = [&](std::int32_t position) -> std::optional<double> {
         probe.positions[index] = position;
         const BudgetResults r = computeBudget(probe, fmt);
-        if (!r.isComputed(OutputId::GretMV)) return std::nullopt;
-        return r.value(OutputId::GretMV);
+        if (!r.isComputed(OutputId::netReturn)) return std::nullopt;
+        return r.value(OutputId::netReturn);
     };
 
     BreakEvenScan scan;
@@ -64,7 +54,7 @@ std::string breakEvenNote(const BreakEvenScan& scan, const LocaleFormat& fmt) {
     const InputDef& def = inputDef(scan.input);
     std::string note = "This case: " + shortCaption(def) + " at " +
                        displayText(def, scan.current, fmt) + ", net return " +
-                       (scan.currentReturn ? trimmed(formatMoney(*scan.currentReturn, fmt))
+                       (scan.currentReturn ? formatMoney(*scan.currentReturn, fmt, Padding::none)
                                            : std::string("\u2014")) +
                        ".";
     if (scan.breakEvens.empty())

@@ -3,7 +3,7 @@
 // chart, the positions where the return changes sign, and the case's own point, with the note
 // that says it.
 //
-//   breakEvenScan(defaultCase, InputId::SellPrice, usEnglish()).breakEvens  -> {7355}
+//   breakEvenScan(defaultCase, InputId::sellingPrice, usEnglish()).breakEvens  -> {7355}
 //   breakEvenNote(scan, usEnglish())
 //     -> "This case: Selling price at 78.00, net return $16.23. Breaks even at 73.55."
 

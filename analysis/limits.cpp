@@ -22,9 +22,9 @@ bool needsDays(TargetMode mode) {
 double capitalFactor(const Target& t, double noDays) {
     switch (t.mode) {
     case TargetMode::roe:
-        return t.amount / 100 * (t.equityPercent / 100);
+        return t.amount / kPercent * (t.equityPercent / kPercent);
     case TargetMode::annualRoe:
-        return t.amount / 100 * (noDays / 365) * (t.equityPercent / 100);
+        return t.amount / kPercent * (noDays / kDaysPerYear) * (t.equityPercent / kPercent);
     default:
         return 0.0;
     }
@@ -36,7 +36,7 @@ class Search {
   public:
     Search(const BudgetInputs& inputs, InputId input, const Target& target)
         : inputs_(inputs), input_(input), target_(target), spec_(inputDef(input)),
-          largest_(input != InputId::SellPrice),
+          largest_(input != InputId::sellingPrice),
           count_(std::int64_t{spec_.maxPos} - spec_.minPos + 1) {}
 
     std::int64_t count() const { return count_; }
@@ -53,22 +53,24 @@ class Search {
             p.failed = true;
             return p;
         }
-        const double net = r.value(OutputId::GretMV);
+        const double net = r.value(OutputId::netReturn);
         const double required = requiredNetReturn(target_, r);
         p.qualifies = net >= required;
         p.margin = net - required;
         // Interest multiplies the half of the costs and the purchase cost by rate * days.
-        const double noDays = r.value(OutputId::noDays);
-        const double interestDays = std::fabs(
-            calcValue(inputDef(InputId::Interest), inputs_[InputId::Interest]) / 365 * noDays);
+        const double noDays = r.value(OutputId::daysOnFeed);
+        const double interestDays =
+            std::fabs(calcValue(inputDef(InputId::interestRate), inputs_[InputId::interestRate]) /
+                      kDaysPerYear * noDays);
         double charges = 0.0;
-        for (InputId id : {InputId::ProcCharge, InputId::PregCheck, InputId::Vet, InputId::Haul,
-                           InputId::HaulS, InputId::Misc})
+        for (InputId id :
+             {InputId::processingCharge, InputId::pregCheck, InputId::veterinary,
+              InputId::haulToFeedlot, InputId::haulToSlaughter, InputId::miscellaneous})
             charges += std::fabs(calcValue(inputDef(id), inputs_[id]));
         double sizes = charges + std::fabs(required);
-        for (OutputId id :
-             {OutputId::FRC, OutputId::Yardage, OutputId::intcalc, OutputId::TVC, OutputId::saleval,
-              OutputId::purchCost, OutputId::deathLoss, OutputId::Gret, OutputId::GretMV})
+        for (OutputId id : {OutputId::rationCost, OutputId::yardage, OutputId::interest,
+                            OutputId::totalCosts, OutputId::saleValue, OutputId::purchaseCost,
+                            OutputId::deathLoss, OutputId::grossReturns, OutputId::netReturn})
             sizes += std::fabs(r.value(id));
         p.magnitude = sizes * (1 + interestDays) * (1 + std::fabs(capitalFactor(target_, noDays)));
         return p;
@@ -114,8 +116,11 @@ std::string_view refusalMessage(TargetRefusal refusal) {
         return "";
     case TargetRefusal::amountNotFinite:
         return "the target must be a finite number";
-    case TargetRefusal::headOutOfRange:
-        return "the head count must be a whole number from 1 to 100,000";
+    case TargetRefusal::headOutOfRange: {
+        static const std::string text =
+            "the head count must be a whole number from " + headRangeText();
+        return text;
+    }
     case TargetRefusal::equityOutOfRange:
         return "the equity share must be above 0 and at most 100 percent";
     case TargetRefusal::daysNotPositive:
@@ -136,8 +141,7 @@ TargetRefusal checkTarget(const Target& target) {
 
 double requiredNetReturn(const Target& target, const BudgetResults& results) {
     const double T = target.amount;
-    const double E = target.equityPercent;
-    const double noDays = results.value(OutputId::noDays);
+    const double noDays = results.value(OutputId::daysOnFeed);
     switch (target.mode) {
     case TargetMode::perHead:
         return T;
@@ -146,9 +150,8 @@ double requiredNetReturn(const Target& target, const BudgetResults& results) {
     case TargetMode::pen:
         return T / target.head;
     case TargetMode::roe:
-        return T / 100 * (E / 100) * capitalPerHead(results);
     case TargetMode::annualRoe:
-        return T / 100 * (noDays / 365) * (E / 100) * capitalPerHead(results);
+        return capitalFactor(target, noDays) * capitalPerHead(results);
     }
     return T;
 }
@@ -179,7 +182,7 @@ Limits limitPositions(const BudgetInputs& inputs, const Target& target) {
     if (out.refusal == TargetRefusal::none && needsDays(target.mode)) {
         // noDays depends on none of the three inputs solved for.
         const BudgetResults here = computeBudget(inputs, usEnglish());
-        if (!here.isComputed(OutputId::noDays) || !(here.value(OutputId::noDays) > 0))
+        if (!here.isComputed(OutputId::daysOnFeed) || !(here.value(OutputId::daysOnFeed) > 0))
             out.refusal = TargetRefusal::daysNotPositive;
     }
     if (out.refusal != TargetRefusal::none) return out;

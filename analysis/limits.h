@@ -82,8 +82,8 @@ struct Limit {
 };
 
 // The three inputs solved for, in this order.
-inline constexpr std::array<InputId, 3> kLimitInputs = {InputId::rationCharge, InputId::PurchPrice,
-                                                        InputId::SellPrice};
+inline constexpr std::array<InputId, 3> kLimitInputs = {
+    InputId::rationCharge, InputId::purchasePrice, InputId::sellingPrice};
 
 struct Limits {
     TargetRefusal refusal = TargetRefusal::none; // when not none, limits hold nothing

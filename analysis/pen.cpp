@@ -2,8 +2,12 @@
 
 namespace varelto {
 
+std::string headRangeText() {
+    return "1 to " + formatDays(kMaxHead, usEnglish(), Padding::none);
+}
+
 double capitalPerHead(const BudgetResults& results) {
-    return results.value(OutputId::purchCost) + results.value(OutputId::TVC);
+    return results.value(OutputId::purchaseCost) + results.value(OutputId::totalCosts);
 }
 
 PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const LocaleFormat& fmt) {
@@ -17,11 +21,11 @@ PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const Local
     };
     const auto has = [&](OutputId id) { return perHead.isComputed(id); };
     const auto value = [&](OutputId id) { return perHead.value(id); };
-    total(PenTotal::variableCosts, has(OutputId::TVC), value(OutputId::TVC));
-    total(PenTotal::purchaseCost, has(OutputId::purchCost), value(OutputId::purchCost));
-    total(PenTotal::grossReturns, has(OutputId::Gret), value(OutputId::Gret));
-    total(PenTotal::netReturn, has(OutputId::GretMV), value(OutputId::GretMV));
-    total(PenTotal::capital, has(OutputId::purchCost) && has(OutputId::TVC),
+    total(PenTotal::variableCosts, has(OutputId::totalCosts), value(OutputId::totalCosts));
+    total(PenTotal::purchaseCost, has(OutputId::purchaseCost), value(OutputId::purchaseCost));
+    total(PenTotal::grossReturns, has(OutputId::grossReturns), value(OutputId::grossReturns));
+    total(PenTotal::netReturn, has(OutputId::netReturn), value(OutputId::netReturn));
+    total(PenTotal::capital, has(OutputId::purchaseCost) && has(OutputId::totalCosts),
           capitalPerHead(perHead));
     return out;
 }

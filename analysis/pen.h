@@ -15,6 +15,8 @@
 namespace varelto {
 
 inline constexpr std::int32_t kMaxHead = 100'000; // the largest pen
+// The head counts a pen may have as messages write them: "1 to 100,000".
+std::string headRangeText();
 
 // The capital tied up in one head: purchCost + TVC, in this order.
 double capitalPerHead(const BudgetResults& results);

@@ -88,6 +88,10 @@ std::string_view strategyName(Strategy strategy) {
     return "";
 }
 
+std::string chanceText(double probability, const LocaleFormat& fmt) {
+    return NumberText(fmt.decimalSeparator).fixed(kPercent * probability, 1) + " %";
+}
+
 NetDistribution::NetDistribution(const Shape& shape) : shape_(shape) {
     if (shape.kink > 0.0 && shape.gamma != 0.0) {
         pieces_.push_back(
@@ -258,30 +262,31 @@ RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk) {
     // net(P) = a + b * P from the budget at two selling prices $100 per CWT apart.
     const LocaleFormat fmt = usEnglish();
     const BudgetResults here = computeBudget(inputs, fmt);
-    if (!here.isComputed(OutputId::GretMV)) {
+    if (!here.isComputed(OutputId::netReturn)) {
         model.refusal = RiskRefusal::budgetFailed;
         model.failure = here.failure;
         return model;
     }
-    const double days = here.value(OutputId::noDays);
+    const double days = here.value(OutputId::daysOnFeed);
     if (!(days > 0.0)) {
         model.refusal = RiskRefusal::daysNotPositive;
         return model;
     }
-    const InputDef& sell = inputDef(InputId::SellPrice);
+    const InputDef& sell = inputDef(InputId::sellingPrice);
     BudgetInputs higher = inputs;
-    higher[InputId::SellPrice] += 100 * sell.scale;
+    higher[InputId::sellingPrice] += 100 * sell.scale;
     const BudgetResults there = computeBudget(higher, fmt);
-    const double price = shownValue(sell, inputs[InputId::SellPrice]);
-    const double slope = (there.value(OutputId::GretMV) - here.value(OutputId::GretMV)) /
-                         (shownValue(sell, higher[InputId::SellPrice]) - price);
-    const double intercept = here.value(OutputId::GretMV) - slope * price;
+    const double price = shownValue(sell, inputs[InputId::sellingPrice]);
+    const double slope = (there.value(OutputId::netReturn) - here.value(OutputId::netReturn)) /
+                         (shownValue(sell, higher[InputId::sellingPrice]) - price);
+    const double intercept = here.value(OutputId::netReturn) - slope * price;
 
     const double futures = risk.futures.value_or(price);
     const double basis = risk.basis.value_or(price - futures);
-    const double t = days / 365.0;
-    const double s = risk.volatilityPercent / 100.0 * std::sqrt(t);
-    const double w = shownValue(inputDef(InputId::EndWt), inputs[InputId::EndWt]) / 100.0;
+    const double t = days / kDaysPerYear;
+    const double s = risk.volatilityPercent / kPercent * std::sqrt(t);
+    const double w = shownValue(inputDef(InputId::endWeight), inputs[InputId::endWeight]) /
+                     kPoundsPerHundredweight;
     model.futures = futures;
     model.basis = basis;
     model.horizonYears = t;

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -66,6 +67,9 @@ RiskRefusal checkRiskInputs(const RiskInputs& inputs);
 
 enum class Strategy { cash, hedge, put, lrp };
 std::string_view strategyName(Strategy strategy); // "cash", "hedge", "put", "lrp"
+
+// A chance as people read it: one decimal in the locale's separator, "43.6 %".
+std::string chanceText(double probability, const LocaleFormat& fmt);
 
 inline constexpr std::array<double, 5> kRiskPercentiles = {0.05, 0.25, 0.50, 0.75, 0.95};
 

@@ -79,8 +79,8 @@ SensitivityTable sensitivityTable(const BudgetInputs& base, SensitivityAxis rows
             if (results.failure) {
                 cell.failure = results.failure;
             } else {
-                cell.netReturn = results.value(OutputId::GretMV);
-                cell.text = results.text(OutputId::GretMV);
+                cell.netReturn = results.value(OutputId::netReturn);
+                cell.text = results.text(OutputId::netReturn);
             }
         }
     }

@@ -4,7 +4,7 @@
 // GretMV and display text, or the failure that stopped it. Cells where the return changes sign
 // and the cell of the case itself are marked.
 //
-//   rows = axisAround(InputId::SellPrice, 7500, 100, 5)     -> 7300 7400 7500 7600 7700
+//   rows = axisAround(InputId::sellingPrice, 7500, 100, 5)     -> 7300 7400 7500 7600 7700
 //   cols = axisAround(InputId::rationCharge, 12000, 1000, 3) -> 11000 12000 13000
 //   sensitivityTable(defaultCase().inputs, rows, cols, fmt).cells[2][1].text -> "$16.23"
 
@@ -21,7 +21,7 @@ namespace varelto {
 inline constexpr int kMaxAxisCount = 1000;
 
 struct SensitivityAxis {
-    InputId input = InputId::SellPrice;
+    InputId input = InputId::sellingPrice;
     // In order along the axis; none where the input cannot take the value asked for.
     std::vector<std::optional<std::int32_t>> positions;
 };

@@ -3,15 +3,19 @@
 namespace varelto {
 
 CaseSummary summarizeCase(std::string name, const BudgetInputs& inputs, const LocaleFormat& fmt) {
-    const BudgetResults budget = computeBudget(inputs, fmt);
+    const BudgetResults budget = computeBudget(inputs, fmt, Padding::none);
     const auto pick = [&](OutputId id) {
         return budget.isComputed(id) ? SummaryValue{true, budget.value(id), budget.text(id)}
                                      : SummaryValue{};
     };
-    return {std::move(name),         inputs,
-            pick(OutputId::noDays),  pick(OutputId::TVC),
-            pick(OutputId::GretMV),  pick(OutputId::BESell),
-            pick(OutputId::BEpurch), budget.failure};
+    return {std::move(name),
+            inputs,
+            pick(OutputId::daysOnFeed),
+            pick(OutputId::totalCosts),
+            pick(OutputId::netReturn),
+            pick(OutputId::breakEvenSelling),
+            pick(OutputId::breakEvenPurchase),
+            budget.failure};
 }
 
 void forEachCaseSummary(CaseStore& store, const LocaleFormat& fmt,

@@ -2,16 +2,18 @@
 // Cases side by side: every case of a case file, in file order, with its inputs and the
 // results people compare cases by, read in one pass over the file.
 //
-//   forEachCaseSummary(store, fmt, [](const CaseSummary& s) { ... s.name, s.GretMV.text ... });
+//   forEachCaseSummary(store, fmt, [](const CaseSummary& s) { ... s.name, s.netReturn.text ... });
 
 #include "cases/case_store.h"
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varelto {
@@ -19,25 +21,43 @@ namespace varelto {
 struct SummaryValue {
     bool computed = false; // false after a failed step, or for BEpurch past it
     double value = 0.0;
-    std::string text; // its display text, empty unless computed
+    std::string text; // its display text without padding, empty unless computed
 };
 
 struct CaseSummary {
     std::string name; // decoded to UTF-8, as stored (visibleName is for showing it)
     BudgetInputs inputs;
-    SummaryValue noDays;  // days on feed
-    SummaryValue TVC;     // total costs
-    SummaryValue GretMV;  // net return
-    SummaryValue BESell;  // break-even selling price
-    SummaryValue BEpurch; // break-even purchasing price
+    SummaryValue daysOnFeed;        // days on feed
+    SummaryValue totalCosts;        // total costs
+    SummaryValue netReturn;         // net return
+    SummaryValue breakEvenSelling;  // break-even selling price
+    SummaryValue breakEvenPurchase; // break-even purchasing price
     std::optional<BudgetFailure> failure;
 };
+
+// The results cases are compared by, in the command line's order; the CSV header is the
+// result's id (outputTable()[result].id).
+struct SummaryColumn {
+    OutputId result;
+    std::string_view caption; // "Days on feed", a row label
+    std::string_view title;   // "Days on\nfeed", a column title, short, its unit below
+    SummaryValue CaseSummary::*value;
+};
+inline constexpr std::array<SummaryColumn, 5> kSummaryColumns = {{
+    {OutputId::daysOnFeed, "Days on feed", "Days on\nfeed", &CaseSummary::daysOnFeed},
+    {OutputId::totalCosts, "Total costs", "Total costs\n$ per head", &CaseSummary::totalCosts},
+    {OutputId::netReturn, "Net return", "Net return\n$ per head", &CaseSummary::netReturn},
+    {OutputId::breakEvenSelling, "Break-even selling price", "Break-even sell\n$ per CWT",
+     &CaseSummary::breakEvenSelling},
+    {OutputId::breakEvenPurchase, "Break-even purchasing price", "Break-even buy\n$ per CWT",
+     &CaseSummary::breakEvenPurchase},
+}};
 
 // The summary of one case.
 CaseSummary summarizeCase(std::string name, const BudgetInputs& inputs, const LocaleFormat& fmt);
 
 // Visits every case of an open store in file order, its positions brought into their ranges
-// as when the case is opened; the store's errors (EInOutError) pass.
+// as when the case is opened; the store's errors (IoError) pass.
 void forEachCaseSummary(CaseStore& store, const LocaleFormat& fmt,
                         const std::function<void(const CaseSummary&)>& visit);
 std::vector<CaseSummary> caseSummaries(CaseStore& store, const LocaleFormat& fmt);

@@ -41,7 +41,7 @@ std::string targetWords(const Target& target, std::string_view amountText,
 
 std::string limitText(const Limit& limit, LimitWording wording, const LocaleFormat& fmt) {
     const InputDef& def = inputDef(limit.input);
-    const bool upward = limit.input != InputId::SellPrice;
+    const bool upward = limit.input != InputId::sellingPrice;
     const std::string unit(wording == LimitWording::cell ? priceUnit(limit.input) : "");
     const std::string price = money(shownValue(def, limit.position), fmt) + unit;
     switch (limit.status) {
@@ -63,8 +63,8 @@ std::string limitText(const Limit& limit, LimitWording wording, const LocaleForm
 
 std::string interestNote(const BudgetInputs& inputs, const LocaleFormat& fmt) {
     const BudgetResults budget = computeBudget(inputs, fmt);
-    const std::string bePurch = budget.isComputed(OutputId::BEpurch)
-                                    ? money(budget.value(OutputId::BEpurch), fmt)
+    const std::string bePurch = budget.isComputed(OutputId::breakEvenPurchase)
+                                    ? money(budget.value(OutputId::breakEvenPurchase), fmt)
                                     : std::string("\u2014");
     return "Paying more for the cattle also raises the interest charge, so the purchase price "
            "limit for a net return of 0 lies below the break-even purchase price (" +

@@ -1,5 +1,6 @@
 #include "app/desktop_services.h"
 
+#include "cases/case_store.h"
 #include "ui/print_dialog.h"
 #include "userlocale/user_locale.h"
 
@@ -12,7 +13,7 @@ namespace varelto {
 
 WindowServices desktopServices(QSettings* settings) {
     WindowServices services;
-    services.caseFile = "varelto.dat";
+    services.caseFile = std::string(kDefaultCaseFile);
     services.today = todayLocalDate;
     services.showError = [](QWidget& window, const QString& text) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Varelto"), text, QMessageBox::Ok,

@@ -7,6 +7,7 @@
 #include "ui/first_frame.h"
 #include "ui/main_window.h"
 #include "userlocale/user_locale.h"
+#include "varelto_version.h"
 
 #include <QApplication>
 #include <QSettings>

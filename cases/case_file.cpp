@@ -13,7 +13,7 @@ CaseFile::~CaseFile() {
     if (!store_.isOpen()) return;
     try {
         store_.closeCaseFile();
-    } catch (const EInOutError&) {
+    } catch (const IoError&) {
         // Already unwinding from the error that matters; the descriptor is released anyway.
     }
 }
@@ -27,9 +27,9 @@ CaseStore& CaseFile::open() {
     lock_.reset();
     try {
         store_.openCaseFile(access_);
-    } catch (const EInOutError& error) {
+    } catch (const IoError& error) {
         if (error.code() == 2 && access_ != CaseFileAccess::createIfMissing)
-            throw EInOutError(2, "no case file at " + path_, std::string());
+            throw IoError(2, "no case file at " + path_, std::string());
         throw;
     }
     if (lockAcross_) lock_.emplace(store_);

@@ -31,11 +31,11 @@ constexpr std::int64_t kBlockRecords = 1024;
 // Older versions of this program lock the whole file, which covers both.
 constexpr off_t kGateAt = off_t{1} << 62;
 
-EInOutError readBeyondEnd() {
-    return EInOutError(kReadBeyondEnd, "Read beyond end of file");
+IoError readBeyondEnd() {
+    return IoError(kReadBeyondEnd, "Read beyond end of file");
 }
-EInOutError diskFull() {
-    return EInOutError(kDiskFull, "Disk full");
+IoError diskFull() {
+    return IoError(kDiskFull, "Disk full");
 }
 
 int openRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -207,35 +207,35 @@ struct stat statOf(int fd) {
     return st;
 }
 
-EInOutError foreignJournal(const std::string& file, const std::string& journal,
-                           const std::string& why) {
-    return EInOutError(kForeignJournal,
-                       "The case file " + file + " was not changed: " + journal + " beside it " +
-                           why + ", so it is not played back",
-                       std::string());
+IoError foreignJournal(const std::string& file, const std::string& journal,
+                       const std::string& why) {
+    return IoError(kForeignJournal,
+                   "The case file " + file + " was not changed: " + journal + " beside it " + why +
+                       ", so it is not played back",
+                   std::string());
 }
 
 } // namespace
 
-EInOutError ioErrorFromErrno(int err) {
+IoError ioErrorFromErrno(int err) {
     switch (err) {
     case ENOENT:
-        return EInOutError(2, "File not found");
+        return IoError(2, "File not found");
     case ENAMETOOLONG:
     case ENOTDIR:
     case EINVAL:
-        return EInOutError(3, "Invalid filename");
+        return IoError(3, "Invalid filename");
     case EMFILE:
     case ENFILE:
-        return EInOutError(4, "Too many open files");
+        return IoError(4, "Too many open files");
     case EACCES:
     case EPERM:
     case EROFS:
-        return EInOutError(5, "File access denied");
+        return IoError(5, "File access denied");
     case ENOSPC:
         return diskFull();
     default:
-        return EInOutError(err, "I/O error " + std::to_string(err));
+        return IoError(err, "I/O error " + std::to_string(err));
     }
 }
 
@@ -250,7 +250,7 @@ CaseStore::CaseStore(Private, int fd, std::string path)
 template <typename Call> auto CaseStore::named(Call call) -> decltype(call()) {
     try {
         return call();
-    } catch (EInOutError& error) {
+    } catch (IoError& error) {
         error.placeIfUnset(path_);
         throw;
     }
@@ -280,7 +280,7 @@ void CaseStore::openCaseFile(CaseFileAccess access) {
             if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
                 // It is the folder that refuses.
                 const int error = errno;
-                EInOutError refused = ioErrorFromErrno(error);
+                IoError refused = ioErrorFromErrno(error);
                 refused.placeIfUnset("the folder " + folderOf(path_) + " (creating " + path_ + ")");
                 throw refused;
             }
@@ -345,12 +345,12 @@ void CaseStore::appendCase(const CaseRecord& record) {
         try {
             writeRecords(record.bytes.data(), 1);
             syncData();
-        } catch (const EInOutError&) {
+        } catch (const IoError&) {
             try {
                 writeExactly(fd_, tail, tailSize, end);
                 truncateAt(oldSize);
                 syncData();
-            } catch (const EInOutError&) {
+            } catch (const IoError&) {
             }
             throw;
         }
@@ -434,11 +434,11 @@ void CaseStore::moveDownJournalled(std::int64_t p, std::int64_t n) {
 // A journal beside one name of a file is not seen through its other names.
 void CaseStore::requireOneName() {
     if (statOf(fd_).st_nlink > 1)
-        throw EInOutError(kSeveralNames,
-                          "The case file " + path_ +
-                              " has more than one name (hard links), so a change that needs a "
-                              "journal is refused: another name would not find the journal",
-                          std::string());
+        throw IoError(kSeveralNames,
+                      "The case file " + path_ +
+                          " has more than one name (hard links), so a change that needs a "
+                          "journal is refused: another name would not find the journal",
+                      std::string());
 }
 
 void CaseStore::journalled(std::int64_t from, const std::function<void()>& change) {
@@ -446,11 +446,11 @@ void CaseStore::journalled(std::int64_t from, const std::function<void()>& chang
     const Descriptor journal(writeJournal(from, fileSize()));
     try {
         change();
-    } catch (const EInOutError&) {
+    } catch (const IoError&) {
         // Put the file back as it was; should that fail too, the next operation will.
         try {
             rollBackJournal();
-        } catch (const EInOutError&) {
+        } catch (const IoError&) {
         }
         throw;
     }
@@ -499,7 +499,7 @@ int CaseStore::writeJournal(std::int64_t from, std::int64_t size) {
         // The file was not touched yet: the journal is moot.
         try {
             removeJournal(journal);
-        } catch (const EInOutError&) {
+        } catch (const IoError&) {
         }
         ::close(journal);
         throw;
@@ -559,10 +559,10 @@ void CaseStore::rollBackJournal() {
                      getInt64(header + 48) != static_cast<std::uint64_t>(file.st_ino)))
         throw foreignJournal(path_, journalPath_, "was made for another file");
     if (!writable_)
-        throw EInOutError(kForeignJournal,
-                          "The case file " + path_ + " has an unfinished change in " +
-                              journalPath_ + ", which only a user who may write both can put back",
-                          std::string());
+        throw IoError(kForeignJournal,
+                      "The case file " + path_ + " has an unfinished change in " + journalPath_ +
+                          ", which only a user who may write both can put back",
+                      std::string());
     if (complete) {
         const auto from = static_cast<off_t>(getInt64(header + 24));
         eachBlock([&](std::uint64_t at, std::size_t chunk) {
@@ -601,7 +601,7 @@ void CaseStore::lockWritersFirst(short type) {
         while (!trySetLock(fd_, type, from, length)) {
             const Clock::duration waited = Clock::now() - start;
             if (waited >= wait_.giveUpAfter)
-                throw EInOutError(kBusy, "Gave up waiting for another program that is using it");
+                throw IoError(kBusy, "Gave up waiting for another program that is using it");
             if (waited >= wait_.notifyAfter && wait_.waiting) {
                 wait_.waiting(!told);
                 told = true;
@@ -738,7 +738,7 @@ std::unique_ptr<CaseStore> CaseStore::snapshot(const std::string& folder) {
         int unnamed = -1;
         try {
             unnamed = unnamedFile(folder);
-        } catch (EInOutError& error) {
+        } catch (IoError& error) {
             error.placeIfUnset("the temporary folder " + folder);
             throw;
         }
@@ -833,7 +833,7 @@ void CaseStore::syncData() {
 }
 
 void CaseStore::requireOpen() const {
-    if (!isOpen()) throw EInOutError(kNotOpen, "I/O error 103");
+    if (!isOpen()) throw IoError(kNotOpen, "I/O error 103");
 }
 
 } // namespace varelto

@@ -2,7 +2,7 @@
 // The case file "varelto.dat": fixed 100-byte records, no header. One file handle and one
 // record position; every operation reads the file afresh (no cache) and writes reach the file
 // (and the disk, for appends and deletions) before the call returns.
-// Every failing step throws EInOutError with the code and message of the cause.
+// Every failing step throws IoError with the code and message of the cause.
 //
 // Our own processes share the file through an advisory lock on it (an open-file-description
 // lock, so each CaseStore locks on its own, also within one process): each operation holds it
@@ -41,12 +41,15 @@
 
 namespace varelto {
 
+// The case file's name when none is given, in the working folder.
+inline constexpr std::string_view kDefaultCaseFile = "varelto.dat";
+
 // what() is the message a window shows ("File access denied"); place() says which file (or
 // folder) it is about, for faces that name it: the store fills it in with its path unless the
 // message already names every file involved (then it is empty).
-class EInOutError : public std::runtime_error {
+class IoError : public std::runtime_error {
   public:
-    EInOutError(int code, const std::string& message, std::optional<std::string> place = {})
+    IoError(int code, const std::string& message, std::optional<std::string> place = {})
         : std::runtime_error(message), code_(code), place_(std::move(place)) {}
     int code() const { return code_; }
     const std::string& place() const {
@@ -79,7 +82,7 @@ struct CaseFileWait {
 };
 
 // The store's error for an errno value (ENOENT -> 2 "File not found", ...).
-EInOutError ioErrorFromErrno(int err);
+IoError ioErrorFromErrno(int err);
 
 class CaseStore {
   public:
@@ -104,7 +107,7 @@ class CaseStore {
         std::uint64_t opening_;
     };
 
-    explicit CaseStore(std::string path = "varelto.dat", CaseFileWait wait = {});
+    explicit CaseStore(std::string path = std::string(kDefaultCaseFile), CaseFileWait wait = {});
     ~CaseStore();
     CaseStore(const CaseStore&) = delete;
     CaseStore& operator=(const CaseStore&) = delete;

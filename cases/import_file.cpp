@@ -33,12 +33,12 @@ std::string readImportFile(const std::string& path, std::uint64_t limit) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw ioErrorFromErrno(errno);
     if (!S_ISREG(st.st_mode))
-        throw EInOutError(kNotAFile, S_ISDIR(st.st_mode)
-                                         ? "it is a folder"
-                                         : "it is not a regular file (a pipe or a device), so "
-                                           "its end is not known before reading it");
+        throw IoError(kNotAFile, S_ISDIR(st.st_mode)
+                                     ? "it is a folder"
+                                     : "it is not a regular file (a pipe or a device), so "
+                                       "its end is not known before reading it");
     const std::string tooLarge = "it is larger than " + sizeText(limit);
-    if (static_cast<std::uint64_t>(st.st_size) > limit) throw EInOutError(kNotAFile, tooLarge);
+    if (static_cast<std::uint64_t>(st.st_size) > limit) throw IoError(kNotAFile, tooLarge);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char block[65536];
@@ -48,7 +48,7 @@ std::string readImportFile(const std::string& path, std::uint64_t limit) {
         if (got < 0) throw ioErrorFromErrno(errno);
         if (got == 0) break;
         bytes.append(block, static_cast<std::size_t>(got));
-        if (bytes.size() > limit) throw EInOutError(kNotAFile, tooLarge); // it grew meanwhile
+        if (bytes.size() > limit) throw IoError(kNotAFile, tooLarge); // it grew meanwhile
     }
     return bytes;
 }

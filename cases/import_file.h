@@ -11,7 +11,7 @@ namespace varelto {
 // About 64 MiB: several hundred thousand exported rows.
 constexpr std::uint64_t kImportFileLimit = std::uint64_t{64} << 20;
 
-// The bytes of the file at `path`; EInOutError (its message the reason) for anything other
+// The bytes of the file at `path`; IoError (its message the reason) for anything other
 // than a regular file of at most `limit` bytes.
 std::string readImportFile(const std::string& path, std::uint64_t limit = kImportFileLimit);
 

@@ -1,14 +1,16 @@
 #include "cli/cli.h"
 
-#include "analysis/case_import.h"
 #include "analysis/pen.h"
 #include "cases/case_store.h"
 #include "cli/cli_internal.h"
 #include "cli/pdf_output.h"
 #include "cli/text_io.h"
+#include "interchange/case_csv_import.h"
 #include "model/budget.h"
 #include "model/messages.h"
 #include "report/report.h"
+#include "userlocale/charset.h"
+#include "varelto_version.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +30,6 @@ namespace varelto::cli {
 namespace {
 
 constexpr std::string_view kProgram = "varelto-cli";
-constexpr std::string_view kDefaultFile = "varelto.dat";
 constexpr OptionDef kFileOption{"--file", "PATH"};
 
 // The options that build a case, in the order the usage shows them.
@@ -36,13 +37,14 @@ constexpr OptionDef kCaseOption{"--case", "NAME"};
 constexpr OptionDef kPosOption{"--pos", "ID=N", true};
 constexpr OptionDef kSetOption{"--set", "ID=TEXT", true};
 
-constexpr std::string_view kUsageTail =
+constexpr std::string_view kUsageCase =
     R"(A case starts as the default case ("Default Screen"); its options apply left to right:
   --case NAME     loads every saved case of that name in file order (the last one decides)
   --pos ID=N      sets input ID to position N (brought into the input's range)
   --set ID=TEXT   types TEXT into input ID's box (in your locale's number format)
-Every command takes --file PATH, the case file (default varelto.dat).
-Input identifiers: rationCharge dayYard BeginWt EndWt ADG FeedCon Shrink Death ProcCharge
+)";
+constexpr std::string_view kUsageTail =
+    R"(Input identifiers: rationCharge dayYard BeginWt EndWt ADG FeedCon Shrink Death ProcCharge
   Interest PurchPrice SellPrice PregCheck Vet Haul HaulS Misc
 
 Amounts (--target, --equity, the prices and percentages of risk) are typed in your locale's
@@ -74,9 +76,19 @@ feed are not above 0), 4 the output could not be written (a full disk, a closed 
 unexpected failure (memory ran out).
 )";
 
+// The notes after the commands: the case options, the case file, the inputs, the modes.
+std::string usageTail() {
+    return std::string(kUsageCase) + "Every command takes --file PATH, the case file (default " +
+           std::string(kDefaultCaseFile) + ").\n" + std::string(kUsageTail);
+}
+
 } // namespace
 
 const std::vector<CommandDef>& commandTable() {
+    static const std::string reportSummary =
+        "Prints the data-and-results report of a case, one line per report line, or writes the "
+        "printed page as a PDF file. --head adds the totals for a pen of N head (" +
+        headRangeText() + ").";
     static const std::vector<CommandDef> table = {
         {"report",
          {},
@@ -86,9 +98,7 @@ const std::vector<CommandDef>& commandTable() {
           kSetOption,
           {"--pdf", "FILE"},
           {"--head", "N"}},
-         "Prints the data-and-results report of a case, one line per report line, or writes "
-         "the printed page as a PDF file. --head adds the totals for a pen of N head "
-         "(1 to 100,000).",
+         reportSummary,
          reportCommand},
         {"list", {}, {}, "Prints the names of the saved cases in file order.", listCommand},
         {"save",
@@ -218,7 +228,7 @@ std::string buildUsage() {
         appendCommandHelp(text, command);
     text += "  --help, -h, help [COMMAND]\n      shows this text, or one command's part of it\n";
     text += "  --version\n      shows the name and version\n";
-    return text + '\n' + std::string(kUsageTail);
+    return text + '\n' + usageTail();
 }
 
 // `varelto-cli solve --help`: the command's own entry, then what every command shares.
@@ -227,7 +237,7 @@ std::string commandUsage(const CommandDef& command) {
     text += command.name;
     text += " [OPTIONS]\n\n";
     appendCommandHelp(text, command);
-    return text + '\n' + std::string(kUsageTail);
+    return text + '\n' + usageTail();
 }
 
 bool asksForHelp(std::string_view arg) {
@@ -380,16 +390,47 @@ void writePenTotals(const BudgetResults& results, std::int32_t head, const Local
     const PenTotals totals = penTotals(results, head, fmt);
     out << "\nFor a pen of " << head << " head:\n";
     for (const auto& [which, caption] : kLines)
-        if (const auto& amount = totals[which])
-            out << caption << " = " << withoutPadding(amount->text) << '\n';
+        if (const auto& amount = totals[which]) out << caption << " = " << amount->text << '\n';
 }
+
+} // namespace
+
+std::string formatOption(const CommandLine& line, std::string_view command) {
+    const auto& table = commandTable();
+    const auto def = std::find_if(table.begin(), table.end(),
+                                  [&](const CommandDef& d) { return d.name == command; });
+    const auto option = std::find_if(def->options.begin(), def->options.end(),
+                                     [](const OptionDef& o) { return o.name == "--format"; });
+    // "text|csv": the values allowed, the first the default.
+    std::vector<std::string_view> allowed;
+    for (std::string_view rest = option->value;;) {
+        const std::size_t bar = rest.find('|');
+        allowed.push_back(rest.substr(0, bar));
+        if (bar == std::string_view::npos) break;
+        rest.remove_prefix(bar + 1);
+    }
+    const std::string format = lastValue(line, "--format").value_or(std::string(allowed.front()));
+    if (std::find(allowed.begin(), allowed.end(), format) != allowed.end()) return format;
+    std::string message = "unknown " + std::string(command) + " format '" + format + "' (";
+    for (std::size_t i = 0; i < allowed.size(); ++i) {
+        if (i > 0) message += i + 1 == allowed.size() ? " or " : ", ";
+        message += allowed[i];
+    }
+    throw UsageError{message + ")"};
+}
+
+std::string headRefusal(std::string_view text) {
+    return "--head wants a whole number from " + headRangeText() + ", not '" + std::string(text) +
+           "'";
+}
+
+namespace {
 
 std::optional<std::int32_t> headOption(const CommandLine& line) {
     const auto text = lastValue(line, "--head");
     if (!text) return std::nullopt;
     const std::optional<std::int32_t> head = parseWholeNumber(*text);
-    if (!head || *head < 1 || *head > kMaxHead)
-        throw UsageError{"--head wants a whole number from 1 to 100,000, not '" + *text + "'"};
+    if (!head || *head < 1 || *head > kMaxHead) throw UsageError{headRefusal(*text)};
     return head;
 }
 
@@ -516,7 +557,7 @@ std::optional<std::string> lastValue(const CommandLine& line, std::string_view n
 }
 
 std::string casePath(const CommandLine& line) {
-    return lastValue(line, "--file").value_or(std::string(kDefaultFile));
+    return lastValue(line, "--file").value_or(std::string(kDefaultCaseFile));
 }
 
 CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access, bool lockAcross) {
@@ -581,7 +622,7 @@ int guarded(std::ostream& err, const std::function<int()>& body) {
             err << text << '\n';
         if (stop.withUsage) err << '\n' << usageText();
         return stop.status;
-    } catch (const EInOutError& error) {
+    } catch (const IoError& error) {
         // Every case-file error names the file (or the folder) it is about.
         if (!error.place().empty()) err << error.place() << ": ";
         err << withFullStop(error.what()) << '\n';
@@ -613,7 +654,7 @@ int runConverted(const std::vector<std::string>& args, std::ostream& out, std::o
     std::optional<CharsetOutputBuffer> errText;
     if (!env.codeset.empty()) {
         for (std::string& arg : utf8Args)
-            arg = toUtf8From(env.codeset, arg);
+            arg = convertToUtf8(env.codeset, arg).value_or(arg);
         outText.emplace(*out.rdbuf(), env.codeset);
         errText.emplace(*err.rdbuf(), env.codeset);
     }

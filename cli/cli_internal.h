@@ -87,9 +87,6 @@ CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile
 // computeBudget; a failed recalculation stops the command with status 3.
 BudgetResults recalculate(const BudgetInputs& inputs, const LocaleFormat& fmt);
 
-// A display text without the spaces that pad it to its minimum width.
-std::string withoutPadding(std::string text);
-
 // A case name as text output shows it: control characters as visible stand-ins.
 std::string shownName(const CaseRecord& record);
 
@@ -125,6 +122,11 @@ const std::vector<CommandDef>& commandTable();
 
 // A whole number in decimal, with an optional sign and nothing else: "+7", "-3".
 std::optional<std::int32_t> parseWholeNumber(std::string_view text);
+// The command's --format: one of the values its table row allows ("text|csv"), the first when
+// the option is not given; anything else is a usage error.
+std::string formatOption(const CommandLine& line, std::string_view command);
+// "--head wants a whole number from 1 to 100,000, not 'TEXT'".
+std::string headRefusal(std::string_view text);
 
 // The command handlers, one per row of the table.
 int reportCommand(const CommandContext& context);

@@ -5,8 +5,8 @@
 //                                          break-even prices
 //   varelto-cli compare --format csv   ->  a row per case: name,rationCharge,...,BEpurch,error
 
-#include "analysis/case_export.h"
 #include "analysis/side_by_side.h"
+#include "cases/case_export.h"
 #include "cli/cli_internal.h"
 #include "model/utf8.h"
 
@@ -18,30 +18,15 @@ namespace varelto::cli {
 
 namespace {
 
-struct ResultColumn {
-    std::string_view key;     // the result identifier, the CSV header
-    std::string_view caption; // the row label of the text table
-    SummaryValue CaseSummary::*value;
-};
-
-constexpr std::array<ResultColumn, 5> kResults = {{
-    {"noDays", "Days on feed", &CaseSummary::noDays},
-    {"TVC", "Total costs", &CaseSummary::TVC},
-    {"GretMV", "Net return", &CaseSummary::GretMV},
-    {"BESell", "Break-even selling price", &CaseSummary::BESell},
-    {"BEpurch", "Break-even purchasing price", &CaseSummary::BEpurch},
-}};
-
 // The column of one case: its name, the inputs' and results' texts, and the failure; as in
 // export, a case whose budget fails has no results.
 std::vector<std::string> caseColumn(const CaseSummary& summary, const LocaleFormat& fmt,
                                     bool shownName) {
     std::vector<std::string> column{shownName ? visibleName(summary.name) : summary.name};
     for (std::size_t i = 0; i < kInputCount; ++i)
-        column.push_back(
-            withoutPadding(displayText(inputTable()[i], summary.inputs.positions[i], fmt)));
-    for (const ResultColumn& result : kResults)
-        column.push_back(summary.failure ? "" : withoutPadding((summary.*result.value).text));
+        column.push_back(displayText(inputTable()[i], summary.inputs.positions[i], fmt));
+    for (const SummaryColumn& result : kSummaryColumns)
+        column.push_back(summary.failure ? "" : (summary.*result.value).text);
     column.emplace_back(summary.failure ? failureMessage(summary.failure->kind) : "");
     return column;
 }
@@ -50,8 +35,8 @@ void writeCsv(CaseFile& file, std::ostream& out) {
     out << "name";
     for (const InputDef& def : inputTable())
         out << ',' << def.id;
-    for (const ResultColumn& result : kResults)
-        out << ',' << result.key;
+    for (const SummaryColumn& result : kSummaryColumns)
+        out << ',' << outputTable()[static_cast<int>(result.result)].id;
     out << ",error\r\n";
     forEachCaseSummary(file.store(), plainNumberFormat(), [&](const CaseSummary& summary) {
         const std::vector<std::string> fields = caseColumn(summary, plainNumberFormat(), false);
@@ -66,7 +51,7 @@ void writeText(CaseFile& file, const LocaleFormat& fmt, std::ostream& out) {
     std::vector<std::string> labels{"Case"};
     for (const InputDef& def : inputTable())
         labels.emplace_back(def.id);
-    for (const ResultColumn& result : kResults)
+    for (const SummaryColumn& result : kSummaryColumns)
         labels.emplace_back(result.caption);
     labels.emplace_back("Error");
     std::vector<std::vector<std::string>> columns{labels};
@@ -100,9 +85,7 @@ void writeText(CaseFile& file, const LocaleFormat& fmt, std::ostream& out) {
 } // namespace
 
 int compareCommand(const CommandContext& context) {
-    const std::string format = lastValue(context.line, "--format").value_or("text");
-    if (format != "text" && format != "csv")
-        throw UsageError{"unknown compare format '" + format + "' (text or csv)"};
+    const std::string format = formatOption(context.line, "compare");
     CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
     file.store(); // a file that cannot be opened leaves the output empty
     if (format == "csv")

@@ -1,6 +1,6 @@
 // export: every saved case in file order with its shown values and results, as CSV or JSON.
 
-#include "analysis/case_export.h"
+#include "cases/case_export.h"
 #include "cli/cli_internal.h"
 
 #include <cstdlib>
@@ -8,16 +8,9 @@
 
 namespace varelto::cli {
 
-std::string withoutPadding(std::string text) {
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
-
 int exportCommand(const CommandContext& context) {
     const CommandLine& line = context.line;
-    const std::string format = lastValue(line, "--format").value_or("csv");
-    if (format != "csv" && format != "json")
-        throw UsageError{"unknown export format '" + format + "' (csv or json)"};
+    const std::string format = formatOption(line, "export");
     CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
     // The file as it is at one moment, copied aside: a slow reader of the output keeps no
     // save or deletion waiting. A file that cannot be opened leaves the output empty.

@@ -5,8 +5,8 @@
 // Each cell types its row and column values into the two boxes (checkTyped); the cells and
 // their break-even marks are those of the sensitivity table.
 
-#include "analysis/case_export.h"
 #include "analysis/sensitivity.h"
+#include "cases/case_export.h"
 #include "cli/cli_internal.h"
 #include "model/utf8.h"
 
@@ -52,20 +52,6 @@ std::int64_t rescale(const Decimal& value, int decimals) {
     return units;
 }
 
-// Units of 10^-decimals as the box would hold the typed text: "60,5", "-3", "0,25".
-std::string decimalText(std::int64_t units, int decimals, std::string_view separator) {
-    std::string digits = std::to_string(units < 0 ? -units : units);
-    if (static_cast<int>(digits.size()) <= decimals)
-        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-    std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
-    std::string fraction = digits.substr(whole.size());
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    std::string text = (units < 0 ? "-" : "") + whole;
-    if (!fraction.empty()) text += std::string(separator) + fraction;
-    return text;
-}
-
 struct Axis {
     const InputDef* def = nullptr;
     std::vector<std::string> typed; // as typed into the box, locale separator
@@ -100,8 +86,9 @@ Axis parseAxis(const std::string& option, const std::string& value, const Locale
                          std::to_string(kMaxSteps) + " values"};
     for (std::int64_t k = 0; k <= (end - start) / stride; ++k) {
         const std::int64_t units = start + k * stride;
-        axis.typed.push_back(decimalText(units, decimals, fmt.decimalSeparator));
-        axis.plain.push_back(decimalText(units, decimals, "."));
+        // As the box would hold the typed text: "60,5", "-3", "0,25".
+        axis.typed.push_back(NumberText(fmt.decimalSeparator).exact(units, decimals));
+        axis.plain.push_back(NumberText().exact(units, decimals));
     }
     return axis;
 }
@@ -120,14 +107,9 @@ SensitivityAxis axisPositions(const Axis& axis, const LocaleFormat& fmt) {
 
 // What a cell shows: the amount, "range" where the box refuses a value, or the failure.
 std::string cellText(const SensitivityCell& cell, const LocaleFormat& fmt) {
-    if (cell.netReturn) return withoutPadding(formatMoney(*cell.netReturn, fmt));
+    if (cell.netReturn) return formatMoney(*cell.netReturn, fmt, Padding::none);
     if (!cell.failure) return "range";
     return cell.failure->kind == FailureKind::divisionByZero ? "div/0" : "invalid";
-}
-
-std::string padLeft(const std::string& text, std::size_t width) {
-    const std::size_t used = utf8::codePointCount(text);
-    return used >= width ? text : std::string(width - used, ' ') + text;
 }
 
 void writeText(const Axis& rows, const Axis& cols, const SensitivityTable& table,
@@ -151,12 +133,12 @@ void writeText(const Axis& rows, const Axis& cols, const SensitivityTable& table
     }
     out << corner << std::string(firstWidth - utf8::codePointCount(corner), ' ');
     for (std::size_t c = 0; c < cols.typed.size(); ++c)
-        out << "  " << padLeft(cols.typed[c], widths[c]) << ' ';
+        out << "  " << utf8::padLeft(cols.typed[c], widths[c]) << ' ';
     out << '\n';
     for (std::size_t r = 0; r < texts.size(); ++r) {
-        out << padLeft(rows.typed[r], firstWidth);
+        out << utf8::padLeft(rows.typed[r], firstWidth);
         for (std::size_t c = 0; c < texts[r].size(); ++c)
-            out << "  " << padLeft(texts[r][c], widths[c])
+            out << "  " << utf8::padLeft(texts[r][c], widths[c])
                 << (table.cells[r][c].breakEven ? '*' : ' ');
         out << '\n';
     }
@@ -186,9 +168,7 @@ int gridCommand(const CommandContext& context) {
     const auto rowsOption = lastValue(line, "--rows");
     const auto colsOption = lastValue(line, "--cols");
     if (!rowsOption || !colsOption) throw UsageError{"grid needs --rows and --cols"};
-    const std::string format = lastValue(line, "--format").value_or("text");
-    if (format != "text" && format != "csv")
-        throw UsageError{"unknown grid format '" + format + "' (text or csv)"};
+    const std::string format = formatOption(line, "grid");
     const Axis rows = parseAxis("--rows", *rowsOption, fmt);
     const Axis cols = parseAxis("--cols", *colsOption, fmt);
     if (rows.def == cols.def) throw UsageError{"--rows and --cols name the same input"};

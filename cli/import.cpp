@@ -1,11 +1,12 @@
 // import: the cases of a CSV file as export writes it, appended to the case file. The whole
 // file is checked first; one problem and nothing is written.
 
-#include "analysis/case_import.h"
+#include "cases/case_import.h"
 #include "cases/import_file.h"
 #include "cli/cli_internal.h"
 #include "cli/text_io.h"
 #include "model/messages.h"
+#include "userlocale/charset.h"
 
 #include <ostream>
 
@@ -18,12 +19,13 @@ int importCommand(const CommandContext& context) {
     std::string bytes;
     try {
         bytes = readImportFile(source);
-    } catch (const EInOutError& error) {
+    } catch (const IoError& error) {
         throw Stop{{"Cannot read " + source + ": " + withFullStop(error.what())},
                    kExitStoreFailure};
     }
     // Export writes CSV in the locale's character set; a byte order mark says UTF-8 anyway.
-    if (!codeset.empty() && !bytes.starts_with("\xEF\xBB\xBF")) bytes = toUtf8From(codeset, bytes);
+    if (!codeset.empty() && !bytes.starts_with("\xEF\xBB\xBF"))
+        bytes = convertToUtf8(codeset, bytes).value_or(bytes);
     const CaseImport import = readCaseCsv(bytes);
     if (import.refused()) {
         std::vector<std::string> lines = import.problemTexts();

@@ -70,22 +70,8 @@ RiskInputs parseRisk(const CommandLine& line, const LocaleFormat& fmt) {
 }
 
 // Fixed decimals with a point, a minus sign and no grouping; never "-0.00".
-std::string fixed(double value, int places, std::string_view point = ".") {
-    char buffer[64];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
-    std::string_view digits(buffer, ec == std::errc{} ? static_cast<std::size_t>(end - buffer) : 0);
-    if (digits.starts_with('-') && digits.find_first_not_of("-0.") == std::string_view::npos)
-        digits.remove_prefix(1);
-    // Built by appending: replace() in place trips GCC 12's false -Wrestrict at -O3.
-    std::string text;
-    for (const char c : digits) {
-        if (c == '.')
-            text += point;
-        else
-            text += c;
-    }
-    return text;
+std::string fixed(double value, int places) {
+    return NumberText().fixed(value, places);
 }
 
 void writeCsv(const PriceRisk& risk, std::ostream& out) {
@@ -116,11 +102,11 @@ std::string_view strategyWords(Strategy strategy) {
 void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel& model,
                const PriceRisk& risk, const LocaleFormat& fmt, std::ostream& out) {
     const auto money = [&](double value) { return formatMoney(value, fmt, Padding::none); };
-    const auto percent = [&](double p) { return fixed(100.0 * p, 1, fmt.decimalSeparator) + " %"; };
+    const auto percent = [&](double p) { return chanceText(p, fmt); };
     out << "Case: " << visibleName(current.label) << '\n'
-        << "Selling price at risk over " << fixed(model.horizonYears * 365.0, 0)
+        << "Selling price at risk over " << fixed(model.horizonYears * kDaysPerYear, 0)
         << " days on feed: futures " << money(model.futures) << " per CWT, volatility "
-        << fixed(in.volatilityPercent, 1, fmt.decimalSeparator) << " % a year,\n"
+        << NumberText(fmt.decimalSeparator).fixed(in.volatilityPercent, 1) << " % a year,\n"
         << "basis " << money(model.basis) << " per CWT with a standard deviation of "
         << money(in.basisSd) << "\n"
         << "Net return per head:\n";
@@ -130,7 +116,7 @@ void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel
             << " or more " << percent(row.probabilityOfTarget) << '\n'
             << "    percentiles";
         for (std::size_t i = 0; i < row.percentiles.size(); ++i)
-            out << (i > 0 ? ", " : " ") << fixed(100.0 * kRiskPercentiles[i], 0) << " % "
+            out << (i > 0 ? ", " : " ") << fixed(kPercent * kRiskPercentiles[i], 0) << " % "
                 << money(row.percentiles[i]);
         out << "\n    the worst 5 % average " << money(row.worstFivePercentMean) << '\n';
     }
@@ -140,9 +126,7 @@ void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel
 
 int riskCommand(const CommandContext& context) {
     const LocaleFormat& fmt = context.env.fmt;
-    const std::string format = lastValue(context.line, "--format").value_or("text");
-    if (format != "text" && format != "csv")
-        throw UsageError{"unknown risk format '" + format + "' (text or csv)"};
+    const std::string format = formatOption(context.line, "risk");
     const RiskInputs in = parseRisk(context.line, fmt);
     const CurrentCase current = buildCase(context);
     const RiskModel model = riskModel(current.inputs, in);

@@ -7,9 +7,9 @@
 //                                             SellPrice,ok,7355,73.55
 //   varelto-cli solve --mode pen --head 120 --target 2000
 
-#include "analysis/case_export.h"
 #include "analysis/limits.h"
 #include "analysis/target_text.h"
+#include "cases/case_export.h"
 #include "cli/cli_internal.h"
 
 #include <ostream>
@@ -62,8 +62,7 @@ TargetLine parseTarget(const CommandLine& line, const LocaleFormat& fmt) {
     if (pen) {
         refuseUnless(headText.has_value(), "--mode pen needs --head N");
         const std::optional<std::int32_t> head = parseWholeNumber(*headText);
-        refuseValueUnless(head.has_value(),
-                          "--head wants a whole number from 1 to 100,000, not '" + *headText + "'");
+        refuseValueUnless(head.has_value(), headRefusal(*headText));
         target.head = *head;
     }
     if (equity) {
@@ -111,7 +110,7 @@ void writeCsv(const Limits& limits, std::ostream& out) {
         out << def.id << ',' << statusName(limit.status) << ',';
         if (limit.status != LimitStatus::never)
             out << limit.position << ','
-                << csvField(withoutPadding(displayText(def, limit.position, plainNumberFormat())));
+                << csvField(displayText(def, limit.position, plainNumberFormat()));
         else
             out << ',';
         out << "\r\n";
@@ -122,9 +121,7 @@ void writeCsv(const Limits& limits, std::ostream& out) {
 
 int solveCommand(const CommandContext& context) {
     const LocaleFormat& fmt = context.env.fmt;
-    const std::string format = lastValue(context.line, "--format").value_or("text");
-    if (format != "text" && format != "csv")
-        throw UsageError{"unknown solve format '" + format + "' (text or csv)"};
+    const std::string format = formatOption(context.line, "solve");
     const TargetLine parsed = parseTarget(context.line, fmt);
     const CurrentCase current = buildCase(context);
     const Limits limits = limitPositions(current.inputs, parsed.target);

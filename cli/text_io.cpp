@@ -1,5 +1,7 @@
 #include "cli/text_io.h"
 
+#include "model/utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -10,13 +12,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
-
-// The length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    return lead >= 0xC2 ? 2 : 1;
-}
 
 } // namespace
 
@@ -91,7 +86,8 @@ bool CharsetOutputBuffer::convert(bool final) {
         if (rc != static_cast<std::size_t>(-1) || why == E2BIG) continue;
         if (why == EINVAL && !final) break; // the rest of the sequence is still to come
         // A character the codeset lacks, or a broken sequence: one '?' in its place.
-        const std::size_t skip = std::min(inLeft, sequenceLength(static_cast<unsigned char>(*in)));
+        const std::size_t skip =
+            std::min(inLeft, utf8::sequenceLength(static_cast<unsigned char>(*in)));
         in += skip;
         inLeft -= skip;
         if (target_.sputc('?') == traits_type::eof()) failed_ = true;
@@ -115,22 +111,6 @@ CharsetOutputBuffer::int_type CharsetOutputBuffer::overflow(int_type c) {
 int CharsetOutputBuffer::sync() {
     if (!convert(false)) return -1;
     return target_.pubsync();
-}
-
-std::string toUtf8From(const std::string& codeset, const std::string& text) {
-    const iconv_t cd = iconv_open("UTF-8", codeset.c_str());
-    if (cd == kNoConversion) return text;
-    std::string input = text;
-    std::string result(text.size() * 4 + 4, '\0');
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    char* out = result.data();
-    std::size_t outLeft = result.size();
-    const std::size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1)) return text;
-    result.resize(result.size() - outLeft);
-    return result;
 }
 
 } // namespace varelto::cli

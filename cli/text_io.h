@@ -58,7 +58,4 @@ class CharsetOutputBuffer : public std::streambuf {
     std::vector<char> buffer_;
 };
 
-// A text in `codeset` as UTF-8; unchanged when it cannot be converted.
-std::string toUtf8From(const std::string& codeset, const std::string& text);
-
 } // namespace varelto::cli

@@ -1,8 +1,9 @@
 // Arbitrary bytes as the case file, then the Files panel's operations, each on a fresh opening:
 // list, open every name, append, delete the first record of every name (and of a name of 31
-// characters, found only when its first 30 are stored). After each step the file must hold exactly the records a plain vector model
-// predicts, byte for byte, with no tail after the last whole record once it was rewritten.
-// Reads outside the file or past a record are left to AddressSanitizer.
+// characters, found only when its first 30 are stored). After each step the file must hold exactly
+// the records a plain vector model predicts, byte for byte, with no tail after the last whole
+// record once it was rewritten. Reads outside the file or past a record are left to
+// AddressSanitizer.
 
 #include "cases/case_store.h"
 
@@ -39,7 +40,7 @@ const std::string& casePath() {
         const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string dir = std::string(base) + "/varelto-fuzz-XXXXXX";
         if (::mkdtemp(dir.data()) == nullptr) fail("cannot make a temporary directory");
-        return dir + "/varelto.dat";
+        return dir + "/" + std::string(varelto::kDefaultCaseFile);
     }();
     return path;
 }
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         closed.listCaseNames();
         fail("a closed store listed names");
-    } catch (const varelto::EInOutError& e) {
+    } catch (const varelto::IoError& e) {
         require(e.code() == 103 && std::string_view(e.what()) == "I/O error 103",
                 "a closed store gave the wrong error");
     }

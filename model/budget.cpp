@@ -29,7 +29,8 @@ constexpr std::array<OutputDef, kOutputCount> kOutputs = {{
 // Fills one result at a time, in step order, and stops at the first failing division.
 class Steps {
   public:
-    Steps(BudgetResults& out, const LocaleFormat& fmt) : out_(out), fmt_(fmt) {}
+    Steps(BudgetResults& out, const LocaleFormat& fmt, Padding padding)
+        : out_(out), fmt_(fmt), padding_(padding) {}
 
     bool failed() const { return out_.failure.has_value(); }
 
@@ -37,7 +38,8 @@ class Steps {
         const auto i = static_cast<std::size_t>(id);
         out_.values[i] = value;
         out_.computed[i] = true;
-        out_.texts[i] = kOutputs[i].isDays ? formatDays(value, fmt_) : formatMoney(value, fmt_);
+        out_.texts[i] = kOutputs[i].isDays ? formatDays(value, fmt_, padding_)
+                                           : formatMoney(value, fmt_, padding_);
     }
 
     // dividend / divisor, or a failure at this step when the divisor is zero: 0/0 is an
@@ -56,6 +58,7 @@ class Steps {
   private:
     BudgetResults& out_;
     const LocaleFormat& fmt_;
+    Padding padding_;
 };
 
 } // namespace
@@ -69,83 +72,83 @@ std::string_view failureMessage(FailureKind kind) {
                                                : "Invalid floating point operation";
 }
 
-BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt) {
+BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt, Padding padding) {
     const auto in = [&](InputId id) { return calcValue(inputDef(id), inputs[id]); };
     const double rationCharge = in(InputId::rationCharge);
-    const double dayYard = in(InputId::dayYard);
-    const std::int32_t beginWtPos = inputs[InputId::BeginWt];
-    const std::int32_t endWtPos = inputs[InputId::EndWt];
+    const double dayYard = in(InputId::dailyYardage);
+    const std::int32_t beginWtPos = inputs[InputId::beginWeight];
+    const std::int32_t endWtPos = inputs[InputId::endWeight];
     const double beginWt = beginWtPos;
     const double endWt = endWtPos;
-    const double adg = in(InputId::ADG);
-    const double feedCon = in(InputId::FeedCon);
-    const double shrink = in(InputId::Shrink);
-    const double death = in(InputId::Death);
-    const double procCharge = in(InputId::ProcCharge);
-    const double interest = in(InputId::Interest);
-    const double purchPrice = in(InputId::PurchPrice);
-    const double sellPrice = in(InputId::SellPrice);
-    const double pregCheck = in(InputId::PregCheck);
-    const double vet = in(InputId::Vet);
-    const double haul = in(InputId::Haul);
-    const double haulS = in(InputId::HaulS);
-    const double misc = in(InputId::Misc);
+    const double adg = in(InputId::dailyGain);
+    const double feedCon = in(InputId::feedConversion);
+    const double shrink = in(InputId::shrink);
+    const double death = in(InputId::deathLoss);
+    const double procCharge = in(InputId::processingCharge);
+    const double interest = in(InputId::interestRate);
+    const double purchPrice = in(InputId::purchasePrice);
+    const double sellPrice = in(InputId::sellingPrice);
+    const double pregCheck = in(InputId::pregCheck);
+    const double vet = in(InputId::veterinary);
+    const double haul = in(InputId::haulToFeedlot);
+    const double haulS = in(InputId::haulToSlaughter);
+    const double misc = in(InputId::miscellaneous);
     // The gain is exact in integers; the weights stay within 32 bits, their difference not.
     const double gain = static_cast<double>(std::int64_t{endWtPos} - beginWtPos);
     const bool gaining = endWtPos > beginWtPos;
 
     BudgetResults r;
-    Steps steps(r, fmt);
+    Steps steps(r, fmt, padding);
 
     double noDays = 0.0;
-    if (!steps.divide(OutputId::noDays, endWt - (beginWt - beginWt * shrink), adg, noDays))
+    if (!steps.divide(OutputId::daysOnFeed, endWt - (beginWt - beginWt * shrink), adg, noDays))
         return r;
-    steps.set(OutputId::noDays, noDays);
+    steps.set(OutputId::daysOnFeed, noDays);
 
-    const double frc = ((adg * feedCon) * noDays) * (rationCharge / 2000);
-    steps.set(OutputId::FRC, frc);
-    steps.set(OutputId::FRCD, (adg * feedCon) * (rationCharge / 2000));
+    const double frc = ((adg * feedCon) * noDays) * (rationCharge / kPoundsPerTon);
+    steps.set(OutputId::rationCost, frc);
+    steps.set(OutputId::rationCostPerDay, (adg * feedCon) * (rationCharge / kPoundsPerTon));
     const double yardage = noDays * dayYard;
-    steps.set(OutputId::Yardage, yardage);
+    steps.set(OutputId::yardage, yardage);
 
     const double half = (frc + procCharge + yardage + pregCheck + vet + haul + haulS + misc) / 2;
-    const double intcalc = ((half + purchPrice * beginWt) * (interest / 365)) * noDays;
-    steps.set(OutputId::intcalc, intcalc);
+    const double intcalc = ((half + purchPrice * beginWt) * (interest / kDaysPerYear)) * noDays;
+    steps.set(OutputId::interest, intcalc);
     const double tvc = frc + yardage + procCharge + pregCheck + vet + haul + haulS + misc + intcalc;
-    steps.set(OutputId::TVC, tvc);
+    steps.set(OutputId::totalCosts, tvc);
 
     double tcGain = 0.0;
     if (gaining) {
-        steps.set(OutputId::feedcostGain, (frc / gain) * 100);
-        tcGain = ((tvc + (sellPrice * endWt) * death) / gain) * 100;
-        steps.set(OutputId::TCGain, tcGain);
+        steps.set(OutputId::feedCostOfGain, (frc / gain) * kPoundsPerHundredweight);
+        tcGain = ((tvc + (sellPrice * endWt) * death) / gain) * kPoundsPerHundredweight;
+        steps.set(OutputId::totalCostOfGain, tcGain);
     }
 
     const double saleval = sellPrice * endWt;
-    steps.set(OutputId::saleval, saleval);
+    steps.set(OutputId::saleValue, saleval);
     const double purchCost = purchPrice * beginWt;
-    steps.set(OutputId::purchCost, purchCost);
+    steps.set(OutputId::purchaseCost, purchCost);
     const double deathLoss = saleval * death;
     steps.set(OutputId::deathLoss, deathLoss);
 
     // The two marked sums, gross returns and the costs of the break-even selling price, are
     // held with a 64-bit significand and rounded to double once, at the end.
     const double gret = WideSum(saleval).add(-purchCost).add(-deathLoss).rounded();
-    steps.set(OutputId::Gret, gret);
-    steps.set(OutputId::GretMV, gret - tvc);
+    steps.set(OutputId::grossReturns, gret);
+    steps.set(OutputId::netReturn, gret - tvc);
 
     const double costs = WideSum(tvc).add(purchCost).add(deathLoss).rounded();
     double beSell = 0.0;
-    if (!steps.divide(OutputId::BESell, costs, endWt, beSell)) return r;
-    steps.set(OutputId::BESell, beSell * 100);
+    if (!steps.divide(OutputId::breakEvenSelling, costs, endWt, beSell)) return r;
+    steps.set(OutputId::breakEvenSelling, beSell * kPoundsPerHundredweight);
 
     // Without a gain there is no cost of gain to go through; the same break-even then comes
     // straight from the returns: ((saleval - TVC - deathLoss) / BeginWt) * 100.
     const double beforePurchase =
-        gaining ? saleval - (tcGain / 100) * gain : saleval - tvc - deathLoss;
+        gaining ? saleval - (tcGain / kPoundsPerHundredweight) * gain : saleval - tvc - deathLoss;
     double bePurch = 0.0;
-    if (!steps.divide(OutputId::BEpurch, beforePurchase, beginWt, bePurch)) return r;
-    steps.set(OutputId::BEpurch, bePurch * 100);
+    if (!steps.divide(OutputId::breakEvenPurchase, beforePurchase, beginWt, bePurch)) return r;
+    steps.set(OutputId::breakEvenPurchase, bePurch * kPoundsPerHundredweight);
     return r;
 }
 

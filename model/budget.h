@@ -16,10 +16,24 @@
 
 namespace varelto {
 
-// Calculation order.
+// Calculation order. The ids users see ("noDays", "GretMV", ...) are the table's strings
+// (OutputDef::id).
 enum class OutputId : int {
-    noDays, FRC, FRCD, Yardage, intcalc, TVC, feedcostGain, TCGain, saleval, purchCost,
-    deathLoss, Gret, GretMV, BESell, BEpurch
+    daysOnFeed,
+    rationCost,
+    rationCostPerDay,
+    yardage,
+    interest,
+    totalCosts,
+    feedCostOfGain,
+    totalCostOfGain,
+    saleValue,
+    purchaseCost,
+    deathLoss,
+    grossReturns,
+    netReturn,
+    breakEvenSelling,
+    breakEvenPurchase
 };
 inline constexpr int kOutputCount = 15;
 
@@ -53,6 +67,9 @@ struct BudgetResults {
     bool isComputed(OutputId id) const { return computed[static_cast<int>(id)]; }
 };
 
-BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt);
+// The texts padded to their least width for the form's labels and columns, or not at all for
+// sentences and files.
+BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt,
+                            Padding padding = Padding::padded);
 
 } // namespace varelto

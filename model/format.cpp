@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -104,12 +105,6 @@ void appendNumber(std::string& text, const Decimal& d, int decimals, const Local
     }
 }
 
-std::string padLeft(std::string text, std::size_t width) {
-    const std::size_t n = utf8::codePointCount(text);
-    if (n < width) text.insert(0, width - n, ' ');
-    return text;
-}
-
 std::string_view layout(const Decimal& d, const LocaleFormat& fmt) {
     if (d.negative) {
         const int i = fmt.negativeCurrencyFormat;
@@ -131,9 +126,61 @@ LocaleFormat usEnglish() {
     return LocaleFormat{};
 }
 
+std::string NumberText::exact(std::int64_t units, int decimals) const {
+    const std::uint64_t magnitude = units < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(units)
+                                              : static_cast<std::uint64_t>(units);
+    std::string digits = std::to_string(magnitude);
+    const auto shown = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+    if (digits.size() <= shown) digits.insert(0, shown + 1 - digits.size(), '0');
+    std::size_t end = digits.size();
+    const std::size_t point = end - shown;
+    while (end > point && digits[end - 1] == '0')
+        --end;
+    std::string text = units < 0 ? "-" : "";
+    text.append(digits, 0, point);
+    if (end > point) {
+        text += point_;
+        text.append(digits, point, end - point);
+    }
+    return text;
+}
+
+std::string NumberText::fixed(double value, int places) const {
+    // glibc's and musl's printf round the exact binary value correctly; "-0.00" loses its sign.
+    const int length = std::snprintf(nullptr, 0, "%.*f", places, value);
+    if (length <= 0) return {};
+    std::string digits(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(digits.data(), digits.size(), "%.*f", places, value);
+    digits.resize(static_cast<std::size_t>(length));
+    std::string_view shown = digits;
+    if (shown.starts_with('-') && shown.find_first_not_of("-0.") == std::string_view::npos)
+        shown.remove_prefix(1);
+    return withPoint(shown);
+}
+
+std::string NumberText::significant(double value, int digits) const {
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (length <= 0) return {};
+    return withPoint(
+        std::string_view(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1)));
+}
+
+std::string NumberText::withPoint(std::string_view digits) const {
+    // Built by appending: replace() in place trips GCC 12's false -Wrestrict at -O3.
+    std::string text;
+    for (const char c : digits) {
+        if (c == '.')
+            text += point_;
+        else
+            text += c;
+    }
+    return text;
+}
+
 std::string formatDays(double value, const LocaleFormat& fmt, Padding padding) {
     const std::size_t least = padding == Padding::padded ? 3 : 0;
-    if (!std::isfinite(value)) return padLeft(nonFinite(value), least);
+    if (!std::isfinite(value)) return utf8::padLeft(nonFinite(value), least);
     const Decimal d = toDecimal(value, 0);
     const std::size_t width = numberWidth(d, 0, fmt) + (d.negative ? 1 : 0);
     std::string text(width < least ? least - width : 0, ' ');
@@ -144,7 +191,7 @@ std::string formatDays(double value, const LocaleFormat& fmt, Padding padding) {
 
 std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding) {
     const std::size_t least = padding == Padding::padded ? 5 : 0;
-    if (!std::isfinite(value)) return padLeft(nonFinite(value), least);
+    if (!std::isfinite(value)) return utf8::padLeft(nonFinite(value), least);
     const Decimal d = toDecimal(value, 2);
     const std::string_view pattern = layout(d, fmt);
     // Pad first so that the text is built in one pass.

@@ -9,6 +9,7 @@
 // the shown decimals. Nothing here reads the process locale: the settings are passed in.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,30 @@ std::string formatDays(double value, const LocaleFormat& fmt, Padding padding = 
 // "%5.2m": two decimals, always grouped, currency layout by sign, at least five characters when
 // padded.
 std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding = Padding::padded);
+
+// Plain numbers as text, for boxes, files and the command line: a minus sign in front, no
+// grouping, no symbol, and the decimal point chosen when the writer is made.
+//
+//   NumberText(",").exact(-605, 1)      -> "-60,5"   (units of a tenth, trailing zeros dropped)
+//   NumberText().fixed(0.3125, 2)       -> "0.31"    (correctly rounded, ties to even)
+//   NumberText(",").significant(12.5, 15) -> "12,5"
+class NumberText {
+  public:
+    explicit NumberText(std::string_view point = ".") : point_(point) {}
+
+    // `units` of 10^-decimals exactly, without trailing zeros in the fraction.
+    std::string exact(std::int64_t units, int decimals) const;
+    // The double rounded to `places` decimals from its exact binary value; never "-0.0".
+    std::string fixed(double value, int places) const;
+    // At most `digits` significant digits, trailing zeros dropped ("%g").
+    std::string significant(double value, int digits) const;
+
+  private:
+    // C library output with its '.' replaced by the point.
+    std::string withPoint(std::string_view digits) const;
+
+    std::string point_;
+};
 
 // An amount typed by a person, read as the locale writes it: digits in groups of three or none,
 // the decimal separator, a sign in front or behind or parentheses, and for money the currency

@@ -16,7 +16,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "rationCharge",
      .caption = "Feedlot  ration charge, $ per ton",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
-     .minPos = 0, .maxPos = 100000, .smallStep = 1000, .largeStep = 1,
+     .minPos = 0, .maxPos = 100000, .arrowStep = 1000, .trackStep = 1,
      .designPos = 0, .defaultPos = 12000,
      .lowest = 0.0, .highest = 1000.0, .emptyPos = 0,
      .invalidLine = "Ration charge is invalid",
@@ -24,7 +24,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "dayYard",
      .caption = "Daily yardage charge, $ per head per day",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
-     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1000, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 0,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Yardage charge is invalid",
@@ -32,7 +32,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "BeginWt",
      .caption = "Beginning (purchase) weight, lbs",
      .kind = InputKind::whole, .scale = 1, .calcDivisor = 1,
-     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1000, .arrowStep = 10, .trackStep = 1,
      .designPos = 300, .defaultPos = 700,
      .lowest = 0.0, .highest = 1000.0, .emptyPos = 1,
      .invalidLine = "Beginning weight is invalid",
@@ -40,7 +40,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "EndWt",
      .caption = "Ending (sell) weight, lbs",
      .kind = InputKind::whole, .scale = 1, .calcDivisor = 1,
-     .minPos = 0, .maxPos = 1500, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1500, .arrowStep = 10, .trackStep = 1,
      .designPos = 301, .defaultPos = 1120,
      .lowest = 0.0, .highest = 1500.0, .emptyPos = 1,
      .invalidLine = "Ending weight is invalid",
@@ -48,7 +48,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "ADG",
      .caption = "Expected daily weight gain, lbs",
      .kind = InputKind::decimal, .scale = 10, .calcDivisor = 10,
-     .minPos = 1, .maxPos = 100, .smallStep = 1, .largeStep = 1,
+     .minPos = 1, .maxPos = 100, .arrowStep = 1, .trackStep = 1,
      .designPos = 1, .defaultPos = 30,
      .lowest = 0.1, .highest = 10.0, .emptyPos = 1,
      .invalidLine = "Daily gain is invalid",
@@ -56,7 +56,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "FeedCon",
      .caption = "Expected feed conversion, feed/gain, lb",
      .kind = InputKind::decimal, .scale = 10, .calcDivisor = 10,
-     .minPos = 0, .maxPos = 100, .smallStep = 1, .largeStep = 1,
+     .minPos = 0, .maxPos = 100, .arrowStep = 1, .trackStep = 1,
      .designPos = 0, .defaultPos = 76,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Feed conversion is invalid",
@@ -64,7 +64,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "Shrink",
      .caption = "Shrink (weight loss in hauling to feedlot), %",
      .kind = InputKind::decimal, .scale = 10, .calcDivisor = 1000,
-     .minPos = 0, .maxPos = 100, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 100, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 10,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Shrink is invalid",
@@ -72,7 +72,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "Death",
      .caption = "Expected death loss, %",
      .kind = InputKind::decimal, .scale = 10, .calcDivisor = 1000,
-     .minPos = 0, .maxPos = 100, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 100, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 5,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Expected death loss % is invalid",
@@ -80,7 +80,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "ProcCharge",
      .caption = "Processing charge, $ per head",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
-     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1000, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 525,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Processing charge is invalid",
@@ -88,7 +88,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "Interest",
      .caption = "Interest rate, %",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 10000,
-     .minPos = 0, .maxPos = 2500, .smallStep = 100, .largeStep = 1,
+     .minPos = 0, .maxPos = 2500, .arrowStep = 100, .trackStep = 1,
      .designPos = 0, .defaultPos = 1200,
      .lowest = 0.0, .highest = 25.0, .emptyPos = 0,
      .invalidLine = "Interest rate % is invalid",
@@ -96,7 +96,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "PurchPrice",
      .caption = "Purchase price, $ per CWT",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 10000,
-     .minPos = 0, .maxPos = 15000, .smallStep = 100, .largeStep = 1,
+     .minPos = 0, .maxPos = 15000, .arrowStep = 100, .trackStep = 1,
      .designPos = 0, .defaultPos = 8200,
      .lowest = 0.0, .highest = 150.0, .emptyPos = 0,
      .invalidLine = "Purchase price  is invalid",
@@ -104,7 +104,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "SellPrice",
      .caption = "Selling price, $ per CWT",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 10000,
-     .minPos = 0, .maxPos = 15000, .smallStep = 100, .largeStep = 1,
+     .minPos = 0, .maxPos = 15000, .arrowStep = 100, .trackStep = 1,
      .designPos = 0, .defaultPos = 7500,
      .lowest = 0.0, .highest = 150.0, .emptyPos = 0,
      .invalidLine = "Sell price is invalid",
@@ -112,7 +112,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "PregCheck",
      .caption = "Preg check / abortion charge, $ per head",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
-     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1000, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 0,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Preg check charge is invalid",
@@ -120,7 +120,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "Vet",
      .caption = "Veterinary / Medical costs, $ per head",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
-     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1000, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 500,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Veterinary check charge is invalid",
@@ -128,7 +128,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "Haul",
      .caption = "Hauling cost to lot, $ per head",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
-     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1000, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 675,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Hauling charge is invalid",
@@ -136,7 +136,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "HaulS",
      .caption = "Hauling cost to slaughter, $ per head",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
-     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1000, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 0,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Hauling charge is invalid",
@@ -144,7 +144,7 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
     {.id = "Misc",
      .caption = "Miscellaneous charge, $ per head",
      .kind = InputKind::decimal, .scale = 100, .calcDivisor = 100,
-     .minPos = 0, .maxPos = 1000, .smallStep = 10, .largeStep = 1,
+     .minPos = 0, .maxPos = 1000, .arrowStep = 10, .trackStep = 1,
      .designPos = 0, .defaultPos = 200,
      .lowest = 0.0, .highest = 10.0, .emptyPos = 0,
      .invalidLine = "Miscellaneous charge is invalid",
@@ -177,7 +177,7 @@ static_assert(tableHolds([](const InputDef& r) {
                   return r.kind == InputKind::decimal || (r.scale == 1 && r.calcDivisor == 1);
               }),
               "whole inputs show and calculate the position itself");
-static_assert(tableHolds([](const InputDef& r) { return r.largeStep == 1 && r.smallStep > 0; }),
+static_assert(tableHolds([](const InputDef& r) { return r.trackStep == 1 && r.arrowStep > 0; }),
               "steps as the spinners take them");
 static_assert(tableHolds([](const InputDef& r) { return r.scale >= 1 && r.scale <= 128; }),
               "a typed value times its scale is exact in every long double (roundedPosition)");
@@ -237,23 +237,11 @@ const InputDef* findInput(std::string_view id) {
 }
 
 std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt) {
-    if (def.kind == InputKind::whole || def.scale == 1) return std::to_string(position);
-    const std::int64_t p = position;
-    const std::uint64_t magnitude = static_cast<std::uint64_t>(p < 0 ? -p : p);
-    const auto scale = static_cast<std::uint64_t>(def.scale);
-    std::string text = p < 0 ? "-" : "";
-    text += std::to_string(magnitude / scale);
-    std::uint64_t fraction = magnitude % scale;
-    if (fraction == 0) return text;
-    // Decimals of fraction/scale with trailing zeros dropped: 7/100 -> "07", 50/100 -> "5".
-    std::string decimals;
-    for (std::uint64_t unit = scale / 10; unit > 0; unit /= 10) {
-        decimals += static_cast<char>('0' + fraction / unit);
-        fraction %= unit;
-    }
-    while (!decimals.empty() && decimals.back() == '0')
-        decimals.pop_back();
-    return text + fmt.decimalSeparator + decimals;
+    int decimals = 0;
+    if (def.kind != InputKind::whole)
+        for (std::int32_t scale = def.scale; scale >= 10; scale /= 10)
+            ++decimals;
+    return NumberText(fmt.decimalSeparator).exact(position, decimals);
 }
 
 std::string shortCaption(const InputDef& def) {

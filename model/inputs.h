@@ -3,9 +3,9 @@
 // what a saved case stores); the table below says how a position is shown, what the calculation
 // takes from it, which positions are allowed and how typed text becomes a position.
 //
-//   displayText(inputDef(InputId::ProcCharge), 525, usEnglish())  -> "5.25"
-//   checkTyped(inputDef(InputId::ADG), "0.35", usEnglish())        -> accepted, position 3
-//   checkTyped(inputDef(InputId::BeginWt), "700 ", usEnglish())    -> not a number
+//   displayText(inputDef(InputId::processingCharge), 525, usEnglish())  -> "5.25"
+//   checkTyped(inputDef(InputId::dailyGain), "0.35", usEnglish())        -> accepted, position 3
+//   checkTyped(inputDef(InputId::beginWeight), "700 ", usEnglish())    -> not a number
 
 #include "model/format.h"
 
@@ -17,11 +17,33 @@
 namespace varelto {
 
 // Input order: the order of the default case, of BudgetInputs and of a saved record.
+// The ids users see ("FeedCon", "HaulS", ...) are the table's strings (InputDef::id).
 enum class InputId : int {
-    rationCharge, dayYard, BeginWt, EndWt, ADG, FeedCon, Shrink, Death, ProcCharge,
-    Interest, PurchPrice, SellPrice, PregCheck, Vet, Haul, HaulS, Misc
+    rationCharge,
+    dailyYardage,
+    beginWeight,
+    endWeight,
+    dailyGain,
+    feedConversion,
+    shrink,
+    deathLoss,
+    processingCharge,
+    interestRate,
+    purchasePrice,
+    sellingPrice,
+    pregCheck,
+    veterinary,
+    haulToFeedlot,
+    haulToSlaughter,
+    miscellaneous
 };
 inline constexpr int kInputCount = 17;
+
+// The units the budget converts between.
+inline constexpr double kPoundsPerTon = 2000;
+inline constexpr double kPoundsPerHundredweight = 100; // prices are $ per CWT
+inline constexpr double kDaysPerYear = 365;            // interest and volatility are yearly
+inline constexpr double kPercent = 100;                // a rate of one in percent
 
 enum class InputKind { decimal, whole };
 
@@ -32,17 +54,17 @@ struct InputDef {
     std::string_view id;      // "ADG"
     std::string_view caption; // the text of the label beside the box
     InputKind kind;
-    int scale;       // 1, 10 or 100
-    int calcDivisor; // 1, 10, 100, 1000 or 10000
-    std::int32_t minPos;    // the spinner's range
+    int scale;           // 1, 10 or 100
+    int calcDivisor;     // 1, 10, 100, 1000 or 10000
+    std::int32_t minPos; // the spinner's range
     std::int32_t maxPos;
-    std::int32_t smallStep; // one arrow click
-    std::int32_t largeStep; // one click on the spinner's track
+    std::int32_t arrowStep; // one arrow click
+    std::int32_t trackStep; // one click on the spinner's track
     std::int32_t designPos; // the spinner's position before the default case is applied
     std::int32_t defaultPos;
-    double lowest;  // accepted typed values, both ends included
+    double lowest; // accepted typed values, both ends included
     double highest;
-    std::int32_t emptyPos; // the emptied box gets the display text of this position
+    std::int32_t emptyPos;        // the emptied box gets the display text of this position
     std::string_view invalidLine; // third and fourth lines of the message refusing a value
     std::string_view rangeLine;
 };

@@ -17,22 +17,26 @@ struct Decoded {
     std::size_t length = 0; // bytes taken; 0 when no well-formed sequence starts there
 };
 
+// The length of the sequence that a byte leads: 2 for C2..DF, 3 for E0..EF, 4 for F0..F4, and
+// 1 for ASCII and for every byte that leads no well-formed sequence.
+inline std::size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
+
 // One well-formed sequence at `at`: no overlong forms, no surrogates, nothing above U+10FFFF.
 inline Decoded decodeUtf8(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1Fu, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0Fu, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07u, lowest = 0x10000;
-    } else {
-        return {};
-    }
+    // The lead's own bits, and the least code point each length may encode.
+    constexpr char32_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const std::size_t length = sequenceLength(lead);
+    if (length == 1) return {};
+    char32_t cp = lead & kLeadBits[length];
+    const char32_t lowest = kLowest[length];
     if (text.size() - at < length) return {};
     for (std::size_t i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(text[at + i]);
@@ -70,6 +74,13 @@ inline std::size_t codePointCount(std::string_view text) {
     return n;
 }
 
+// Spaces in front up to `width` characters: right-aligned in a fixed-width column.
+inline std::string padLeft(std::string text, std::size_t width) {
+    const std::size_t n = codePointCount(text);
+    if (n < width) text.insert(0, width - n, ' ');
+    return text;
+}
+
 // The C1 control U+0080..U+009F whose two-byte sequence starts at `at`.
 inline bool isC1At(std::string_view text, std::size_t at) {
     return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
@@ -86,14 +97,7 @@ inline bool isControlAt(std::string_view text, std::size_t at) {
 // The first character of a text, whole ("\u202f" is three bytes); empty stays empty.
 inline std::string_view firstCharacter(std::string_view text) {
     if (text.empty()) return {};
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    if (lead >= 0xF0)
-        length = 4;
-    else if (lead >= 0xE0)
-        length = 3;
-    else if (lead >= 0xC0)
-        length = 2;
+    const std::size_t length = sequenceLength(static_cast<unsigned char>(text[0]));
     return text.substr(0, std::min(length, text.size()));
 }
 

@@ -1,5 +1,7 @@
 #include "ui/command_line.h"
 
+#include "cases/case_store.h"
+
 #include <string_view>
 
 namespace varelto {
@@ -13,10 +15,12 @@ std::optional<CommandLineExit> readCommandLine(int argc, const char* const* argv
                                "Usage: varelto\n"
                                "Projects the costs and returns of custom feeding cattle in a "
                                "feedlot, per head.\n"
-                               "Cases are kept in varelto.dat in the working directory.\n"
-                               "The window takes no arguments; varelto-cli serves scripts.\n\n"
-                               "  --help     show this text and exit\n"
-                               "  --version  show the version and exit\n",
+                               "Cases are kept in " +
+                                   std::string(kDefaultCaseFile) +
+                                   " in the working directory.\n"
+                                   "The window takes no arguments; varelto-cli serves scripts.\n\n"
+                                   "  --help     show this text and exit\n"
+                                   "  --version  show the version and exit\n",
                                {}};
     if (argc == 2 && arg == "--version") return CommandLineExit{0, "varelto " + version + "\n", {}};
     std::string unknown(arg);

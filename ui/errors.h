@@ -2,45 +2,45 @@
 // The exceptions that event handlers raise. None of them is caught on the way up: the
 // window's one dispatch point shows the message in the error box and the program goes on.
 //
-//   throw EZeroDivide("Floating point division by zero");  // box: "...division by zero."
+//   throw DivisionByZeroError("Floating point division by zero");  // box: "...division by zero."
 
 #include <stdexcept>
 #include <string>
 
 namespace varelto {
 
-class Exception : public std::runtime_error {
+class HandlerError : public std::runtime_error {
   public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit HandlerError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A typed text that is not a number.
-class EConvertError : public Exception {
+class NotANumberError : public HandlerError {
   public:
-    using Exception::Exception;
+    using HandlerError::HandlerError;
 };
 
-class EMathError : public Exception {
+class ArithmeticError : public HandlerError {
   public:
-    using Exception::Exception;
+    using HandlerError::HandlerError;
 };
-class EOverflow : public EMathError {
+class OverflowError : public ArithmeticError {
   public:
-    using EMathError::EMathError;
+    using ArithmeticError::ArithmeticError;
 };
-class EZeroDivide : public EMathError {
+class DivisionByZeroError : public ArithmeticError {
   public:
-    using EMathError::EMathError;
+    using ArithmeticError::ArithmeticError;
 };
-class EInvalidOp : public EMathError {
+class InvalidOperationError : public ArithmeticError {
   public:
-    using EMathError::EMathError;
+    using ArithmeticError::ArithmeticError;
 };
 
 // No printer to print on.
-class EPrinter : public Exception {
+class NoPrinterError : public HandlerError {
   public:
-    using Exception::Exception;
+    using HandlerError::HandlerError;
 };
 
 } // namespace varelto

@@ -3,9 +3,7 @@
 
 #include "ui/help_texts.h"
 
-#ifndef VARELTO_VERSION
-#define VARELTO_VERSION "1.0.0"
-#endif
+#include "varelto_version.h"
 
 namespace varelto {
 

@@ -51,8 +51,8 @@ void InputForm::buildInputRows(ControlPlacer& placer) {
         auto* box = placer.place(new EditBox(dispatcher, form), inputRow(id, InputPart::edit));
         auto* spin = placer.place(new Spinner(dispatcher, form), inputRow(id, InputPart::spinner));
         spin->setRange(s.minPos, s.maxPos);
-        spin->setSingleStep(s.smallStep);
-        spin->setPageStep(s.largeStep);
+        spin->setSingleStep(s.arrowStep);
+        spin->setPageStep(s.trackStep);
         spin->setValue(s.designPos);
         box->onChange = [this, i] { editChange(i); };
         spin->onChange = [this, i] { spinnerChange(i); };
@@ -83,7 +83,7 @@ void InputForm::buildResults(ControlPlacer& placer) {
     for (int k = 0; k < kOutputCount; ++k) {
         const auto id = static_cast<OutputId>(k);
         auto* value = placer.label(resultRow(id, ResultPart::value));
-        fillBackground(value, id == OutputId::noDays ? menuColor() : btnFace());
+        fillBackground(value, id == OutputId::daysOnFeed ? menuColor() : btnFace());
         values_[k] = value;
         resultCaptions_[k] =
             placer.label(resultRow(id, ResultPart::caption), qs(outputTable()[k].caption));
@@ -134,9 +134,9 @@ void InputForm::editChange(int input) {
     const TypedCheck check = checkTyped(s, box->text().toStdString(), fmt_);
     switch (check.outcome) {
     case TypedCheck::Outcome::notANumber:
-        throw EConvertError(check.error);
+        throw NotANumberError(check.error);
     case TypedCheck::Outcome::overflow:
-        throw EOverflow(check.error);
+        throw OverflowError(check.error);
     case TypedCheck::Outcome::outOfRange: {
         QStringList lines;
         for (std::string_view line : rejectionLines(s))
@@ -183,8 +183,8 @@ void InputForm::calcUpdate() {
     if (recalculated) recalculated(inputs);
     if (results.failure) {
         const std::string message(failureMessage(results.failure->kind));
-        if (results.failure->kind == FailureKind::divisionByZero) throw EZeroDivide(message);
-        throw EInvalidOp(message);
+        if (results.failure->kind == FailureKind::divisionByZero) throw DivisionByZeroError(message);
+        throw InvalidOperationError(message);
     }
 }
 

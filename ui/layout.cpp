@@ -83,22 +83,22 @@ struct InputPlace {
 };
 constexpr std::array<InputPlace, kInputCount> kInputPlaces{{
     {InputId::rationCharge, 60, false, "rationChargeEdit", "rationChargeScrollBar", "Label1"},
-    {InputId::dayYard, 100, false, "dayYardEdit", "dayYardScrollBar", "Label5"},
-    {InputId::BeginWt, 140, false, "BeginWtEdit", "BeginWtScrollBar", "Label12"},
-    {InputId::EndWt, 180, false, "EndWtEdit", "EndWtScrollBar", "Label13"},
-    {InputId::ADG, 220, false, "ADGEdit", "ADGScrollBar", "Label3"},
-    {InputId::FeedCon, 260, false, "FeedConEdit", "FeedConScrollBar", "Label2"},
-    {InputId::Shrink, 300, false, "ShrinkEdit", "ShrinkScrollBar", "Label17"},
-    {InputId::Death, 340, false, "DeathEdit", "DeathScrollBar", "Label16"},
-    {InputId::ProcCharge, 380, false, "ProcChargeEdit", "ProcChargeScrollbar", "Label6"},
-    {InputId::Interest, 60, true, "InterestEdit", "InterestScrollBar", "Label11"},
-    {InputId::PurchPrice, 100, true, "PurchPriceEdit", "PurchPriceScrollBar", "Label14"},
-    {InputId::SellPrice, 140, true, "SellPriceEdit", "SellPriceScrollBar", "Label15"},
-    {InputId::PregCheck, 220, true, "PregCheckEdit", "PregCheckScrollBar", "Label7"},
-    {InputId::Vet, 260, true, "VetEdit", "VetScrollbar", "Label8"},
-    {InputId::Haul, 300, true, "HaulEdit", "HaulScrollBar", "Label9"},
-    {InputId::HaulS, 340, true, "HaulSEdit", "HaulSScrollBar", "Label21"},
-    {InputId::Misc, 380, true, "MiscEdit", "MiscScrollBar", "Label10"},
+    {InputId::dailyYardage, 100, false, "dayYardEdit", "dayYardScrollBar", "Label5"},
+    {InputId::beginWeight, 140, false, "BeginWtEdit", "BeginWtScrollBar", "Label12"},
+    {InputId::endWeight, 180, false, "EndWtEdit", "EndWtScrollBar", "Label13"},
+    {InputId::dailyGain, 220, false, "ADGEdit", "ADGScrollBar", "Label3"},
+    {InputId::feedConversion, 260, false, "FeedConEdit", "FeedConScrollBar", "Label2"},
+    {InputId::shrink, 300, false, "ShrinkEdit", "ShrinkScrollBar", "Label17"},
+    {InputId::deathLoss, 340, false, "DeathEdit", "DeathScrollBar", "Label16"},
+    {InputId::processingCharge, 380, false, "ProcChargeEdit", "ProcChargeScrollbar", "Label6"},
+    {InputId::interestRate, 60, true, "InterestEdit", "InterestScrollBar", "Label11"},
+    {InputId::purchasePrice, 100, true, "PurchPriceEdit", "PurchPriceScrollBar", "Label14"},
+    {InputId::sellingPrice, 140, true, "SellPriceEdit", "SellPriceScrollBar", "Label15"},
+    {InputId::pregCheck, 220, true, "PregCheckEdit", "PregCheckScrollBar", "Label7"},
+    {InputId::veterinary, 260, true, "VetEdit", "VetScrollbar", "Label8"},
+    {InputId::haulToFeedlot, 300, true, "HaulEdit", "HaulScrollBar", "Label9"},
+    {InputId::haulToSlaughter, 340, true, "HaulSEdit", "HaulSScrollBar", "Label21"},
+    {InputId::miscellaneous, 380, true, "MiscEdit", "MiscScrollBar", "Label10"},
 }};
 
 // Each result row in the results box: its top, its column, the names of its value and
@@ -112,21 +112,21 @@ struct ResultPlace {
     const char* captionName;
 };
 constexpr std::array<ResultPlace, kOutputCount> kResultPlaces{{
-    {OutputId::noDays, 20, true, "noDaysLabel", "Label4"},
-    {OutputId::FRC, 80, false, "FRCLabel", "Label22"},
-    {OutputId::FRCD, 110, false, "FRCDLabel", "Label24"},
-    {OutputId::Yardage, 140, false, "YardageLabel", "Label26"},
-    {OutputId::intcalc, 170, false, "intcalcLabel", "Label28"},
-    {OutputId::TVC, 200, false, "TVCLabel", "Label30"},
-    {OutputId::feedcostGain, 260, false, "feedcostGainLabel", "Label42"},
-    {OutputId::TCGain, 290, false, "TCGainLabel", "Label44"},
-    {OutputId::saleval, 80, true, "salevalLabel", "Label32"},
-    {OutputId::purchCost, 110, true, "purchCostLabel", "Label34"},
+    {OutputId::daysOnFeed, 20, true, "noDaysLabel", "Label4"},
+    {OutputId::rationCost, 80, false, "FRCLabel", "Label22"},
+    {OutputId::rationCostPerDay, 110, false, "FRCDLabel", "Label24"},
+    {OutputId::yardage, 140, false, "YardageLabel", "Label26"},
+    {OutputId::interest, 170, false, "intcalcLabel", "Label28"},
+    {OutputId::totalCosts, 200, false, "TVCLabel", "Label30"},
+    {OutputId::feedCostOfGain, 260, false, "feedcostGainLabel", "Label42"},
+    {OutputId::totalCostOfGain, 290, false, "TCGainLabel", "Label44"},
+    {OutputId::saleValue, 80, true, "salevalLabel", "Label32"},
+    {OutputId::purchaseCost, 110, true, "purchCostLabel", "Label34"},
     {OutputId::deathLoss, 140, true, "deathLossLabel", "Label36"},
-    {OutputId::Gret, 170, true, "GretLabel", "Label38"},
-    {OutputId::GretMV, 200, true, "GretMVLabel", "Label40"},
-    {OutputId::BESell, 260, true, "BESellLabel", "Label46"},
-    {OutputId::BEpurch, 290, true, "BEpurchLabel", "Label48"},
+    {OutputId::grossReturns, 170, true, "GretLabel", "Label38"},
+    {OutputId::netReturn, 200, true, "GretMVLabel", "Label40"},
+    {OutputId::breakEvenSelling, 260, true, "BESellLabel", "Label46"},
+    {OutputId::breakEvenPurchase, 290, true, "BEpurchLabel", "Label48"},
 }};
 
 constexpr int kInputPartCount = 3;
@@ -148,11 +148,11 @@ constexpr std::array<ControlRow, kRowCount> buildTable() {
     }
     for (int k = 0; k < kOutputCount; ++k) {
         const ResultPlace& p = kResultPlaces[k];
-        const bool total = p.id == OutputId::TVC || p.id == OutputId::GretMV;
+        const bool total = p.id == OutputId::totalCosts || p.id == OutputId::netReturn;
         const Font valueFont = total ? Font{"MS Sans Serif", 18, true} : kArial19;
         t[n++] = {inputRows, p.valueName, Kind::value, resultsBox,  p.right ? 519 : 99,
                   p.top,     0,           0,           "_________", valueFont};
-        const int captionTop = p.id == OutputId::noDays ? 21 : p.top;
+        const int captionTop = p.id == OutputId::daysOnFeed ? 21 : p.top;
         t[n++] = {inputRows,
                   p.captionName,
                   Kind::label,

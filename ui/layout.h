@@ -5,7 +5,7 @@
 //
 //   nameOf(Control::exitButton)          -> "Button4"
 //   row(Control::exitBox).left           -> 282   (relative to its parent, the window)
-//   inputRow(InputId::Vet, InputPart::edit).name -> "VetEdit"
+//   inputRow(InputId::veterinary, InputPart::edit).name -> "VetEdit"
 //   windowRect(row(Control::exitYesButton)) -> {346, 472, 105, 65} (in the window)
 
 #include "model/budget.h"

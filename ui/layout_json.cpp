@@ -42,7 +42,7 @@ std::string inputJson(int i) {
            ", \"caption\": " + quoted(inputRow(id, InputPart::caption).name) +
            ", \"minPos\": " + std::to_string(def.minPos) +
            ", \"maxPos\": " + std::to_string(def.maxPos) +
-           ", \"smallStep\": " + std::to_string(def.smallStep) +
+           ", \"smallStep\": " + std::to_string(def.arrowStep) +
            ", \"defaultPos\": " + std::to_string(def.defaultPos) + "}";
 }
 

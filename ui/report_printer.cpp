@@ -18,11 +18,11 @@ void ReportPrinter::print() {
     // Composed before the printer is asked for: what the labels show at the click.
     const std::vector<std::string> lines = form_.reportLines();
     if (!services_.hasDefaultPrinter())
-        throw EPrinter("There is no default printer currently selected");
+        throw NoPrinterError("There is no default printer currently selected");
     QPrinter printer(QPrinter::HighResolution);
     if (!services_.runPrintDialog(window_, printer)) return;
     const std::string failure = printReportPage(printer, lines);
-    if (!failure.empty()) throw EPrinter(failure);
+    if (!failure.empty()) throw NoPrinterError(failure);
 }
 
 } // namespace varelto

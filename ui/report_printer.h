@@ -1,7 +1,7 @@
 #pragma once
 // Print: the data-and-results report of the case as the form shows it at the click, on the
 // printer chosen in the print dialog. Nothing counts as printed that was not: no default
-// printer, a job that cannot start or one that cannot finish is thrown as EPrinter with why.
+// printer, a job that cannot start or one that cannot finish is thrown as NoPrinterError with why.
 
 #include "ui/services.h"
 

@@ -25,7 +25,7 @@ BreakEvenTab::BreakEvenTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
     chartInput_->setObjectName("ChartInput");
     chartInput_->setAccessibleName("Net return per head against");
     fillInputChoices(chartInput_);
-    chartInput_->setCurrentIndex(static_cast<int>(InputId::SellPrice));
+    chartInput_->setCurrentIndex(static_cast<int>(InputId::sellingPrice));
     connect(chartInput_, &QComboBox::currentIndexChanged, this,
             [this] { dispatcher_.dispatch(changed_); });
     chart_ = new BreakEvenChart;

@@ -4,10 +4,10 @@
 
 #include "ui/whatif_cases_tab.h"
 
-#include "analysis/case_export.h"
-#include "analysis/case_import.h"
 #include "analysis/side_by_side.h"
+#include "cases/case_export.h"
 #include "cases/case_file.h"
+#include "cases/case_import.h"
 #include "cases/import_file.h"
 #include "ui/frozen_column.h"
 #include "ui/input_units.h"
@@ -54,19 +54,17 @@ class SortItem : public QTableWidgetItem {
     }
 };
 
-struct ResultColumn {
-    const char* title; // short, with its unit on a second line
-    OutputId result;   // the form's result, whose caption the tooltip gives
-    SummaryValue CaseSummary::*value;
-};
-// The net return first: beside the name, in view in the narrowest pane.
-constexpr std::array<ResultColumn, 5> kResultColumns{{
-    {"Net return\n$ per head", OutputId::GretMV, &CaseSummary::GretMV},
-    {"Days on\nfeed", OutputId::noDays, &CaseSummary::noDays},
-    {"Total costs\n$ per head", OutputId::TVC, &CaseSummary::TVC},
-    {"Break-even sell\n$ per CWT", OutputId::BESell, &CaseSummary::BESell},
-    {"Break-even buy\n$ per CWT", OutputId::BEpurch, &CaseSummary::BEpurch},
-}};
+// The results, the net return first: beside the name, in view in the narrowest pane.
+const std::array<SummaryColumn, kSummaryColumns.size()>& resultColumns() {
+    static const auto columns = [] {
+        auto all = kSummaryColumns;
+        std::stable_partition(all.begin(), all.end(), [](const SummaryColumn& c) {
+            return c.result == OutputId::netReturn;
+        });
+        return all;
+    }();
+    return columns;
+}
 
 } // namespace
 
@@ -82,7 +80,7 @@ CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string 
     cases_->setAccessibleName("Saved cases");
     // Column titles as the form names things, short, with the unit below; the full caption in
     // the tooltip.
-    cases_->setColumnCount(1 + static_cast<int>(kResultColumns.size()) + kInputCount);
+    cases_->setColumnCount(1 + static_cast<int>(kSummaryColumns.size()) + kInputCount);
     int column = 0;
     const auto title = [this, &column](const QString& text, const QString& tip) {
         auto* item = new QTableWidgetItem(text);
@@ -90,11 +88,11 @@ CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string 
         cases_->setHorizontalHeaderItem(column++, item);
     };
     title("Name", "The name the case was saved under");
-    for (const ResultColumn& c : kResultColumns) {
+    for (const SummaryColumn& c : resultColumns()) {
         const QString caption = qs(outputTable()[static_cast<int>(c.result)].caption).simplified();
-        title(c.title, c.result == OutputId::GretMV
-                           ? caption + " on the form: the net return per head"
-                           : caption + " on the form");
+        title(qs(c.title), c.result == OutputId::netReturn
+                               ? caption + " on the form: the net return per head"
+                               : caption + " on the form");
     }
     for (const InputDef& def : inputTable())
         title(qs(shortCaption(def)) + '\n' + unitOf(def), qs(def.caption).simplified());
@@ -238,9 +236,9 @@ void CasesTab::refresh() {
         name->setData(kOrderRole, row);
         name->setToolTip(s.failure ? name->text() + ": " + qs(failureMessage(s.failure->kind))
                                    : name->text());
-        for (const ResultColumn& c : kResultColumns) {
+        for (const SummaryColumn& c : resultColumns()) {
             const SummaryValue& v = s.*(c.value);
-            put(v.computed ? qs(v.text).trimmed() : QStringLiteral("\u2014"),
+            put(v.computed ? qs(v.text) : QStringLiteral("\u2014"),
                 v.computed ? QVariant(v.value) : QVariant());
         }
         for (int i = 0; i < kInputCount; ++i) {
@@ -301,7 +299,7 @@ void CasesTab::importCases() {
     std::string bytes;
     try {
         bytes = readImportFile(QFile::encodeName(path).toStdString());
-    } catch (const EInOutError& e) {
+    } catch (const IoError& e) {
         throw std::runtime_error("Cannot read " + shown.toStdString() + ": " + e.what());
     }
     const CaseImport import = readCaseCsv(bytes);

@@ -263,9 +263,7 @@ void RiskTab::display(const Outcome& outcome) {
         problem_->setText(message);
         problem_->setVisible(true);
     }
-    const auto percent = [&](double p) {
-        return QString::number(100.0 * p, 'f', 1).replace('.', qs(fmt_.decimalSeparator)) + " %";
-    };
+    const auto percent = [&](double p) { return qs(chanceText(p, fmt_)); };
     table_->setColumnCount(static_cast<int>(risk.strategies.size()));
     QStringList names;
     QString summary = "Cumulative chance of each net return per head.";

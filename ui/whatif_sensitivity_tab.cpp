@@ -72,7 +72,7 @@ SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
     setObjectName("SensitivityPage");
     auto* choices = new QGridLayout;
     const std::array<const char*, 2> axisNames{"Rows", "Columns"};
-    const std::array<InputId, 2> defaults{InputId::SellPrice, InputId::rationCharge};
+    const std::array<InputId, 2> defaults{InputId::sellingPrice, InputId::rationCharge};
     const std::array<int, 2> defaultSteps{1, 0}; // $2.00 per CWT, $10.00 per ton
     for (int a = 0; a < 2; ++a) {
         axisInput_[a] = new QComboBox;
@@ -130,8 +130,8 @@ void SensitivityTab::fillSteps(QComboBox* steps, int input) {
     const QSignalBlocker block(steps);
     steps->clear();
     for (int multiple : kStepMultiples)
-        steps->addItem(qs(displayText(def, def.smallStep * multiple, fmt_)),
-                       def.smallStep * multiple);
+        steps->addItem(qs(displayText(def, def.arrowStep * multiple, fmt_)),
+                       def.arrowStep * multiple);
 }
 
 bool SensitivityTab::eventFilter(QObject* watched, QEvent* event) {

@@ -166,10 +166,7 @@ std::optional<std::int32_t> TargetsTab::headCount() const {
 
 std::string TargetsTab::formatNumberText(double value) const {
     // A plain number in the locale's decimal separator: "100", "12,5".
-    std::string text = QString::number(value, 'g', 15).toStdString();
-    const std::size_t dot = text.find('.');
-    if (dot != std::string::npos) text.replace(dot, 1, fmt_.decimalSeparator);
-    return text;
+    return NumberText(fmt_.decimalSeparator).significant(value, 15);
 }
 
 void TargetsTab::targetsChanged() {

@@ -3,7 +3,7 @@
 // handlers, the recalculation and its count, the controls of an input or a result, the
 // composed report, the scaling to a given screen).
 //
-//   WindowProbe(form).applyPosition(InputId::EndWt, 690);
+//   WindowProbe(form).applyPosition(InputId::endWeight, 690);
 
 #include "ui/files_panel.h"
 #include "ui/input_form.h"

@@ -1,6 +1,7 @@
 #include "userlocale/user_locale.h"
 
 #include "model/utf8.h"
+#include "userlocale/charset.h"
 
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
@@ -57,17 +57,7 @@ class CategoryLocale {
         std::string in = text != nullptr ? text : "";
         std::string codeset = nl_langinfo_l(CODESET, locale_);
         if (codeset == "UTF-8" || codeset == "utf8" || isAscii(in)) return in;
-        iconv_t cd = iconv_open("UTF-8", codeset.c_str());
-        if (cd == reinterpret_cast<iconv_t>(-1)) return asciiOnly(in);
-        std::vector<char> out(in.size() * 4 + 4);
-        char* src = in.data();
-        std::size_t srcLeft = in.size();
-        char* dst = out.data();
-        std::size_t dstLeft = out.size();
-        const std::size_t done = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        iconv_close(cd);
-        if (done == static_cast<std::size_t>(-1)) return asciiOnly(in);
-        return std::string(out.data(), out.size() - dstLeft);
+        return convertToUtf8(codeset, in).value_or(asciiOnly(in));
     }
     static bool isAscii(const std::string& s) {
         for (unsigned char c : s)

@@ -24,7 +24,7 @@ static void BM_SensitivityTable7x7(benchmark::State& state) {
     const LocaleFormat fmt = usEnglish();
     for (auto _ : state) {
         SensitivityTable table =
-            sensitivityTable(inputs, axisAround(InputId::SellPrice, 7500, 100, 7),
+            sensitivityTable(inputs, axisAround(InputId::sellingPrice, 7500, 100, 7),
                              axisAround(InputId::rationCharge, 12000, 1000, 7), fmt);
         benchmark::DoNotOptimize(table);
     }

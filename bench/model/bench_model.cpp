@@ -16,7 +16,7 @@ static void BM_ComputeBudgetDefaultCase(benchmark::State& state) {
 BENCHMARK(BM_ComputeBudgetDefaultCase);
 
 static void BM_CheckTypedProcCharge(benchmark::State& state) {
-    const InputDef& s = inputDef(InputId::ProcCharge);
+    const InputDef& s = inputDef(InputId::processingCharge);
     const LocaleFormat fmt = usEnglish();
     for (auto _ : state) {
         TypedCheck c = checkTyped(s, "5.25", fmt);

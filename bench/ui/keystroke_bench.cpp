@@ -41,7 +41,7 @@ void typeKeys(benchmark::State& state, int paneTab) {
         state.SkipWithError("the what-if pane is not shown");
         return;
     }
-    varelto::EditBox* box = varelto::WindowProbe(form).edit(varelto::InputId::ADG);
+    varelto::EditBox* box = varelto::WindowProbe(form).edit(varelto::InputId::dailyGain);
     box->setFocus();
     // Each key replaces the whole text with 4 or 5 alternately, so every key moves the
     // position and rewrites every label.

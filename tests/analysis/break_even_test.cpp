@@ -15,8 +15,8 @@ namespace {
 std::optional<double> netReturnAt(BudgetInputs inputs, InputId input, std::int32_t position) {
     inputs[input] = position;
     const BudgetResults r = computeBudget(inputs, usEnglish());
-    if (!r.isComputed(OutputId::GretMV)) return std::nullopt;
-    return r.value(OutputId::GretMV);
+    if (!r.isComputed(OutputId::netReturn)) return std::nullopt;
+    return r.value(OutputId::netReturn);
 }
 
 TEST(BreakEven, EachReportedPositionIsWhereTheSignChanges) {
@@ -44,10 +44,10 @@ TEST(BreakEven, EachReportedPositionIsWhereTheSignChanges) {
 
 TEST(BreakEven, SellingPriceOfTheDefaultCaseAndItsNote) {
     const BudgetInputs base = defaultCase().inputs;
-    const BreakEvenScan scan = breakEvenScan(base, InputId::SellPrice, usEnglish());
+    const BreakEvenScan scan = breakEvenScan(base, InputId::sellingPrice, usEnglish());
     ASSERT_EQ(scan.breakEvens.size(), 1U);
     const std::string at =
-        displayText(inputDef(InputId::SellPrice), scan.breakEvens[0], usEnglish());
+        displayText(inputDef(InputId::sellingPrice), scan.breakEvens[0], usEnglish());
     EXPECT_EQ(at, "73.55"); // the break-even selling price BESell, to the cent
     EXPECT_EQ(breakEvenNote(scan, germanFormat()).find("This case: Selling price at "), 0U);
     EXPECT_NE(breakEvenNote(scan, usEnglish()).find(", net return $16.23. Breaks even at 73.55."),

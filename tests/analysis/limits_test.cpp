@@ -2,6 +2,7 @@
 // end of the range that means "always", with R written out again from the target's formula.
 
 #include "analysis/limits.h"
+#include "tests/support/random_case.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ double requiredByFormula(const Target& t, const BudgetResults& r) {
     const double T = t.amount;
     const double N = t.head;
     const double E = t.equityPercent;
-    const double noDays = r.value(OutputId::noDays);
-    const double capital = r.value(OutputId::purchCost) + r.value(OutputId::TVC);
+    const double noDays = r.value(OutputId::daysOnFeed);
+    const double capital = r.value(OutputId::purchaseCost) + r.value(OutputId::totalCosts);
     switch (t.mode) {
     case TargetMode::perHead:
         return T;
@@ -40,12 +41,12 @@ double requiredByFormula(const Target& t, const BudgetResults& r) {
 bool meets(BudgetInputs inputs, InputId input, std::int32_t position, const Target& t) {
     inputs[input] = position;
     const BudgetResults r = computeBudget(inputs, usEnglish());
-    return !r.failure && r.value(OutputId::GretMV) >= requiredByFormula(t, r);
+    return !r.failure && r.value(OutputId::netReturn) >= requiredByFormula(t, r);
 }
 
 Limit bruteForce(const BudgetInputs& inputs, InputId input, const Target& t) {
     const InputDef& s = inputDef(input);
-    const bool largest = input != InputId::SellPrice;
+    const bool largest = input != InputId::sellingPrice;
     const std::int32_t end = largest ? s.maxPos : s.minPos;
     const std::int32_t step = largest ? -1 : 1;
     for (std::int32_t p = end; largest ? p >= s.minPos : p <= s.maxPos; p += step)
@@ -91,11 +92,11 @@ TEST_P(LimitsMatchScan, EveryLimit) {
 }
 
 const BudgetInputs kDefault = defaultCase().inputs;
-const BudgetInputs kWithoutFeed = defaultWith({{InputId::FeedCon, 0}});
+const BudgetInputs kWithoutFeed = defaultWith({{InputId::feedConversion, 0}});
 constexpr double kHuge = 1e7;
 
 double ownReturn(const BudgetInputs& inputs) {
-    return computeBudget(inputs, usEnglish()).value(OutputId::GretMV);
+    return computeBudget(inputs, usEnglish()).value(OutputId::netReturn);
 }
 double justAboveOwnReturn(const BudgetInputs& inputs) {
     return std::nextafter(ownReturn(inputs), 1e9);
@@ -111,11 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScanRow{"NoPositionReaches", kDefault, {.amount = kHuge}},
         ScanRow{"EveryPositionReaches", kDefault, {.amount = -kHuge}},
         // BEpurch divides by the purchase weight: the budget fails wherever the inputs go.
-        ScanRow{"ZeroBeginWt", defaultWith({{InputId::BeginWt, 0}}), {.amount = -kHuge}},
+        ScanRow{"ZeroBeginWt", defaultWith({{InputId::beginWeight, 0}}), {.amount = -kHuge}},
         // Sold lighter than bought: negative days turn the ration charge's effect around.
-        ScanRow{"NegativeDaysPerHead", defaultWith({{InputId::EndWt, 690}}), {.amount = -60}},
+        ScanRow{"NegativeDaysPerHead", defaultWith({{InputId::endWeight, 690}}), {.amount = -60}},
         ScanRow{"NegativeDaysHighInterest",
-                defaultWith({{InputId::EndWt, 10}, {InputId::ADG, 1}, {InputId::Interest, 2500}}),
+                defaultWith({{InputId::endWeight, 10},
+                             {InputId::dailyGain, 1},
+                             {InputId::interestRate, 2500}}),
                 {.amount = 0}},
         ScanRow{"PerDay", kDefault, {.mode = TargetMode::perDay, .amount = 0.1}},
         ScanRow{"Pen", kDefault, {.mode = TargetMode::pen, .amount = 1000, .head = 100}},
@@ -128,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The return at purchase price $80.00 exactly: the margin there is zero, not rounded.
         ScanRow{"TargetMetExactlyAtOnePosition",
                 kDefault,
-                {.amount = ownReturn(defaultWith({{InputId::PurchPrice, 8000}}))}},
+                {.amount = ownReturn(defaultWith({{InputId::purchasePrice, 8000}}))}},
         ScanRow{"AnnualRoe",
                 kDefault,
                 {.mode = TargetMode::annualRoe, .amount = 12, .equityPercent = 100}},
@@ -142,23 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LimitsRandomSweep, SameAsScan) {
     std::mt19937 random(20261215);
     for (int round = 0; round < 24; ++round) {
-        BudgetInputs inputs;
-        for (int i = 0; i < kInputCount; ++i) {
-            const InputDef& s = inputTable()[static_cast<std::size_t>(i)];
-            inputs.positions[static_cast<std::size_t>(i)] =
-                std::uniform_int_distribution<std::int32_t>(s.minPos, s.maxPos)(random);
-        }
-        inputs[InputId::BeginWt] = std::uniform_int_distribution<std::int32_t>(1, 1000)(random);
-        inputs[InputId::EndWt] = std::uniform_int_distribution<std::int32_t>(1, 1500)(random);
+        BudgetInputs inputs = testing_support::randomCase(random);
+        inputs[InputId::beginWeight] = std::uniform_int_distribution<std::int32_t>(1, 1000)(random);
+        inputs[InputId::endWeight] = std::uniform_int_distribution<std::int32_t>(1, 1500)(random);
         const BudgetResults here = computeBudget(inputs, usEnglish());
-        const double net = here.value(OutputId::GretMV);
+        const double net = here.value(OutputId::netReturn);
         Target t;
         t.mode = static_cast<TargetMode>(round % 5);
         t.head = std::uniform_int_distribution<std::int32_t>(1, kMaxHead)(random);
         t.equityPercent = std::uniform_int_distribution<int>(1, 100)(random);
         const double shift = std::uniform_real_distribution<double>(-0.5, 0.5)(random);
-        const double noDays = here.value(OutputId::noDays);
-        const double capital = here.value(OutputId::purchCost) + here.value(OutputId::TVC);
+        const double noDays = here.value(OutputId::daysOnFeed);
+        const double capital =
+            here.value(OutputId::purchaseCost) + here.value(OutputId::totalCosts);
         switch (t.mode) {
         case TargetMode::perHead:
             t.amount = net * (1 + shift);
@@ -190,22 +189,22 @@ TEST(Limits, PurchasePriceLimitForBreakEvenLiesBelowTheBreakEvenPrice) {
     const Limits limits = limitPositions(defaultCase().inputs, Target{});
     ASSERT_EQ(limits.refusal, TargetRefusal::none);
     EXPECT_EQ(limits.limits[0].status, LimitStatus::ok);
-    EXPECT_EQ(limits.limits[1].input, InputId::PurchPrice);
+    EXPECT_EQ(limits.limits[1].input, InputId::purchasePrice);
     EXPECT_EQ(limits.limits[1].status, LimitStatus::ok);
     EXPECT_EQ(limits.limits[1].position, 8421);
     EXPECT_EQ(limits.limits[2].position, 7355); // BESell $73.55 is 73.5511...
     // BEpurch ignores that paying more also costs more interest: at $84.32 the return is
     // below zero.
     const BudgetResults shown = computeBudget(defaultCase().inputs, usEnglish());
-    EXPECT_EQ(shown.text(OutputId::BEpurch), "$84.32");
+    EXPECT_EQ(shown.text(OutputId::breakEvenPurchase), "$84.32");
     BudgetInputs atBreakEven = defaultCase().inputs;
-    atBreakEven[InputId::PurchPrice] = 8432;
-    EXPECT_LT(computeBudget(atBreakEven, usEnglish()).value(OutputId::GretMV), 0.0);
+    atBreakEven[InputId::purchasePrice] = 8432;
+    EXPECT_LT(computeBudget(atBreakEven, usEnglish()).value(OutputId::netReturn), 0.0);
 }
 
 TEST(Limits, RefusedTargets) {
-    const BudgetInputs soldLighter = defaultWith({{InputId::EndWt, 690}});  // noDays -1
-    const BudgetInputs noDaysOnFeed = defaultWith({{InputId::EndWt, 693}}); // noDays 0
+    const BudgetInputs soldLighter = defaultWith({{InputId::endWeight, 690}});  // noDays -1
+    const BudgetInputs noDaysOnFeed = defaultWith({{InputId::endWeight, 693}}); // noDays 0
     struct Row {
         const char* name;
         BudgetInputs inputs;

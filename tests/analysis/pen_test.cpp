@@ -22,7 +22,7 @@ TEST(PenTotals, PerHeadValuesTimesTheHeadCount) {
     EXPECT_EQ(text(pen, PenTotal::netReturn), "$1,622.77");
     EXPECT_EQ(text(pen, PenTotal::capital), "$81,957.23");
     EXPECT_EQ(pen[PenTotal::capital]->value,
-              (perHead.value(OutputId::purchCost) + perHead.value(OutputId::TVC)) * 100);
+              (perHead.value(OutputId::purchaseCost) + perHead.value(OutputId::totalCosts)) * 100);
 }
 
 // From the unrounded value per head: 16.2276699 a head, not the $16.23 shown, times 100,000.
@@ -45,12 +45,12 @@ TEST(PenTotals, HeadCountOutsideTheRangeGivesNothing) {
 // BEpurch fails on a zero purchase weight; the totals come from steps before it.
 TEST(PenTotals, FailureAfterTheTotalsKeepsThem) {
     BudgetInputs inputs = defaultCase().inputs;
-    inputs[InputId::BeginWt] = 0;
+    inputs[InputId::beginWeight] = 0;
     const BudgetResults perHead = computeBudget(inputs, usEnglish());
     ASSERT_TRUE(perHead.failure);
     const PenTotals pen = penTotals(perHead, 10, usEnglish());
     EXPECT_EQ(text(pen, PenTotal::purchaseCost), "$0.00");
-    EXPECT_EQ(pen[PenTotal::netReturn]->value, perHead.value(OutputId::GretMV) * 10);
+    EXPECT_EQ(pen[PenTotal::netReturn]->value, perHead.value(OutputId::netReturn) * 10);
 }
 
 } // namespace

@@ -38,10 +38,10 @@ struct Written {
 
 Written written(const BudgetInputs& inputs, double volatilityPercent) {
     const BudgetResults r = computeBudget(inputs, usEnglish());
-    const double w = inputs[InputId::EndWt] / 100.0;
-    return {r.value(OutputId::GretMV), inputs[InputId::SellPrice] / 100.0, w,
-            w * (1.0 - inputs[InputId::Death] / 1000.0),
-            volatilityPercent / 100.0 * std::sqrt(r.value(OutputId::noDays) / 365.0)};
+    const double w = inputs[InputId::endWeight] / 100.0;
+    return {r.value(OutputId::netReturn), inputs[InputId::sellingPrice] / 100.0, w,
+            w * (1.0 - inputs[InputId::deathLoss] / 1000.0),
+            volatilityPercent / 100.0 * std::sqrt(r.value(OutputId::daysOnFeed) / 365.0)};
 }
 
 const StrategyRisk& row(const PriceRisk& risk, Strategy strategy) {
@@ -62,10 +62,10 @@ struct ClosedFormCase {
 
 const std::vector<ClosedFormCase> kCases = {
     {"default case", defaultCase().inputs, 15.0, 75.0},
-    {"death loss, futures above cash", caseWith({{InputId::Death, 30}}), 25.0, 80.0},
-    {"long feeding, high volatility", caseWith({{InputId::ADG, 15}, {InputId::SellPrice, 9000}}),
-     120.0, 88.5},
-    {"a loss expected", caseWith({{InputId::SellPrice, 6000}}), 10.0, 60.0},
+    {"death loss, futures above cash", caseWith({{InputId::deathLoss, 30}}), 25.0, 80.0},
+    {"long feeding, high volatility",
+     caseWith({{InputId::dailyGain, 15}, {InputId::sellingPrice, 9000}}), 120.0, 88.5},
+    {"a loss expected", caseWith({{InputId::sellingPrice, 6000}}), 10.0, 60.0},
 };
 
 TEST(PriceRisk, CashWithoutBasisRiskIsTheLognormalOfTheFutures) {
@@ -93,7 +93,7 @@ TEST(PriceRisk, CashWithoutBasisRiskIsTheLognormalOfTheFutures) {
 }
 
 TEST(PriceRisk, HedgeWithoutBasisRiskOrDeathLossLocksThePrice) {
-    const BudgetInputs inputs = caseWith({{InputId::Death, 0}});
+    const BudgetInputs inputs = caseWith({{InputId::deathLoss, 0}});
     const Written k = written(inputs, 15.0);
     const PriceRisk risk =
         priceRisk(inputs, {.futures = 80.0, .commission = 0.1, .target = k.net - 2.0});
@@ -138,7 +138,7 @@ TEST(PriceRisk, PutMeanFollowsTheBlackFormula) {
                         {"out of the money", 68.0, 15.0},
                         {"deep in the money", 95.0, 30.0},
                         {"volatile", 75.0, 150.0}};
-    const BudgetInputs inputs = caseWith({{InputId::Death, 15}});
+    const BudgetInputs inputs = caseWith({{InputId::deathLoss, 15}});
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const Written k = written(inputs, r.volatility);
@@ -197,10 +197,10 @@ TEST(PriceRisk, BasisRiskAgreesWithAFineIntegration) {
         BudgetInputs inputs;
     };
     const Row rows[] = {
-        {"wide basis", 4.0, 74.0, 20.0, caseWith({{InputId::Death, 10}})},
-        {"narrow basis", 0.05, 72.5, 20.0, caseWith({{InputId::Death, 10}})},
+        {"wide basis", 4.0, 74.0, 20.0, caseWith({{InputId::deathLoss, 10}})},
+        {"narrow basis", 0.05, 72.5, 20.0, caseWith({{InputId::deathLoss, 10}})},
         {"years on feed, wild prices", 2.0, 70.0, 200.0,
-         caseWith({{InputId::Death, 50}, {InputId::ADG, 2}})},
+         caseWith({{InputId::deathLoss, 50}, {InputId::dailyGain, 2}})},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -240,7 +240,7 @@ TEST(PriceRisk, BasisRiskAgreesWithAFineIntegration) {
 }
 
 TEST(PriceRisk, HedgeWithBasisRiskIsNormalAndSymmetric) {
-    const BudgetInputs inputs = caseWith({{InputId::Death, 0}});
+    const BudgetInputs inputs = caseWith({{InputId::deathLoss, 0}});
     const Written k = written(inputs, 15.0);
     const StrategyRisk hedge = row(priceRisk(inputs, {.basisSd = 2.0}), Strategy::hedge);
     const double sd = 2.0 * k.slope;
@@ -257,7 +257,7 @@ TEST(PriceRisk, HedgeWithBasisRiskIsNormalAndSymmetric) {
 // Cash and the hedge move one way with the futures price: every band widens with sigma and
 // the worst outcomes worsen. A put or LRP floors the low side, so only its outer band must.
 TEST(PriceRisk, HigherVolatilityWidensTheBands) {
-    const BudgetInputs inputs = caseWith({{InputId::Death, 20}});
+    const BudgetInputs inputs = caseWith({{InputId::deathLoss, 20}});
     const RiskInputs base{
         .basisSd = 0.5, .put = PriceFloor{74.0, 1.5}, .lrp = PriceFloor{72.0, 0.9}};
     std::vector<PriceRisk> runs;
@@ -302,11 +302,11 @@ TEST(PriceRisk, RefusedInputsAndCases) {
         {"negative basis deviation", base, {.basisSd = -1}, RiskRefusal::negativeAmount},
         {"infinite target", base, {.target = HUGE_VAL}, RiskRefusal::notFinite},
         {"sold lighter than bought",
-         caseWith({{InputId::EndWt, 600}}),
+         caseWith({{InputId::endWeight, 600}}),
          {},
          RiskRefusal::daysNotPositive},
-        {"no gain", caseWith({{InputId::EndWt, 693}}), {}, RiskRefusal::daysNotPositive},
-        {"no daily gain", caseWith({{InputId::ADG, 0}}), {}, RiskRefusal::budgetFailed},
+        {"no gain", caseWith({{InputId::endWeight, 693}}), {}, RiskRefusal::daysNotPositive},
+        {"no daily gain", caseWith({{InputId::dailyGain, 0}}), {}, RiskRefusal::budgetFailed},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -26,14 +26,19 @@ TEST(AxisAround, RunsAroundTheCurrentPositionWithinTheRange) {
         std::vector<std::int32_t> positions;
     };
     const Row rows[] = {
-        {"middle", InputId::SellPrice, 7500, 100, 5, {7300, 7400, 7500, 7600, 7700}},
-        {"even count, one more after", InputId::SellPrice, 7500, 100, 4, {7400, 7500, 7600, 7700}},
-        {"near the bottom", InputId::SellPrice, 150, 100, 5, {50, 150, 250, 350, 450}},
-        {"near the top", InputId::SellPrice, 14950, 100, 5, {14550, 14650, 14750, 14850, 14950}},
-        {"range holds fewer", InputId::ADG, 30, 40, 7, {30, 70}},
-        {"case outside the range", InputId::EndWt, 2000, 100, 3, {1300, 1400, 1500}},
-        {"no step", InputId::ADG, 30, 0, 3, {}},
-        {"no count", InputId::ADG, 30, 1, 0, {}},
+        {"middle", InputId::sellingPrice, 7500, 100, 5, {7300, 7400, 7500, 7600, 7700}},
+        {"even count, one more after",
+         InputId::sellingPrice,
+         7500,
+         100,
+         4,
+         {7400, 7500, 7600, 7700}},
+        {"near the bottom", InputId::sellingPrice, 150, 100, 5, {50, 150, 250, 350, 450}},
+        {"near the top", InputId::sellingPrice, 14950, 100, 5, {14550, 14650, 14750, 14850, 14950}},
+        {"range holds fewer", InputId::dailyGain, 30, 40, 7, {30, 70}},
+        {"case outside the range", InputId::endWeight, 2000, 100, 3, {1300, 1400, 1500}},
+        {"no step", InputId::dailyGain, 30, 0, 3, {}},
+        {"no count", InputId::dailyGain, 30, 1, 0, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -50,9 +55,9 @@ TEST(AxisAround, RunsAroundTheCurrentPositionWithinTheRange) {
 TEST(SensitivityTable, CellsAreTheBudgetsOfTheirCases) {
     const BudgetInputs base = defaultCase().inputs;
     const LocaleFormat fmt = usEnglish();
-    SensitivityAxis rows = axisAround(InputId::SellPrice, 7500, 500, 3);
+    SensitivityAxis rows = axisAround(InputId::sellingPrice, 7500, 500, 3);
     rows.positions.push_back(std::nullopt); // a value the box refused
-    const SensitivityAxis cols{InputId::EndWt, {0, 1120, 1300}};
+    const SensitivityAxis cols{InputId::endWeight, {0, 1120, 1300}};
     const SensitivityTable table = sensitivityTable(base, rows, cols, fmt);
     ASSERT_EQ(table.refusal, TableRefusal::none);
     ASSERT_EQ(table.cells.size(), 4u);
@@ -61,8 +66,8 @@ TEST(SensitivityTable, CellsAreTheBudgetsOfTheirCases) {
         ASSERT_EQ(table.cells[r].size(), 3u);
         for (std::size_t c = 0; c < 3; ++c) {
             BudgetInputs inputs = base;
-            inputs[InputId::SellPrice] = *rows.positions[r];
-            inputs[InputId::EndWt] = *cols.positions[c];
+            inputs[InputId::sellingPrice] = *rows.positions[r];
+            inputs[InputId::endWeight] = *cols.positions[c];
             const BudgetResults expected = computeBudget(inputs, fmt);
             const SensitivityCell& cell = table.cells[r][c];
             if (c == 0) {
@@ -72,8 +77,8 @@ TEST(SensitivityTable, CellsAreTheBudgetsOfTheirCases) {
                 EXPECT_EQ(cell.text, "");
             } else {
                 ASSERT_TRUE(cell.netReturn);
-                EXPECT_EQ(*cell.netReturn, expected.value(OutputId::GretMV));
-                EXPECT_EQ(cell.text, expected.text(OutputId::GretMV));
+                EXPECT_EQ(*cell.netReturn, expected.value(OutputId::netReturn));
+                EXPECT_EQ(cell.text, expected.text(OutputId::netReturn));
             }
             currentCells += cell.current ? 1 : 0;
         }
@@ -90,7 +95,7 @@ TEST(SensitivityTable, CellsAreTheBudgetsOfTheirCases) {
 TEST(SensitivityTable, MarksTheCellNearerZeroWhereTheSignChanges) {
     const BudgetInputs base = defaultCase().inputs;
     const SensitivityTable column =
-        sensitivityTable(base, axisAround(InputId::SellPrice, 7500, 100, 5),
+        sensitivityTable(base, axisAround(InputId::sellingPrice, 7500, 100, 5),
                          {InputId::rationCharge, {12000}}, usEnglish());
     std::vector<bool> marks;
     for (const auto& row : column.cells)
@@ -100,7 +105,7 @@ TEST(SensitivityTable, MarksTheCellNearerZeroWhereTheSignChanges) {
 
 TEST(SensitivityTable, Refusals) {
     const BudgetInputs base = defaultCase().inputs;
-    const SensitivityAxis sell = axisAround(InputId::SellPrice, 7500, 100, 3);
+    const SensitivityAxis sell = axisAround(InputId::sellingPrice, 7500, 100, 3);
     const SensitivityTable same = sensitivityTable(base, sell, sell, usEnglish());
     EXPECT_EQ(same.refusal, TableRefusal::sameInput);
     EXPECT_TRUE(same.cells.empty());

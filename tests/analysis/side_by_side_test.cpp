@@ -22,9 +22,9 @@ class SideBySide : public ::testing::Test {
 
 TEST_F(SideBySide, EveryCaseInFileOrderWithItsResults) {
     BudgetInputs cheap = defaultCase().inputs;
-    cheap[InputId::PurchPrice] = 7000;
+    cheap[InputId::purchasePrice] = 7000;
     BudgetInputs noSale = defaultCase().inputs;
-    noSale[InputId::EndWt] = 0; // the break-even selling price divides by zero
+    noSale[InputId::endWeight] = 0; // the break-even selling price divides by zero
     {
         CaseStore store(file());
         store.openCaseFile();
@@ -40,25 +40,25 @@ TEST_F(SideBySide, EveryCaseInFileOrderWithItsResults) {
 
     EXPECT_EQ(all[0].name, "Default Screen");
     EXPECT_EQ(all[0].inputs, defaultCase().inputs);
-    EXPECT_EQ(all[0].noDays.text, "142");
-    EXPECT_EQ(all[0].TVC.text, "$245.57");
-    EXPECT_EQ(all[0].GretMV.text, "$16.23");
-    EXPECT_EQ(all[0].BESell.text, "$73.55");
-    EXPECT_EQ(all[0].BEpurch.text, "$84.32");
+    EXPECT_EQ(all[0].daysOnFeed.text, "142");
+    EXPECT_EQ(all[0].totalCosts.text, "$245.57");
+    EXPECT_EQ(all[0].netReturn.text, "$16.23");
+    EXPECT_EQ(all[0].breakEvenSelling.text, "$73.55");
+    EXPECT_EQ(all[0].breakEvenPurchase.text, "$84.32");
     EXPECT_FALSE(all[0].failure);
 
     EXPECT_EQ(all[1].name, "Steers \u00e0 70");
     EXPECT_EQ(all[1].inputs, cheap);
     const BudgetResults cheapBudget = computeBudget(cheap, usEnglish());
-    EXPECT_EQ(all[1].GretMV.value, cheapBudget.value(OutputId::GretMV));
-    EXPECT_EQ(all[1].BEpurch.text, cheapBudget.text(OutputId::BEpurch));
+    EXPECT_EQ(all[1].netReturn.value, cheapBudget.value(OutputId::netReturn));
+    EXPECT_EQ(all[1].breakEvenPurchase.text, cheapBudget.text(OutputId::breakEvenPurchase));
 
     ASSERT_TRUE(all[2].failure);
     EXPECT_EQ(all[2].failure->step, 14);
-    EXPECT_TRUE(all[2].GretMV.computed);
-    EXPECT_FALSE(all[2].BESell.computed);
-    EXPECT_FALSE(all[2].BEpurch.computed);
-    EXPECT_EQ(all[2].BESell.text, "");
+    EXPECT_TRUE(all[2].netReturn.computed);
+    EXPECT_FALSE(all[2].breakEvenSelling.computed);
+    EXPECT_FALSE(all[2].breakEvenPurchase.computed);
+    EXPECT_EQ(all[2].breakEvenSelling.text, "");
 
     // The visitor sees the same records, one by one.
     std::vector<std::string> names;

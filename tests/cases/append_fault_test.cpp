@@ -1,7 +1,8 @@
-// An append of several records that fails or is killed part-way. This executable is linked
-// with --wrap=pwrite, so every pwrite to the case file comes through writeFault below.
+// An append of several records that fails or is killed part-way: every pwrite to the case
+// file comes through the test seam's writeFault().
 
 #include "cases/case_store.h"
+#include "tests/support/io_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -19,41 +20,15 @@
 
 namespace fs = std::filesystem;
 
+namespace varelto {
 namespace {
 
 // Bytes that pwrites to `target` may still write; then one write fails with ENOSPC (and the
 // fault passes) or the process is killed. Negative: no fault.
-long long writeAllowance = -1;
-bool killAtFault = false;
-std::string target;
-
-bool isTarget(int fd) {
-    char link[4096];
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(proc.c_str(), link, sizeof link);
-    return length > 0 && std::string(link, static_cast<std::size_t>(length)) == target;
-}
-
-} // namespace
-
-extern "C" ssize_t __real_pwrite(int fd, const void* buffer, std::size_t size, off_t at);
-
-extern "C" ssize_t __wrap_pwrite(int fd, const void* buffer, std::size_t size, off_t at) {
-    if (writeAllowance < 0 || !isTarget(fd)) return __real_pwrite(fd, buffer, size, at);
-    if (writeAllowance == 0) {
-        if (killAtFault) ::raise(SIGKILL);
-        writeAllowance = -1;
-        errno = ENOSPC;
-        return -1;
-    }
-    size = std::min<std::size_t>(size, static_cast<std::size_t>(writeAllowance));
-    const ssize_t done = __real_pwrite(fd, buffer, size, at);
-    if (done > 0) writeAllowance -= done;
-    return done;
-}
-
-namespace varelto {
-namespace {
+testing_support::IoFault& fault = testing_support::writeFault();
+long long& writeAllowance = fault.allowance;
+bool& killAtFault = fault.kill;
+std::string& target = fault.path;
 
 class FailingAppend : public ::testing::Test {
   protected:
@@ -61,7 +36,7 @@ class FailingAppend : public ::testing::Test {
         char dirName[] = "/tmp/varelto-append-XXXXXX";
         ASSERT_NE(::mkdtemp(dirName), nullptr);
         dir_ = dirName;
-        target = (dir_ / "varelto.dat").string();
+        fault = {.error = ENOSPC, .passes = true, .path = (dir_ / "varelto.dat").string()};
         // Two records and a torn one after them: the append overwrites those 50 bytes.
         std::ofstream out(target, std::ios::binary);
         for (const char* name : {"A", "B"}) {
@@ -75,8 +50,7 @@ class FailingAppend : public ::testing::Test {
             added_.push_back(makeCaseRecord("New " + std::to_string(i), BudgetInputs{}));
     }
     void TearDown() override {
-        writeAllowance = -1;
-        killAtFault = false;
+        fault = {};
         fs::remove_all(dir_);
     }
 
@@ -110,7 +84,7 @@ TEST_F(FailingAppend, AFailedWriteTakesBackEveryRecordOfTheAppend) {
         try {
             store.appendCases(added_);
             ADD_FAILURE() << "no error";
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             EXPECT_EQ(e.code(), 101);
         }
         EXPECT_EQ(bytes(), before_);
@@ -129,7 +103,7 @@ TEST_F(FailingAppend, AFailedSingleAppendLeavesTheFileAsItWas) {
         try {
             store.appendCase(added_[0]);
             ADD_FAILURE() << "no error";
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             EXPECT_EQ(e.code(), 101);
         }
         EXPECT_EQ(bytes(), before_);

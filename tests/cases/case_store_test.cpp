@@ -96,7 +96,7 @@ class CaseStoreTest : public ::testing::Test {
     try {                                                                                          \
         statement;                                                                                 \
         ADD_FAILURE() << "no error from " #statement;                                              \
-    } catch (const EInOutError& e) {                                                               \
+    } catch (const IoError& e) {                                                                   \
         EXPECT_EQ(e.code(), wantCode);                                                             \
         EXPECT_STREQ(e.what(), wantMessage);                                                       \
     }
@@ -453,7 +453,7 @@ TEST_F(CaseStoreTest, AFileWithSeveralNamesGetsNoJournal) {
         try {
             change();
             ADD_FAILURE() << "not refused";
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             EXPECT_NE(std::string(e.what()).find("varelto.dat has more than one name"),
                       std::string::npos)
                 << e.what();
@@ -501,7 +501,7 @@ TEST_F(CaseStoreTest, AWaitIsToldAndGivenUp) {
     try {
         store.appendCase(makeCaseRecord("B", {}));
         ADD_FAILURE() << "did not give up";
-    } catch (const EInOutError& e) {
+    } catch (const IoError& e) {
         EXPECT_STREQ(e.what(), "Gave up waiting for another program that is using it");
         EXPECT_EQ(e.place(), "varelto.dat");
     }
@@ -509,7 +509,7 @@ TEST_F(CaseStoreTest, AWaitIsToldAndGivenUp) {
     EXPECT_EQ(told, 1);
     EXPECT_GT(calls, 1);
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_THROW(store.listCaseNames(), EInOutError); // readers wait as well
+    EXPECT_THROW(store.listCaseNames(), IoError); // readers wait as well
 }
 
 // A writer that waits for a reader keeps new readers out until it has written.
@@ -530,7 +530,7 @@ TEST_F(CaseStoreTest, AWaitingWriterGoesBeforeNewReaders) {
     CaseStore late("varelto.dat",
                    {std::chrono::milliseconds(1000), std::chrono::milliseconds(200), nullptr});
     late.openCaseFile();
-    EXPECT_THROW(late.listCaseNames(), EInOutError) << "a new reader got in first";
+    EXPECT_THROW(late.listCaseNames(), IoError) << "a new reader got in first";
     EXPECT_FALSE(written);
     reader.reset();
     writer.join();
@@ -549,7 +549,7 @@ TEST_F(CaseStoreTest, OpeningForReadingOnly) {
     const Bytes before = fileBytes();
     store.openCaseFile(CaseFileAccess::readOnly);
     EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B"}));
-    EXPECT_THROW(store.appendCase(usedRecord("C", 3)), EInOutError);
+    EXPECT_THROW(store.appendCase(usedRecord("C", 3)), IoError);
     EXPECT_EQ(fileBytes(), before);
 
     // A user who may write plays a journal back (here: drops one cut short) all the same; one

@@ -9,7 +9,7 @@ int main() {
         store.openCaseFile();
         store.closeCaseFile();
         std::cout << "opened\n";
-    } catch (const varelto::EInOutError& e) {
+    } catch (const varelto::IoError& e) {
         std::cout << e.code() << ' ' << e.what() << '\n';
         return 1;
     }

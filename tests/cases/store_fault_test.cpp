@@ -1,7 +1,8 @@
-// The store when a read of the case file fails part-way. This executable is linked with
-// --wrap=pread, so every pread the store makes comes through readFault below.
+// The store when a read of the case file fails part-way: every pread the store makes comes
+// through the test seam's readFault().
 
 #include "cases/case_store.h"
+#include "tests/support/io_faults.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -20,32 +21,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Bytes that preads may still deliver before they fail with EIO; negative: no fault. After
-// `failuresLeft` failed calls the fault passes (negative: it never does).
-long long readAllowance = -1;
-int failuresLeft = -1;
-
-} // namespace
-
-extern "C" ssize_t __real_pread(int fd, void* buffer, std::size_t size, off_t at);
-
-extern "C" ssize_t __wrap_pread(int fd, void* buffer, std::size_t size, off_t at) {
-    if (readAllowance < 0) return __real_pread(fd, buffer, size, at);
-    if (readAllowance == 0) {
-        if (failuresLeft > 0 && --failuresLeft == 0) readAllowance = -1;
-        errno = EIO;
-        return -1;
-    }
-    size = std::min<std::size_t>(size, static_cast<std::size_t>(readAllowance));
-    const ssize_t got = __real_pread(fd, buffer, size, at);
-    if (got > 0) readAllowance -= got;
-    return got;
-}
-
 namespace varelto {
 namespace {
+
+// Bytes that preads may still deliver before they fail with EIO; negative: no fault.
+long long& readAllowance = testing_support::readFault().allowance;
 
 class FailingRead : public ::testing::Test {
   protected:
@@ -59,10 +39,7 @@ class FailingRead : public ::testing::Test {
             out.write(reinterpret_cast<const char*>(r.bytes.data()), kRecordSize);
         }
     }
-    void TearDown() override {
-        readAllowance = -1;
-        failuresLeft = -1;
-    }
+    void TearDown() override { testing_support::readFault() = {}; }
 
     std::string bytes() const {
         std::ifstream in(file_, std::ios::binary);
@@ -84,7 +61,7 @@ TEST_F(FailingRead, EveryWholeRecordReadBeforeTheFailureIsHandedOver) {
     try {
         store.forEachCase([&](const CaseRecord& r) { all.push_back(r.inputs().positions[0]); });
         ADD_FAILURE() << "the failed read was not raised";
-    } catch (const EInOutError& e) {
+    } catch (const IoError& e) {
         EXPECT_EQ(e.code(), EIO);
     }
     ASSERT_EQ(all.size(), 1500u); // the record cut by the failure is not handed over
@@ -96,7 +73,7 @@ TEST_F(FailingRead, EveryWholeRecordReadBeforeTheFailureIsHandedOver) {
     EXPECT_THROW(
         store.forEachCaseNamed(
             "Seven", [&](const CaseRecord& r) { sevens.push_back(r.inputs().positions[0]); }),
-        EInOutError);
+        IoError);
     EXPECT_EQ(sevens.size(), 1500u / 7 + 1);
     EXPECT_EQ(sevens.back(), 1498);
 }
@@ -109,7 +86,7 @@ TEST_F(FailingRead, DeletionThatFailsPartWayIsRolledBackByTheNextOperation) {
     // moved down; the next read fails, and so does every read after it, the rollback's too.
     constexpr long long kBlock = 1024LL * kRecordSize;
     readAllowance = kBlock + kRecords * kRecordSize + kBlock + 37;
-    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
     readAllowance = -1;
     EXPECT_NE(bytes(), before); // a block moved, and the rollback could not read its journal
     ASSERT_TRUE(fs::exists(file_ + "-journal"));
@@ -122,8 +99,8 @@ TEST_F(FailingRead, DeletionThatFailsPartWayIsRolledBackByTheNextOperation) {
 
     // A failure that passes at once: the deletion rolls itself back before it returns.
     readAllowance = kBlock + kRecords * kRecordSize + kBlock + 37;
-    failuresLeft = 1;
-    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+    testing_support::readFault().passes = true;
+    EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
     EXPECT_EQ(readAllowance, -1);
     EXPECT_EQ(bytes(), before);
     EXPECT_FALSE(fs::exists(file_ + "-journal"));
@@ -137,7 +114,7 @@ TEST_F(FailingRead, IncompleteJournalIsDroppedAndTheFileLeftAlone) {
         CaseStore store(file_);
         store.openCaseFile();
         readAllowance = 1024LL * kRecordSize + kRecords * kRecordSize + 37; // journal written
-        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
         readAllowance = -1;
     }
     std::string journal;
@@ -190,7 +167,7 @@ std::string leaveJournal(const std::string& file, const std::string& edited) {
         CaseStore store(file);
         store.openCaseFile();
         readAllowance = 1024LL * kRecordSize + 2500LL * kRecordSize + 37;
-        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
         readAllowance = -1;
     }
     std::ifstream in(file + "-journal", std::ios::binary);
@@ -270,7 +247,7 @@ TEST_F(FailingRead, AJournalThatIsNotThisFilesOwnIsNeitherPlayedBackNorRemoved) 
         try {
             store.listCaseNames();
             ADD_FAILURE() << "played back or ignored";
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             EXPECT_NE(std::string(e.what()).find(file_), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
@@ -278,7 +255,7 @@ TEST_F(FailingRead, AJournalThatIsNotThisFilesOwnIsNeitherPlayedBackNorRemoved) 
         struct stat after {};
         ASSERT_EQ(::lstat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, planted.st_ino);
-        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
         EXPECT_EQ(bytes(), edited);
         EXPECT_EQ(fs::exists(elsewhere), hadElsewhere) << "written through the link";
         if (hadElsewhere) {
@@ -297,8 +274,7 @@ TEST_F(FailingRead, TheJournalLiesBesideTheRealFileWithTheFilesOwnerAndNoWriteFo
         CaseStore store(link);
         store.openCaseFile();
         readAllowance = 1024LL * kRecordSize + kRecords * kRecordSize + 1024LL * kRecordSize + 37;
-        failuresLeft = -1;
-        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), EInOutError);
+        EXPECT_THROW(store.deleteFirstCaseNamed("Seven"), IoError);
         readAllowance = -1;
     }
     EXPECT_FALSE(fs::exists(link + "-journal"));

@@ -3,6 +3,7 @@
 
 #include "cases/case_store.h"
 #include "cli_test_support.h"
+#include "tests/support/random_case.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,8 @@ TEST_F(CliImport, AnExportedFileComesBackByteForByte) {
     std::mt19937 random(1216);
     std::vector<CaseRecord> records;
     for (int k = 0; k < 40; ++k) {
-        BudgetInputs inputs;
-        for (int i = 0; i < kInputCount; ++i) {
-            const InputDef& def = inputTable()[i];
-            inputs.positions[i] =
-                def.minPos + static_cast<std::int32_t>(random() % (def.maxPos - def.minPos + 1));
-        }
-        records.push_back(
-            makeCaseRecord(names[static_cast<std::size_t>(k) % names.size()], inputs));
+        records.push_back(makeCaseRecord(names[static_cast<std::size_t>(k) % names.size()],
+                                         testing_support::randomCase(random)));
     }
     const std::string original = path("original.dat");
     appendRecords(original, records);
@@ -110,8 +105,8 @@ TEST_F(CliImport, ARefusedFileLeavesTheCaseFileAsItWas) {
     appendRecords(path("one.dat"), {makeCaseRecord("Good", defaultCase().inputs)});
     const std::string good =
         callCli({"export", "--file", path("one.dat")}).out.substr(header.size());
-    const std::string adg = std::string(inputDef(InputId::ADG).invalidLine) + ", " +
-                            std::string(inputDef(InputId::ADG).rangeLine);
+    const std::string adg = std::string(inputDef(InputId::dailyGain).invalidLine) + ", " +
+                            std::string(inputDef(InputId::dailyGain).rangeLine);
     const struct {
         const char* label;
         std::string csv;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +84,8 @@ using CaseFileProcesses = testing::ScratchDir;
 // A record of the seeds and saves below: the default case with Haul and HaulS set.
 std::string expectedRecord(const std::string& name, int haul, int haulS) {
     BudgetInputs inputs = defaultCase().inputs;
-    inputs.positions[static_cast<int>(InputId::Haul)] = haul;
-    inputs.positions[static_cast<int>(InputId::HaulS)] = haulS;
+    inputs.positions[static_cast<int>(InputId::haulToFeedlot)] = haul;
+    inputs.positions[static_cast<int>(InputId::haulToSlaughter)] = haulS;
     return recordBytes(makeCaseRecord(name, inputs));
 }
 
@@ -244,8 +244,8 @@ TEST_F(CaseFileProcesses, KilledDeletionLeavesTheFileAsBeforeOrAsAfter) {
         result.before = bytes == before;
         result.after = bytes == after;
         EXPECT_TRUE(result.before || result.after)
-            << "victim " << victim << ", kill after " << delay.count() << " us: "
-            << bytes.size() / kRecordSize << " records";
+            << "victim " << victim << ", kill after " << delay.count()
+            << " us: " << bytes.size() / kRecordSize << " records";
         EXPECT_EQ(names.find("Victim") != std::string::npos, result.before);
         EXPECT_FALSE(fs::exists(file + "-journal"));
         return result;

@@ -47,8 +47,8 @@ TEST(CliRisk, CsvRowsAreTheLibrarysFigures) {
         RiskInputs risk;
     };
     BudgetInputs cheaper = defaultCase().inputs;
-    cheaper[InputId::SellPrice] = 8050;
-    cheaper[InputId::Death] = 0;
+    cheaper[InputId::sellingPrice] = 8050;
+    cheaper[InputId::deathLoss] = 0;
     const std::vector<Row> rows = {
         {"defaults: cash and hedge", {}, usEnglish(), defaultCase().inputs, {}},
         {"put and LRP",

@@ -1,10 +1,11 @@
 // The commands called in-process: what lands on each stream and the status.
 
-#include "analysis/case_export.h"
+#include "cases/case_export.h"
 #include "cli/cli.h"
 #include "cli_test_support.h"
 #include "tests/support/command_output.h"
 #include "tests/support/test_locales.h"
+#include "varelto_version.h"
 
 #include "cases/case_store.h"
 #include "model/budget.h"
@@ -101,7 +102,7 @@ TEST(CliReport, RefusedValuesAndFailedRecalculations) {
     const Row rows[] = {
         {{"--set", "ADG=0.09"},
          2,
-         "Retry\n\n" + std::string(inputDef(InputId::ADG).invalidLine) +
+         "Retry\n\n" + std::string(inputDef(InputId::dailyGain).invalidLine) +
              "\nuse a number between 0 and 10\n"},
         {{"--set", "PurchPrice=150.01"},
          2,
@@ -121,7 +122,7 @@ TEST(CliReport, RefusedValuesAndFailedRecalculations) {
         // the first refusal stops: later options are not looked at
         {{"--set", "ADG=11", "--set", "Nope=1"},
          2,
-         "Retry\n\n" + std::string(inputDef(InputId::ADG).invalidLine) +
+         "Retry\n\n" + std::string(inputDef(InputId::dailyGain).invalidLine) +
              "\nuse a number between 0 and 10\n"},
     };
     for (const Row& row : rows) {
@@ -380,14 +381,14 @@ TEST_F(CliCases, ExportCsvAndJson) {
         store.openCaseFile();
         store.appendCase(makeCaseRecord("Steers, \"big\"", defaultCase().inputs));
         BudgetInputs wild = defaultCase().inputs;
-        wild[InputId::ADG] = 0;
-        wild[InputId::EndWt] = 99999;
+        wild[InputId::dailyGain] = 0;
+        wild[InputId::endWeight] = 99999;
         store.appendCase(makeCaseRecord("Wild", wild));
         BudgetInputs broken = defaultCase().inputs;
-        broken[InputId::EndWt] = 0;
+        broken[InputId::endWeight] = 0;
         store.appendCase(makeCaseRecord("Broken", broken));
         BudgetInputs lighter = defaultCase().inputs;
-        lighter[InputId::EndWt] = 690;
+        lighter[InputId::endWeight] = 690;
         store.appendCase(makeCaseRecord("Lighter", lighter));
         store.closeCaseFile();
     }

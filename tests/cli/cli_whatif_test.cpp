@@ -1,9 +1,9 @@
 // solve, report --head and compare: the commands against the analysis library they print, a
 // scan of every position for the limits, and each refusal with its message.
 
-#include "analysis/case_export.h"
 #include "analysis/limits.h"
 #include "analysis/pen.h"
+#include "cases/case_export.h"
 #include "cases/case_store.h"
 #include "cli/cli_internal.h"
 #include "cli_test_support.h"
@@ -45,7 +45,7 @@ std::vector<std::string> expectedRows(const BudgetInputs& inputs, const Target& 
         std::string row = std::string(def.id) + ',' + kStatus[static_cast<int>(limit.status)] + ',';
         if (limit.status != LimitStatus::never)
             row += std::to_string(limit.position) + ',' +
-                   cli::withoutPadding(displayText(def, limit.position, plainNumberFormat()));
+                   displayText(def, limit.position, plainNumberFormat());
         else
             row += ',';
         rows.push_back(row);
@@ -73,7 +73,7 @@ TEST(CliSolve, CsvRowsAreTheLibrarysLimits) {
         {"negative target", {"--target", "-50.5"}, base, {TargetMode::perHead, -50.5}},
         {"no price reaches it", {"--target", "100000"}, base, {TargetMode::perHead, 1e5}},
         {"every price reaches it", {"--target", "-100000"}, base, {TargetMode::perHead, -1e5}},
-        {"no purchase weight", {"--pos", "BeginWt=0"}, defaultWith(InputId::BeginWt, 0), {}},
+        {"no purchase weight", {"--pos", "BeginWt=0"}, defaultWith(InputId::beginWeight, 0), {}},
         {"per day", {"--mode", "per-day", "--target", "0.1"}, base, {TargetMode::perDay, 0.1}},
         {"pen",
          {"--mode", "pen", "--head", "250", "--target", "2500"},
@@ -101,12 +101,12 @@ TEST(CliSolve, CsvRowsAreTheLibrarysLimits) {
 // The limits by trying every position of the range, the net return per head from the budget.
 Limit scannedLimit(BudgetInputs inputs, InputId id, double required) {
     const InputDef& def = inputDef(id);
-    const bool largest = id != InputId::SellPrice;
+    const bool largest = id != InputId::sellingPrice;
     std::optional<std::int32_t> found;
     for (std::int32_t p = def.minPos; p <= def.maxPos; ++p) {
         inputs[id] = p;
         const BudgetResults results = computeBudget(inputs, usEnglish());
-        if (results.failure || !(results.value(OutputId::GretMV) >= required)) continue;
+        if (results.failure || !(results.value(OutputId::netReturn) >= required)) continue;
         if (!found || largest) found = p;
     }
     if (!found) return {id, LimitStatus::never, 0};
@@ -129,7 +129,7 @@ TEST(CliSolve, LimitsAgreeWithAScanOfEveryPosition) {
          600.0 / 40},
         {"lighter cattle",
          {"--pos", "BeginWt=550", "--target", "-12.25"},
-         defaultWith(InputId::BeginWt, 550),
+         defaultWith(InputId::beginWeight, 550),
          -12.25},
         {"every price meets it", {"--target", "-5000"}, defaultCase().inputs, -5000.0},
         {"no price meets it", {"--target", "5000"}, defaultCase().inputs, 5000.0},
@@ -278,9 +278,9 @@ TEST(CliReport, HeadAddsThePenTotals) {
     ASSERT_EQ(pen.status, 0) << pen.err;
     ASSERT_TRUE(pen.out.starts_with(plain.out));
     BudgetInputs inputs = defaultCase().inputs;
-    inputs[InputId::SellPrice] = 8000;
+    inputs[InputId::sellingPrice] = 8000;
     const PenTotals totals = penTotals(computeBudget(inputs, usEnglish()), 100000, usEnglish());
-    const auto text = [&](PenTotal which) { return cli::withoutPadding(totals[which]->text); };
+    const auto text = [&](PenTotal which) { return totals[which]->text; };
     EXPECT_EQ(pen.out.substr(plain.out.size()),
               "\nFor a pen of 100000 head:\n"
               "Total variable costs = " +
@@ -313,9 +313,9 @@ TEST_F(CliCompare, EveryCaseSideBySide) {
         CaseStore store(file);
         store.openCaseFile();
         store.appendCase(makeCaseRecord("Steers, \"big\"", defaultCase().inputs));
-        store.appendCase(makeCaseRecord("Bell\x07", defaultWith(InputId::SellPrice, 8000)));
-        store.appendCase(makeCaseRecord("Broken", defaultWith(InputId::EndWt, 0)));
-        store.appendCase(makeCaseRecord("Wild", defaultWith(InputId::EndWt, 99999)));
+        store.appendCase(makeCaseRecord("Bell\x07", defaultWith(InputId::sellingPrice, 8000)));
+        store.appendCase(makeCaseRecord("Broken", defaultWith(InputId::endWeight, 0)));
+        store.appendCase(makeCaseRecord("Wild", defaultWith(InputId::endWeight, 99999)));
         store.closeCaseFile();
     }
     // The CSV holds the export's fields for the same cases: name, inputs, five results, error.
@@ -369,7 +369,7 @@ TEST(CliFailures, AnythingThrownEndsWithAMessageAndAStatus) {
          "varelto-cli: out of memory\n"},
         {"a library's error", []() -> int { throw std::length_error("vector too long"); },
          cli::kExitUnexpected, "varelto-cli: vector too long.\n"},
-        {"the case file", []() -> int { throw EInOutError(5, "Disk read error"); },
+        {"the case file", []() -> int { throw IoError(5, "Disk read error"); },
          cli::kExitStoreFailure, "Disk read error.\n"},
         {"a command's stop",
          []() -> int {

@@ -59,10 +59,10 @@ const Example kExamples[] = {
      15,
      std::nullopt},
     {"YardagePregHaulAndLowerSellPrice",
-     {{InputId::dayYard, 35},
-      {InputId::PregCheck, 300},
-      {InputId::HaulS, 450},
-      {InputId::SellPrice, 6800}},
+     {{InputId::dailyYardage, 35},
+      {InputId::pregCheck, 300},
+      {InputId::haulToSlaughter, 450},
+      {InputId::sellingPrice, 6800}},
      {{{142.333333, "142"},
        {194.712000, "$194.71"},
        {1.368000, "$1.37"},
@@ -81,7 +81,7 @@ const Example kExamples[] = {
      15,
      std::nullopt},
     {"ZeroPurchaseWeightFailsAtBreakEvenPurchase",
-     {{InputId::BeginWt, 0}, {InputId::EndWt, 1500}, {InputId::ADG, 1}},
+     {{InputId::beginWeight, 0}, {InputId::endWeight, 1500}, {InputId::dailyGain, 1}},
      {{{15000, "15,000"},
        {684.000000, "$684.00"},
        {0.045600, "$0.05"},
@@ -102,7 +102,7 @@ const Example kExamples[] = {
     // Sold below the shrunk purchase weight: negative days and costs; no gain, so no cost of
     // gain, and the break-even purchase price comes from the returns.
     {"SoldBelowPurchaseWeight",
-     {{InputId::EndWt, 690}},
+     {{InputId::endWeight, 690}},
      {{{-1, " -1"},
        {-1.368000, "($1.37)"},
        {1.368000, "$1.37"},
@@ -154,28 +154,28 @@ INSTANTIATE_TEST_SUITE_P(Budget, ExampleTest, testing::ValuesIn(kExamples),
                          });
 
 TEST(Budget, NoGainLeavesCostOfGainEmptyAndStillBreaksEven) {
-    const BudgetResults r = computeBudget(withChanges({{InputId::EndWt, 700}}), usEnglish());
+    const BudgetResults r = computeBudget(withChanges({{InputId::endWeight, 700}}), usEnglish());
     ASSERT_FALSE(r.failure);
     // Only the shrink is regained: 700 * 0.01 / 3.
-    EXPECT_NEAR(r.value(OutputId::noDays), 2.333333, 1e-6);
-    EXPECT_EQ(r.text(OutputId::noDays), "  2");
-    for (OutputId id : {OutputId::feedcostGain, OutputId::TCGain}) {
+    EXPECT_NEAR(r.value(OutputId::daysOnFeed), 2.333333, 1e-6);
+    EXPECT_EQ(r.text(OutputId::daysOnFeed), "  2");
+    for (OutputId id : {OutputId::feedCostOfGain, OutputId::totalCostOfGain}) {
         EXPECT_FALSE(r.isComputed(id));
         EXPECT_EQ(r.text(id), "");
     }
-    EXPECT_TRUE(r.isComputed(OutputId::BESell));
-    const double bePurch =
-        (r.value(OutputId::saleval) - r.value(OutputId::TVC) - r.value(OutputId::deathLoss)) / 700 *
-        100;
-    EXPECT_DOUBLE_EQ(r.value(OutputId::BEpurch), bePurch);
+    EXPECT_TRUE(r.isComputed(OutputId::breakEvenSelling));
+    const double bePurch = (r.value(OutputId::saleValue) - r.value(OutputId::totalCosts) -
+                            r.value(OutputId::deathLoss)) /
+                           700 * 100;
+    EXPECT_DOUBLE_EQ(r.value(OutputId::breakEvenPurchase), bePurch);
 }
 
 TEST(Budget, SmallNegativeResultsShowWithoutSign) {
-    const BudgetResults r = computeBudget(withChanges({{InputId::EndWt, 692}}), usEnglish());
-    EXPECT_NEAR(r.value(OutputId::noDays), -0.333333, 1e-6);
-    EXPECT_EQ(r.text(OutputId::noDays), "  0");
-    EXPECT_NEAR(r.value(OutputId::FRC), -0.456, 1e-9);
-    EXPECT_EQ(r.text(OutputId::FRC), "($0.46)");
+    const BudgetResults r = computeBudget(withChanges({{InputId::endWeight, 692}}), usEnglish());
+    EXPECT_NEAR(r.value(OutputId::daysOnFeed), -0.333333, 1e-6);
+    EXPECT_EQ(r.text(OutputId::daysOnFeed), "  0");
+    EXPECT_NEAR(r.value(OutputId::rationCost), -0.456, 1e-9);
+    EXPECT_EQ(r.text(OutputId::rationCost), "($0.46)");
 }
 
 TEST(Budget, ZeroSaleWeightStopsAtBreakEvenSell) {
@@ -192,20 +192,22 @@ TEST(Budget, ZeroSaleWeightStopsAtBreakEvenSell) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        BudgetInputs in = withChanges({{InputId::EndWt, 0}, {InputId::BeginWt, row.beginWt}});
+        BudgetInputs in =
+            withChanges({{InputId::endWeight, 0}, {InputId::beginWeight, row.beginWt}});
         if (row.chargesZero)
-            for (InputId id : {InputId::ProcCharge, InputId::PregCheck, InputId::Vet, InputId::Haul,
-                               InputId::HaulS, InputId::Misc})
+            for (InputId id :
+                 {InputId::processingCharge, InputId::pregCheck, InputId::veterinary,
+                  InputId::haulToFeedlot, InputId::haulToSlaughter, InputId::miscellaneous})
                 in[id] = 0;
         const BudgetResults r = computeBudget(in, usEnglish());
         ASSERT_TRUE(r.failure);
         EXPECT_EQ(r.failure->step, 14);
         EXPECT_EQ(r.failure->kind, row.kind);
         EXPECT_EQ(r.stepsReached(), 13);
-        EXPECT_TRUE(r.isComputed(OutputId::GretMV));
-        EXPECT_FALSE(r.isComputed(OutputId::BESell));
-        EXPECT_FALSE(r.isComputed(OutputId::BEpurch));
-        EXPECT_EQ(r.text(OutputId::BEpurch), "");
+        EXPECT_TRUE(r.isComputed(OutputId::netReturn));
+        EXPECT_FALSE(r.isComputed(OutputId::breakEvenSelling));
+        EXPECT_FALSE(r.isComputed(OutputId::breakEvenPurchase));
+        EXPECT_EQ(r.text(OutputId::breakEvenPurchase), "");
     }
     EXPECT_EQ(failureMessage(FailureKind::divisionByZero), "Floating point division by zero");
     EXPECT_EQ(failureMessage(FailureKind::invalidOperation), "Invalid floating point operation");
@@ -214,9 +216,11 @@ TEST(Budget, ZeroSaleWeightStopsAtBreakEvenSell) {
 TEST(Budget, ResultsFollowTheLocale) {
     const LocaleFormat fr = frenchFormat();
     const BudgetResults r = computeBudget(
-        withChanges({{InputId::BeginWt, 0}, {InputId::EndWt, 1500}, {InputId::ADG, 1}}), fr);
-    EXPECT_EQ(r.text(OutputId::noDays), "15\u202f000");
-    EXPECT_EQ(r.text(OutputId::GretMV), "-1\u202f317,05 \u20ac");
+        withChanges(
+            {{InputId::beginWeight, 0}, {InputId::endWeight, 1500}, {InputId::dailyGain, 1}}),
+        fr);
+    EXPECT_EQ(r.text(OutputId::daysOnFeed), "15\u202f000");
+    EXPECT_EQ(r.text(OutputId::netReturn), "-1\u202f317,05 \u20ac");
 }
 
 // ---- A sweep over random cases against an exact evaluation of the two wide sums. ----
@@ -301,26 +305,27 @@ TEST(Budget, WideSumsRoundOnceOverRandomCases) {
                 randomPosition(rng, inputTable()[static_cast<std::size_t>(i)]);
         // Often no per-head charges: zero over zero is then within reach.
         if (rng() % 4 == 0)
-            for (InputId id : {InputId::ProcCharge, InputId::PregCheck, InputId::Vet, InputId::Haul,
-                               InputId::HaulS, InputId::Misc})
+            for (InputId id :
+                 {InputId::processingCharge, InputId::pregCheck, InputId::veterinary,
+                  InputId::haulToFeedlot, InputId::haulToSlaughter, InputId::miscellaneous})
                 in[id] = 0;
         const BudgetResults r = computeBudget(in, usEnglish());
-        const double saleval = r.value(OutputId::saleval);
-        const double purchCost = r.value(OutputId::purchCost);
+        const double saleval = r.value(OutputId::saleValue);
+        const double purchCost = r.value(OutputId::purchaseCost);
         const double deathLoss = r.value(OutputId::deathLoss);
-        const double tvc = r.value(OutputId::TVC);
+        const double tvc = r.value(OutputId::totalCosts);
 
         ExactSum gret, costs;
         ASSERT_TRUE(exactSum({saleval, -purchCost, -deathLoss}, gret));
         ASSERT_TRUE(exactSum({tvc, purchCost, deathLoss}, costs));
         if (!nearMidpoint(gret)) {
             ++checked;
-            EXPECT_EQ(r.value(OutputId::Gret), nearestDouble(gret)) << n;
+            EXPECT_EQ(r.value(OutputId::grossReturns), nearestDouble(gret)) << n;
             if (saleval - purchCost - deathLoss != nearestDouble(gret)) ++plainDoubleWrong;
         }
 
-        const std::int32_t endWt = in[InputId::EndWt];
-        const std::int32_t beginWt = in[InputId::BeginWt];
+        const std::int32_t endWt = in[InputId::endWeight];
+        const std::int32_t beginWt = in[InputId::beginWeight];
         if (endWt == 0) {
             ASSERT_TRUE(r.failure);
             EXPECT_EQ(r.failure->step, 14);
@@ -330,7 +335,7 @@ TEST(Budget, WideSumsRoundOnceOverRandomCases) {
             continue;
         }
         if (!nearMidpoint(costs)) {
-            EXPECT_EQ(r.value(OutputId::BESell), nearestDouble(costs) / endWt * 100) << n;
+            EXPECT_EQ(r.value(OutputId::breakEvenSelling), nearestDouble(costs) / endWt * 100) << n;
         }
         if (beginWt == 0) {
             ASSERT_TRUE(r.failure);
@@ -338,7 +343,7 @@ TEST(Budget, WideSumsRoundOnceOverRandomCases) {
             continue;
         }
         EXPECT_FALSE(r.failure);
-        EXPECT_EQ(r.isComputed(OutputId::TCGain), endWt > beginWt);
+        EXPECT_EQ(r.isComputed(OutputId::totalCostOfGain), endWt > beginWt);
     }
     // The sweep must be able to tell a plain double evaluation from a wide one, and must have
     // reached both failure kinds.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace varelto;
@@ -206,6 +207,32 @@ TEST(Format, UnpaddedTextsHaveNoLeadingBlanks) {
     EXPECT_EQ(formatMoney(1.5, bare, Padding::none), "1.50");
     EXPECT_EQ(formatDays(7, usEnglish(), Padding::none), "7");
     EXPECT_EQ(formatDays(-1234, usEnglish(), Padding::none), "-1,234");
+}
+
+// Plain numbers: exact units with trailing zeros dropped, fixed decimals rounded from the binary
+// value with ties to even and no "-0", and significant digits, each with the point it was made
+// with.
+TEST(Format, PlainNumberTexts) {
+    const NumberText point;
+    const NumberText comma(",");
+    const std::pair<std::string, std::string> rows[] = {
+        {point.exact(0, 2), "0"},
+        {point.exact(-605, 1), "-60.5"},
+        {comma.exact(-5, 2), "-0,05"},
+        {comma.exact(1250, 2), "12,5"},
+        {point.exact(700, 0), "700"},
+        {point.fixed(0.125, 2), "0.12"},  // a tie, to even
+        {point.fixed(0.375, 2), "0.38"},  // a tie, to even
+        {point.fixed(2.675, 2), "2.67"},  // 2.67499999... in binary
+        {point.fixed(-0.004, 2), "0.00"}, // no "-0.00"
+        {comma.fixed(-1234.5, 1), "-1234,5"},
+        {point.fixed(1e20, 0), "100000000000000000000"},
+        {comma.significant(12.5, 15), "12,5"},
+        {point.significant(0.1 + 0.2, 15), "0.3"},
+        {point.significant(1e21, 15), "1e+21"},
+    };
+    for (const auto& [got, expected] : rows)
+        EXPECT_EQ(got, expected);
 }
 
 TEST(Format, ReadAmountTakesWhatTheLocaleWritesAndNothingElse) {

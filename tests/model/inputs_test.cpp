@@ -34,53 +34,53 @@ const TypedRow kTyped[] = {
     {"RationTop", InputId::rationCharge, "1000", ".", Outcome::accepted, 100000},
     {"RationAboveTop", InputId::rationCharge, "1000.001", ".", Outcome::outOfRange, 0},
     {"RationZero", InputId::rationCharge, "0", ".", Outcome::accepted, 0},
-    {"AdgTenth", InputId::ADG, "0.1", ".", Outcome::accepted, 1},
-    {"AdgBelowTenth", InputId::ADG, "0.09", ".", Outcome::outOfRange, 0},
-    {"AdgZero", InputId::ADG, "0", ".", Outcome::outOfRange, 0},
-    {"AdgTop", InputId::ADG, "10", ".", Outcome::accepted, 100},
-    {"AdgAboveTop", InputId::ADG, "10.01", ".", Outcome::outOfRange, 0},
-    {"InterestTop", InputId::Interest, "25", ".", Outcome::accepted, 2500},
-    {"PriceTop", InputId::SellPrice, "150", ".", Outcome::accepted, 15000},
-    {"NegativeCharge", InputId::ProcCharge, "-0.001", ".", Outcome::outOfRange, 0},
-    {"NegativeZero", InputId::ProcCharge, "-0", ".", Outcome::accepted, 0},
+    {"AdgTenth", InputId::dailyGain, "0.1", ".", Outcome::accepted, 1},
+    {"AdgBelowTenth", InputId::dailyGain, "0.09", ".", Outcome::outOfRange, 0},
+    {"AdgZero", InputId::dailyGain, "0", ".", Outcome::outOfRange, 0},
+    {"AdgTop", InputId::dailyGain, "10", ".", Outcome::accepted, 100},
+    {"AdgAboveTop", InputId::dailyGain, "10.01", ".", Outcome::outOfRange, 0},
+    {"InterestTop", InputId::interestRate, "25", ".", Outcome::accepted, 2500},
+    {"PriceTop", InputId::sellingPrice, "150", ".", Outcome::accepted, 15000},
+    {"NegativeCharge", InputId::processingCharge, "-0.001", ".", Outcome::outOfRange, 0},
+    {"NegativeZero", InputId::processingCharge, "-0", ".", Outcome::accepted, 0},
     // Weights: whole numbers only.
-    {"WeightZero", InputId::BeginWt, "0", ".", Outcome::accepted, 0},
-    {"WeightAboveTop", InputId::BeginWt, "1001", ".", Outcome::outOfRange, 0},
-    {"WeightNegative", InputId::BeginWt, "-1", ".", Outcome::outOfRange, 0},
-    {"WeightWithDecimals", InputId::BeginWt, "700.0", ".", Outcome::notANumber, 0},
-    {"WeightLeadingBlanks", InputId::BeginWt, "  700", ".", Outcome::accepted, 700},
-    {"WeightTrailingBlank", InputId::BeginWt, "700 ", ".", Outcome::notANumber, 0},
-    {"WeightHex", InputId::EndWt, "$5DC", ".", Outcome::accepted, 1500},
-    {"WeightHexNegative", InputId::EndWt, "$FFFFFFFF", ".", Outcome::outOfRange, 0},
+    {"WeightZero", InputId::beginWeight, "0", ".", Outcome::accepted, 0},
+    {"WeightAboveTop", InputId::beginWeight, "1001", ".", Outcome::outOfRange, 0},
+    {"WeightNegative", InputId::beginWeight, "-1", ".", Outcome::outOfRange, 0},
+    {"WeightWithDecimals", InputId::beginWeight, "700.0", ".", Outcome::notANumber, 0},
+    {"WeightLeadingBlanks", InputId::beginWeight, "  700", ".", Outcome::accepted, 700},
+    {"WeightTrailingBlank", InputId::beginWeight, "700 ", ".", Outcome::notANumber, 0},
+    {"WeightHex", InputId::endWeight, "$5DC", ".", Outcome::accepted, 1500},
+    {"WeightHexNegative", InputId::endWeight, "$FFFFFFFF", ".", Outcome::outOfRange, 0},
     // Forms of a typed decimal.
-    {"Blanks", InputId::ProcCharge, " 5.25 ", ".", Outcome::accepted, 525},
-    {"LoneSeparator", InputId::ProcCharge, ".", ".", Outcome::accepted, 0},
-    {"TrailingSeparator", InputId::ProcCharge, "5.", ".", Outcome::accepted, 500},
-    {"LeadingSeparator", InputId::ProcCharge, ".5", ".", Outcome::accepted, 50},
-    {"Exponent", InputId::ProcCharge, "1e1", ".", Outcome::accepted, 1000},
-    {"EmptyExponent", InputId::ProcCharge, "1E", ".", Outcome::accepted, 100},
-    {"LoneMinus", InputId::ProcCharge, "-", ".", Outcome::notANumber, 0},
-    {"CommaWherePeriod", InputId::ProcCharge, "1,5", ".", Outcome::notANumber, 0},
-    {"CommaSeparator", InputId::ProcCharge, "5,25", ",", Outcome::accepted, 525},
-    {"PeriodWhereComma", InputId::ProcCharge, "5.25", ",", Outcome::notANumber, 0},
-    {"LoneComma", InputId::ProcCharge, ",", ",", Outcome::accepted, 0},
-    {"Letters", InputId::ProcCharge, "abc", ".", Outcome::notANumber, 0},
-    {"TooLarge", InputId::ProcCharge, "1e400", ".", Outcome::overflow, 0},
-    {"TooLargeNegative", InputId::ProcCharge, "-1e400", ".", Outcome::overflow, 0},
-    {"TooSmall", InputId::ProcCharge, "1e-400", ".", Outcome::accepted, 0},
+    {"Blanks", InputId::processingCharge, " 5.25 ", ".", Outcome::accepted, 525},
+    {"LoneSeparator", InputId::processingCharge, ".", ".", Outcome::accepted, 0},
+    {"TrailingSeparator", InputId::processingCharge, "5.", ".", Outcome::accepted, 500},
+    {"LeadingSeparator", InputId::processingCharge, ".5", ".", Outcome::accepted, 50},
+    {"Exponent", InputId::processingCharge, "1e1", ".", Outcome::accepted, 1000},
+    {"EmptyExponent", InputId::processingCharge, "1E", ".", Outcome::accepted, 100},
+    {"LoneMinus", InputId::processingCharge, "-", ".", Outcome::notANumber, 0},
+    {"CommaWherePeriod", InputId::processingCharge, "1,5", ".", Outcome::notANumber, 0},
+    {"CommaSeparator", InputId::processingCharge, "5,25", ",", Outcome::accepted, 525},
+    {"PeriodWhereComma", InputId::processingCharge, "5.25", ",", Outcome::notANumber, 0},
+    {"LoneComma", InputId::processingCharge, ",", ",", Outcome::accepted, 0},
+    {"Letters", InputId::processingCharge, "abc", ".", Outcome::notANumber, 0},
+    {"TooLarge", InputId::processingCharge, "1e400", ".", Outcome::overflow, 0},
+    {"TooLargeNegative", InputId::processingCharge, "-1e400", ".", Outcome::overflow, 0},
+    {"TooSmall", InputId::processingCharge, "1e-400", ".", Outcome::accepted, 0},
     // The exact product rounded half to even; in double several of these would round the
     // other way (0.35 * 10 is 3.5 in double, 1.15 * 10 is 11.5).
-    {"Adg035", InputId::ADG, "0.35", ".", Outcome::accepted, 3},
-    {"Adg025", InputId::ADG, "0.25", ".", Outcome::accepted, 2},
-    {"Adg075", InputId::ADG, "0.75", ".", Outcome::accepted, 8},
-    {"Adg115", InputId::ADG, "1.15", ".", Outcome::accepted, 11},
-    {"Adg765", InputId::ADG, "7.65", ".", Outcome::accepted, 77},
-    {"Adg765Comma", InputId::ADG, "7,65", ",", Outcome::accepted, 77},
-    {"Cents0125", InputId::ProcCharge, "0.125", ".", Outcome::accepted, 12},
-    {"Cents0135", InputId::ProcCharge, "0.135", ".", Outcome::accepted, 14},
-    {"Cents2675", InputId::ProcCharge, "2.675", ".", Outcome::accepted, 267},
-    {"Cents1005", InputId::ProcCharge, "1.005", ".", Outcome::accepted, 100},
-    {"Cents1005Comma", InputId::ProcCharge, "1,005", ",", Outcome::accepted, 100},
+    {"Adg035", InputId::dailyGain, "0.35", ".", Outcome::accepted, 3},
+    {"Adg025", InputId::dailyGain, "0.25", ".", Outcome::accepted, 2},
+    {"Adg075", InputId::dailyGain, "0.75", ".", Outcome::accepted, 8},
+    {"Adg115", InputId::dailyGain, "1.15", ".", Outcome::accepted, 11},
+    {"Adg765", InputId::dailyGain, "7.65", ".", Outcome::accepted, 77},
+    {"Adg765Comma", InputId::dailyGain, "7,65", ",", Outcome::accepted, 77},
+    {"Cents0125", InputId::processingCharge, "0.125", ".", Outcome::accepted, 12},
+    {"Cents0135", InputId::processingCharge, "0.135", ".", Outcome::accepted, 14},
+    {"Cents2675", InputId::processingCharge, "2.675", ".", Outcome::accepted, 267},
+    {"Cents1005", InputId::processingCharge, "1.005", ".", Outcome::accepted, 100},
+    {"Cents1005Comma", InputId::processingCharge, "1,005", ",", Outcome::accepted, 100},
 };
 
 class TypedTest : public testing::TestWithParam<TypedRow> {};
@@ -101,12 +101,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, TypedTest, testing::ValuesIn(kTyped),
 
 TEST(Inputs, ConversionErrorsQuoteTheText) {
     const LocaleFormat us = usEnglish();
-    EXPECT_EQ(checkTyped(inputDef(InputId::ProcCharge), "5,25", us).error,
+    EXPECT_EQ(checkTyped(inputDef(InputId::processingCharge), "5,25", us).error,
               "'5,25' is not a valid floating point value");
-    EXPECT_EQ(checkTyped(inputDef(InputId::EndWt), "7.5", us).error,
+    EXPECT_EQ(checkTyped(inputDef(InputId::endWeight), "7.5", us).error,
               "'7.5' is not a valid integer value");
-    EXPECT_EQ(checkTyped(inputDef(InputId::Vet), "1e400", us).error, "Floating point overflow");
-    EXPECT_EQ(checkTyped(inputDef(InputId::Vet), "11", us).error, "");
+    EXPECT_EQ(checkTyped(inputDef(InputId::veterinary), "1e400", us).error,
+              "Floating point overflow");
+    EXPECT_EQ(checkTyped(inputDef(InputId::veterinary), "11", us).error, "");
 }
 
 struct DecimalRow {
@@ -260,23 +261,23 @@ TEST(Inputs, EveryPositionRoundTrips) {
 TEST(Inputs, DisplayText) {
     const LocaleFormat us = usEnglish();
     const LocaleFormat comma = withSeparator(",");
-    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 525, us), "5.25");
-    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 525, comma), "5,25");
-    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 500, us), "5");
-    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 7, us), "0.07");
-    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), 0, us), "0");
-    EXPECT_EQ(displayText(inputDef(InputId::ProcCharge), -7, us), "-0.07");
+    EXPECT_EQ(displayText(inputDef(InputId::processingCharge), 525, us), "5.25");
+    EXPECT_EQ(displayText(inputDef(InputId::processingCharge), 525, comma), "5,25");
+    EXPECT_EQ(displayText(inputDef(InputId::processingCharge), 500, us), "5");
+    EXPECT_EQ(displayText(inputDef(InputId::processingCharge), 7, us), "0.07");
+    EXPECT_EQ(displayText(inputDef(InputId::processingCharge), 0, us), "0");
+    EXPECT_EQ(displayText(inputDef(InputId::processingCharge), -7, us), "-0.07");
     EXPECT_EQ(displayText(inputDef(InputId::rationCharge), 100000, us), "1000");
-    EXPECT_EQ(displayText(inputDef(InputId::FeedCon), 76, us), "7.6");
-    EXPECT_EQ(displayText(inputDef(InputId::EndWt), 1120, us), "1120");
-    EXPECT_EQ(displayText(inputDef(InputId::EndWt), -2147483647 - 1, us), "-2147483648");
+    EXPECT_EQ(displayText(inputDef(InputId::feedConversion), 76, us), "7.6");
+    EXPECT_EQ(displayText(inputDef(InputId::endWeight), 1120, us), "1120");
+    EXPECT_EQ(displayText(inputDef(InputId::endWeight), -2147483647 - 1, us), "-2147483648");
 }
 
 TEST(Inputs, EmptiedBoxTexts) {
     const LocaleFormat comma = withSeparator(",");
-    EXPECT_EQ(emptyText(inputDef(InputId::ADG), comma), "0,1");
-    EXPECT_EQ(emptyText(inputDef(InputId::BeginWt), comma), "1");
-    EXPECT_EQ(emptyText(inputDef(InputId::EndWt), comma), "1");
+    EXPECT_EQ(emptyText(inputDef(InputId::dailyGain), comma), "0,1");
+    EXPECT_EQ(emptyText(inputDef(InputId::beginWeight), comma), "1");
+    EXPECT_EQ(emptyText(inputDef(InputId::endWeight), comma), "1");
     EXPECT_EQ(emptyText(inputDef(InputId::rationCharge), comma), "0");
     // Whatever an emptied box receives is accepted.
     for (const InputDef& s : inputTable())
@@ -297,20 +298,20 @@ TEST(Inputs, DefaultCaseValues) {
         EXPECT_EQ(displayText(s, c.inputs.positions[k], usEnglish()), texts[i]) << s.id;
     }
     const BudgetInputs& in = c.inputs;
-    EXPECT_EQ(calcValue(inputDef(InputId::Shrink), in[InputId::Shrink]), 0.01);
-    EXPECT_EQ(calcValue(inputDef(InputId::Death), in[InputId::Death]), 0.005);
-    EXPECT_EQ(calcValue(inputDef(InputId::Interest), in[InputId::Interest]), 0.12);
-    EXPECT_EQ(calcValue(inputDef(InputId::PurchPrice), in[InputId::PurchPrice]), 0.82);
-    EXPECT_EQ(calcValue(inputDef(InputId::SellPrice), in[InputId::SellPrice]), 0.75);
-    EXPECT_EQ(calcValue(inputDef(InputId::EndWt), in[InputId::EndWt]), 1120.0);
-    EXPECT_EQ(shownValue(inputDef(InputId::Interest), in[InputId::Interest]), 12.0);
+    EXPECT_EQ(calcValue(inputDef(InputId::shrink), in[InputId::shrink]), 0.01);
+    EXPECT_EQ(calcValue(inputDef(InputId::deathLoss), in[InputId::deathLoss]), 0.005);
+    EXPECT_EQ(calcValue(inputDef(InputId::interestRate), in[InputId::interestRate]), 0.12);
+    EXPECT_EQ(calcValue(inputDef(InputId::purchasePrice), in[InputId::purchasePrice]), 0.82);
+    EXPECT_EQ(calcValue(inputDef(InputId::sellingPrice), in[InputId::sellingPrice]), 0.75);
+    EXPECT_EQ(calcValue(inputDef(InputId::endWeight), in[InputId::endWeight]), 1120.0);
+    EXPECT_EQ(shownValue(inputDef(InputId::interestRate), in[InputId::interestRate]), 12.0);
 }
 
 TEST(Inputs, TableLookupsAndMessages) {
-    EXPECT_EQ(clampPosition(inputDef(InputId::ADG), 0), 1);
-    EXPECT_EQ(clampPosition(inputDef(InputId::ADG), 101), 100);
-    EXPECT_EQ(clampPosition(inputDef(InputId::ADG), 50), 50);
-    EXPECT_EQ(clampPosition(inputDef(InputId::EndWt), 2000), 1500);
+    EXPECT_EQ(clampPosition(inputDef(InputId::dailyGain), 0), 1);
+    EXPECT_EQ(clampPosition(inputDef(InputId::dailyGain), 101), 100);
+    EXPECT_EQ(clampPosition(inputDef(InputId::dailyGain), 50), 50);
+    EXPECT_EQ(clampPosition(inputDef(InputId::endWeight), 2000), 1500);
     for (int i = 0; i < kInputCount; ++i) {
         const InputDef& s = inputTable()[static_cast<std::size_t>(i)];
         EXPECT_EQ(findInput(s.id), &s);
@@ -319,7 +320,7 @@ TEST(Inputs, TableLookupsAndMessages) {
         EXPECT_EQ(s.highest, shownValue(s, s.maxPos)) << s.id;
     }
     EXPECT_EQ(findInput("adg"), nullptr);
-    const auto lines = rejectionLines(inputDef(InputId::PurchPrice));
+    const auto lines = rejectionLines(inputDef(InputId::purchasePrice));
     EXPECT_EQ(lines[0], "Retry");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "Purchase price  is invalid");

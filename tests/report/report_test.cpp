@@ -104,8 +104,8 @@ TEST(BuildReport, TextsArePrintedAsTheyStand) {
     // A rejected typed text stays in its box and is printed unchanged; an uncomputed cost of
     // gain shows nothing.
     ReportTexts texts = defaultCaseTexts();
-    texts.inputs[static_cast<std::size_t>(InputId::ADG)] = "  abc ";
-    texts.results[static_cast<std::size_t>(OutputId::TCGain)] = "";
+    texts.inputs[static_cast<std::size_t>(InputId::dailyGain)] = "  abc ";
+    texts.results[static_cast<std::size_t>(OutputId::totalCostOfGain)] = "";
     texts.caseLabel = "Steers, 30 characters long   !";
     const std::vector<std::string> lines = buildReport(texts);
     EXPECT_EQ(lines[1], "Steers, 30 characters long   !");

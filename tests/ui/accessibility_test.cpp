@@ -54,20 +54,20 @@ TEST_F(WindowTest, ValuesSetThroughTheAccessibilityInterfaceActAsTheUsersOwn) {
     EXPECT_EQ(boxText(InputId::rationCharge), "130");
     BudgetInputs now = defaultCase().inputs;
     now[InputId::rationCharge] = 13000;
-    EXPECT_EQ(result(OutputId::GretMV),
-              qs(computeBudget(now, usEnglish()).texts[static_cast<int>(OutputId::GretMV)]));
+    EXPECT_EQ(result(OutputId::netReturn),
+              qs(computeBudget(now, usEnglish()).texts[static_cast<int>(OutputId::netReturn)]));
 
     spin->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
-    EXPECT_EQ(position(InputId::rationCharge), 13000 + inputDef(InputId::rationCharge).smallStep);
+    EXPECT_EQ(position(InputId::rationCharge), 13000 + inputDef(InputId::rationCharge).arrowStep);
 
-    QAccessibleInterface* box = accessible(probe().edit(InputId::SellPrice));
+    QAccessibleInterface* box = accessible(probe().edit(InputId::sellingPrice));
     ASSERT_TRUE(box && box->editableTextInterface());
     box->editableTextInterface()->replaceText(
-        0, static_cast<int>(boxText(InputId::SellPrice).size()), "80");
-    EXPECT_EQ(position(InputId::SellPrice), 8000);
+        0, static_cast<int>(boxText(InputId::sellingPrice).size()), "80");
+    EXPECT_EQ(position(InputId::sellingPrice), 8000);
     box->editableTextInterface()->replaceText(0, 2, "9999");
     EXPECT_TRUE(messageShown()) << "a value out of range is refused as when typed";
-    EXPECT_EQ(position(InputId::SellPrice), 8000);
+    EXPECT_EQ(position(InputId::sellingPrice), 8000);
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -81,12 +81,13 @@ TEST_F(WindowTest, EachResultAmountIsReadWithItsCaption) {
         EXPECT_EQ(value->text(QAccessible::Name), caption + ", " + result(id).trimmed());
         EXPECT_FALSE(value->text(QAccessible::Description).isEmpty()) << caption.toStdString();
     }
-    EXPECT_EQ(accessible(probe().valueLabel(OutputId::BESell))->text(QAccessible::Description),
-              "Break-Even Prices ($ per CWT)");
+    EXPECT_EQ(
+        accessible(probe().valueLabel(OutputId::breakEvenSelling))->text(QAccessible::Description),
+        "Break-Even Prices ($ per CWT)");
     // The name follows the amount.
-    arrow(InputId::SellPrice, true);
-    EXPECT_EQ(accessible(probe().valueLabel(OutputId::GretMV))->text(QAccessible::Name),
-              "Gross Returns Minus Costs, " + result(OutputId::GretMV).trimmed());
+    arrow(InputId::sellingPrice, true);
+    EXPECT_EQ(accessible(probe().valueLabel(OutputId::netReturn))->text(QAccessible::Name),
+              "Gross Returns Minus Costs, " + result(OutputId::netReturn).trimmed());
 }
 
 // The pane's cell text is black or white, whichever stands out more: 4.5:1 or better on any

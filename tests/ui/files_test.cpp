@@ -69,7 +69,7 @@ class FilesPanel : public WindowTest {
         std::ofstream out(folder.casePath(), std::ios::binary | std::ios::app);
         for (int k = 0; k < count; ++k) {
             BudgetInputs inputs = defaultCase().inputs;
-            inputs[InputId::Misc] = k % 1000;
+            inputs[InputId::miscellaneous] = k % 1000;
             const CaseRecord record = makeCaseRecord(nameOf(k), inputs);
             out.write(reinterpret_cast<const char*>(record.bytes.data()), kRecordSize);
         }
@@ -115,47 +115,47 @@ TEST_F(FilesPanel, EmptyFileListsOnlyTheCloseItem) {
 }
 
 TEST_F(FilesPanel, SavedCaseOpensAgainWithItsNameAndPositions) {
-    type(InputId::Misc, "3", true);
+    type(InputId::miscellaneous, "3", true);
     save("Steers 2024");
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(fileSize(), 100);
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Default Screen"); // saving names nothing
 
-    type(InputId::Misc, "4", true);
+    type(InputId::miscellaneous, "4", true);
     click(Control::filesButton);
     EXPECT_EQ(items(openList()), (QStringList{"CLICK TO CLOSE", "Steers 2024"}));
     EXPECT_EQ(items(deleteList()), QStringList{"Steers 2024"});
     const int before = probe().recalcCount();
     chooseRow(openList(), 1);
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Steers 2024");
-    EXPECT_EQ(position(InputId::Misc), 300);
-    EXPECT_EQ(boxText(InputId::Misc), "3");
+    EXPECT_EQ(position(InputId::miscellaneous), 300);
+    EXPECT_EQ(boxText(InputId::miscellaneous), "3");
     EXPECT_EQ(probe().recalcCount() - before, 3); // the changed Misc twice, then the load's own
     EXPECT_FALSE(panelShown());
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(FilesPanel, DuplicateNamesOpenTheLaterAndDeleteTheEarlier) {
-    type(InputId::Misc, "3", true);
+    type(InputId::miscellaneous, "3", true);
     save("Twice");
-    type(InputId::Misc, "4", true);
+    type(InputId::miscellaneous, "4", true);
     save("Twice");
-    type(InputId::Misc, "5", true);
+    type(InputId::miscellaneous, "5", true);
 
     click(Control::filesButton);
     EXPECT_EQ(items(deleteList()), (QStringList{"Twice", "Twice"}));
     chooseRow(openList(), 1);
-    EXPECT_EQ(position(InputId::Misc), 400);
+    EXPECT_EQ(position(InputId::miscellaneous), 400);
 
     click(Control::filesButton);
     chooseRow(deleteList(), 1);
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(fileSize(), 100);
-    EXPECT_EQ(position(InputId::Misc), 400); // deleting leaves the window alone
+    EXPECT_EQ(position(InputId::miscellaneous), 400); // deleting leaves the window alone
 
-    type(InputId::Misc, "5", true);
+    type(InputId::miscellaneous, "5", true);
     open(1);
-    EXPECT_EQ(position(InputId::Misc), 400);
+    EXPECT_EQ(position(InputId::miscellaneous), 400);
 }
 
 TEST_F(FilesPanel, EmptyNameOnlyShowsThePrompt) {
@@ -176,12 +176,12 @@ TEST_F(FilesPanel, EmptyNameOnlyShowsThePrompt) {
 }
 
 TEST_F(FilesPanel, CaseNamedLikeTheCloseItemOpensFromTheFirstRow) {
-    type(InputId::Misc, "3", true);
+    type(InputId::miscellaneous, "3", true);
     save("CLICK TO CLOSE");
-    type(InputId::Misc, "4", true);
+    type(InputId::miscellaneous, "4", true);
     open(0);
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "CLICK TO CLOSE");
-    EXPECT_EQ(position(InputId::Misc), 300);
+    EXPECT_EQ(position(InputId::miscellaneous), 300);
 }
 
 TEST_F(FilesPanel, LongNamesAreCutToThirtyCharacters) {
@@ -192,20 +192,20 @@ TEST_F(FilesPanel, LongNamesAreCutToThirtyCharacters) {
 
 TEST_F(FilesPanel, LoadingClampsPositionsOutsideTheRange) {
     BudgetInputs wild = defaultCase().inputs;
-    wild[InputId::ADG] = 500;
-    wild[InputId::Misc] = -7;
+    wild[InputId::dailyGain] = 500;
+    wild[InputId::miscellaneous] = -7;
     storeCases({{"Wild", wild}});
     open(1);
-    EXPECT_EQ(position(InputId::ADG), 100);
-    EXPECT_EQ(position(InputId::Misc), 0);
-    EXPECT_EQ(boxText(InputId::ADG), "10");
+    EXPECT_EQ(position(InputId::dailyGain), 100);
+    EXPECT_EQ(position(InputId::miscellaneous), 0);
+    EXPECT_EQ(boxText(InputId::dailyGain), "10");
 }
 
 TEST_F(FilesPanel, FailingRecalculationStopsTheLoad) {
     BudgetInputs first = defaultCase().inputs;
     first[InputId::rationCharge] = 5000;
-    first[InputId::BeginWt] = 0;
-    first[InputId::Misc] = 900;
+    first[InputId::beginWeight] = 0;
+    first[InputId::miscellaneous] = 900;
     BudgetInputs second = defaultCase().inputs;
     second[InputId::rationCharge] = 9000;
     storeCases({{"Zero", first}, {"Zero", second}});
@@ -216,12 +216,12 @@ TEST_F(FilesPanel, FailingRecalculationStopsTheLoad) {
                                    "Floating point division by zero."}));
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Zero");
     EXPECT_EQ(position(InputId::rationCharge), 5000);
-    EXPECT_EQ(position(InputId::BeginWt), 0);
-    EXPECT_EQ(position(InputId::Misc), 200); // after the failing input: not applied
+    EXPECT_EQ(position(InputId::beginWeight), 0);
+    EXPECT_EQ(position(InputId::miscellaneous), 200); // after the failing input: not applied
     EXPECT_FALSE(panelShown());
     // Set aside, not broken: the next showing reopens the file.
     errors.clear();
-    probe().applyPosition(InputId::BeginWt, 700);
+    probe().applyPosition(InputId::beginWeight, 700);
     click(Control::filesButton);
     EXPECT_EQ(deleteList()->model()->rowCount(), 2);
     EXPECT_TRUE(errors.isEmpty());
@@ -253,7 +253,7 @@ TEST_F(FilesPanel, FileThatCannotBeOpenedOrCreatedIsTheFailedState) {
 
 TEST_F(FilesPanel, ChangingAnInputHidesThePanel) {
     click(Control::filesButton);
-    arrow(InputId::Misc, true);
+    arrow(InputId::miscellaneous, true);
     EXPECT_FALSE(panelShown());
     click(Control::filesButton);
     EXPECT_TRUE(panelShown());
@@ -323,7 +323,7 @@ TEST_F(FilesPanel, ReadFailureKeepsWhatWasReadBeforeIt) {
     failReadsFrom(-1);
     EXPECT_EQ(errors.size(), 2);
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Twin");
-    EXPECT_EQ(position(InputId::Misc), 3); // the first Twin; the second was never read
+    EXPECT_EQ(position(InputId::miscellaneous), 3); // the first Twin; the second was never read
     EXPECT_FALSE(panelShown());
 }
 
@@ -338,7 +338,7 @@ TEST_F(FilesPanel, ControlCharactersInNamesShowAsStandIns) {
     chooseRow(openList(), 1);
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), shown);
-    EXPECT_EQ(position(InputId::Misc), 0);
+    EXPECT_EQ(position(InputId::miscellaneous), 0);
     const std::vector<std::string> report = probe().reportLines();
     EXPECT_EQ(report.size(), 51u);
     EXPECT_EQ(QString::fromStdString(report[1]), shown);

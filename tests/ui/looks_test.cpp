@@ -167,12 +167,12 @@ TEST_P(Looks, HelpTextsEndClearOfTheOkButton) {
 // The spinner's two buttons meet with no track between them, each arrow is drawn in
 // proportion to its button, and the keyboard focus shows.
 TEST_P(Looks, SpinnerIsTwoButtonsWithArrowsInProportion) {
-    Spinner* spin = probe().spinner(InputId::dayYard);
+    Spinner* spin = probe().spinner(InputId::dailyYardage);
     const int w = spin->width(), h = spin->height();
     for (int x = 0; x < w; ++x) {
-        probe().applyPosition(InputId::dayYard, 500);
+        probe().applyPosition(InputId::dailyYardage, 500);
         QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(x, h / 2));
-        EXPECT_EQ(position(InputId::dayYard), x < w / 2 ? 490 : 510) << "click at x = " << x;
+        EXPECT_EQ(position(InputId::dailyYardage), x < w / 2 ? 490 : 510) << "click at x = " << x;
     }
 
     form->setFocus();
@@ -205,8 +205,8 @@ TEST_P(Looks, SensitivityCellsShowEveryAmountWholeAndReadable) {
     WhatIfPane* pane = probe().whatIfPane();
     if (!pane->isVisible()) pane->toggle();
     ASSERT_TRUE(pane->isVisible());
-    probe().applyPosition(InputId::EndWt, inputDef(InputId::EndWt).maxPos);
-    probe().applyPosition(InputId::SellPrice, inputDef(InputId::SellPrice).maxPos - 600);
+    probe().applyPosition(InputId::endWeight, inputDef(InputId::endWeight).maxPos);
+    probe().applyPosition(InputId::sellingPrice, inputDef(InputId::sellingPrice).maxPos - 600);
     probe().calcUpdate();
     pane->tabs()->setCurrentIndex(WhatIfPane::sensitivityTab);
     QApplication::processEvents();

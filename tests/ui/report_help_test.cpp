@@ -30,8 +30,8 @@ class Print : public WindowTest {
 };
 
 TEST_F(Print, ReportHoldsTheTextsOnScreenAndIsComposedAtEachClick) {
-    type(InputId::Vet, "0");                    // "50" refused, printed as it stands
-    probe().applyPosition(InputId::EndWt, 690); // cost-of-gain labels empty
+    type(InputId::veterinary, "0");                 // "50" refused, printed as it stands
+    probe().applyPosition(InputId::endWeight, 690); // cost-of-gain labels empty
     click(Control::printButton);
     ASSERT_EQ(printed.size(), 1u);
     // The texts of the report come from what the window shows (their wording is the report
@@ -42,9 +42,9 @@ TEST_F(Print, ReportHoldsTheTextsOnScreenAndIsComposedAtEachClick) {
     EXPECT_EQ(lines[2], "5 Mar 2024");
     EXPECT_EQ(lines[22], "Vet, drugs and supplies, $ per head, = 50");
     EXPECT_EQ(lines[28],
-              "Calculated number of days on feed, = " + result(OutputId::noDays).toStdString());
+              "Calculated number of days on feed, = " + result(OutputId::daysOnFeed).toStdString());
     EXPECT_EQ(lines[38], "Feed costs = ");
-    EXPECT_EQ(lines[50], "Purchasing price = " + result(OutputId::BEpurch).toStdString());
+    EXPECT_EQ(lines[50], "Purchasing price = " + result(OutputId::breakEvenPurchase).toStdString());
 
     click(Control::printButton);
     ASSERT_EQ(printed.size(), 2u);
@@ -125,13 +125,13 @@ class Help : public WindowTest {
 
 TEST_F(Help, EachCaptionReplacesTheMessage) {
     clickLabel(caption(InputId::rationCharge));
-    clickLabel(caption(OutputId::BEpurch));
+    clickLabel(caption(OutputId::breakEvenPurchase));
     EXPECT_TRUE(messageShown());
-    const QStringList bePurch{qs(resultHelpText(OutputId::BEpurch))};
+    const QStringList bePurch{qs(resultHelpText(OutputId::breakEvenPurchase))};
     EXPECT_EQ(messageLines(), bePurch);
-    clickLabel(caption(OutputId::BEpurch));
+    clickLabel(caption(OutputId::breakEvenPurchase));
     EXPECT_EQ(messageLines(), bePurch);
-    clickLabel(caption(InputId::PurchPrice));
+    clickLabel(caption(InputId::purchasePrice));
     ASSERT_EQ(messageLines().size(), 1);
     EXPECT_TRUE(messageLines()[0].startsWith(" The price")); // its leading blank kept
 }
@@ -150,7 +150,7 @@ TEST_F(Help, EveryCaptionOfTheTableHasItsText) {
 }
 
 TEST_F(Help, OtherLabelsIgnoreClicks) {
-    for (QWidget* label : {static_cast<QWidget*>(probe().valueLabel(OutputId::FRC)),
+    for (QWidget* label : {static_cast<QWidget*>(probe().valueLabel(OutputId::rationCost)),
                            find(Control::variableCostsHeading), find(Control::performanceHeading),
                            find(Control::caseLabel), find(Control::dateLabel)}) {
         clickLabel(label);

@@ -256,7 +256,7 @@ TEST(ChartTicks, AreRoundStepsThatCoverTheRange) {
 
 TEST_F(WhatIf, F9AndEscMoveTheFocusIntoThePaneAndBackCtrlTabStepsItsTabs) {
     start();
-    QWidget* box = probe().edit(InputId::SellPrice);
+    QWidget* box = probe().edit(InputId::sellingPrice);
     box->setFocus();
     const auto focusInPane = [this] {
         QWidget* focus = QApplication::focusWidget();
@@ -323,15 +323,15 @@ TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
 
 TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
     start();
-    arrow(InputId::SellPrice, 3);
-    arrow(InputId::ADG, 1); // an input on neither axis moves every cell
+    arrow(InputId::sellingPrice, 3);
+    arrow(InputId::dailyGain, 1); // an input on neither axis moves every cell
     const int before = probe().recalcCount();
     arrow(InputId::rationCharge, 1);
     ASSERT_GT(probe().recalcCount(), before);
 
     const BudgetInputs now = positions();
     const SensitivityTable want = sensitivityTable(
-        now, axisAround(InputId::SellPrice, now[InputId::SellPrice], 200, 7),
+        now, axisAround(InputId::sellingPrice, now[InputId::sellingPrice], 200, 7),
         axisAround(InputId::rationCharge, now[InputId::rationCharge], 1000, 5), usEnglish());
     auto* grid = find<QTableWidget>("SensitivityGrid");
     ASSERT_EQ(grid->rowCount(), 7);
@@ -348,14 +348,14 @@ TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
     EXPECT_EQ(currentCells, 1);
     // Headers carry their unit.
     EXPECT_EQ(grid->verticalHeaderItem(3)->text(),
-              money(shownValue(inputDef(InputId::SellPrice), now[InputId::SellPrice])) +
+              money(shownValue(inputDef(InputId::sellingPrice), now[InputId::sellingPrice])) +
                   "\nper CWT");
 
     // Other axes and steps: ADG by 0.02 over the rows.
-    find<QComboBox>("RowsInput")->setCurrentIndex(static_cast<int>(InputId::ADG));
+    find<QComboBox>("RowsInput")->setCurrentIndex(static_cast<int>(InputId::dailyGain));
     find<QComboBox>("RowsStep")->setCurrentIndex(1);
     const SensitivityTable adg = sensitivityTable(
-        now, axisAround(InputId::ADG, now[InputId::ADG], 2, 7),
+        now, axisAround(InputId::dailyGain, now[InputId::dailyGain], 2, 7),
         axisAround(InputId::rationCharge, now[InputId::rationCharge], 1000, 5), usEnglish());
     EXPECT_EQ(grid->item(0, 0)->text(), QString::fromStdString(adg.cells[0][0].text).trimmed());
     EXPECT_EQ(grid->item(6, 4)->text(), QString::fromStdString(adg.cells[6][4].text).trimmed());
@@ -367,25 +367,25 @@ TEST_F(WhatIf, SensitivityCellsAreTheLibrarysTableForTheCaseOnScreen) {
 
 TEST_F(WhatIf, BreakEvenChartMeetsZeroWhereTheSellingPriceLimitIs) {
     start();
-    arrow(InputId::PurchPrice, 4);
+    arrow(InputId::purchasePrice, 4);
     showTab(WhatIfPane::breakEvenTab);
     const BudgetInputs now = positions();
-    const Limit sell = limitPosition(now, InputId::SellPrice, Target{});
+    const Limit sell = limitPosition(now, InputId::sellingPrice, Target{});
     ASSERT_EQ(sell.status, LimitStatus::ok);
 
     const ChartData& chart = find<BreakEvenChart>("BreakEvenChart")->data();
     ASSERT_EQ(chart.breakEvens.size(), 1u);
-    EXPECT_EQ(chart.breakEvens[0], shownValue(inputDef(InputId::SellPrice), sell.position));
+    EXPECT_EQ(chart.breakEvens[0], shownValue(inputDef(InputId::sellingPrice), sell.position));
     const BudgetResults budget = computeBudget(now, usEnglish());
     ASSERT_TRUE(chart.current);
-    EXPECT_EQ(chart.current->y(), budget.value(OutputId::GretMV));
-    EXPECT_TRUE(text("BreakEvenNote").contains(money(budget.value(OutputId::GretMV))));
+    EXPECT_EQ(chart.current->y(), budget.value(OutputId::netReturn));
+    EXPECT_TRUE(text("BreakEvenNote").contains(money(budget.value(OutputId::netReturn))));
     // Values with their units, in the note and on the axis.
     EXPECT_TRUE(text("BreakEvenNote").contains(" per CWT")) << text("BreakEvenNote").toStdString();
     EXPECT_EQ(chart.xTitle, "Selling price ($ per CWT)");
 
     // Feed conversion: the return falls as it rises, and the chart follows a change of input.
-    find<QComboBox>("ChartInput")->setCurrentIndex(static_cast<int>(InputId::FeedCon));
+    find<QComboBox>("ChartInput")->setCurrentIndex(static_cast<int>(InputId::feedConversion));
     const ChartData& feed = find<BreakEvenChart>("BreakEvenChart")->data();
     ASSERT_FALSE(feed.points.empty());
     EXPECT_GT(feed.points.front().y(), feed.points.back().y());
@@ -405,7 +405,7 @@ class WhatIfTargets : public WhatIf, public ::testing::WithParamInterface<Target
 TEST_P(WhatIfTargets, LimitPricesArePenTotalsAreTheLibrarys) {
     const TargetRow& row = GetParam();
     start();
-    arrow(InputId::SellPrice, 2);
+    arrow(InputId::sellingPrice, 2);
     showTab(WhatIfPane::targetsTab);
     auto* mode = find<QComboBox>("TargetMode");
     mode->setCurrentIndex(mode->findData(row.mode));
@@ -491,7 +491,7 @@ TEST_F(WhatIf, TargetsSayWhatIsWrongInsteadOfLimits) {
     // Days on feed not above 0: the end weight below the start.
     find<QLineEdit>("EquityShare")->setText("100");
     find<QComboBox>("TargetMode")->setCurrentIndex(1); // per-day
-    probe().applyPosition(InputId::EndWt, 600);
+    probe().applyPosition(InputId::endWeight, 600);
     probe().calcUpdate();
     EXPECT_TRUE(text("TargetProblem").contains("days on feed must be above 0"));
     EXPECT_TRUE(text("InterestNote").contains("break-even purchase price"));
@@ -540,7 +540,7 @@ TEST_F(WhatIf, TargetAndEquityAreTypedWithTheLocalesDecimalSeparator) {
     find<QLineEdit>("TargetAmount")->setText("2,5");
     const Limits want = limitPositions(positions(), {TargetMode::roe, 2.5, 1, 37.5});
     const QString price = QString::fromStdString(
-        formatMoney(shownValue(inputDef(InputId::PurchPrice), want.limits[1].position), comma));
+        formatMoney(shownValue(inputDef(InputId::purchasePrice), want.limits[1].position), comma));
     EXPECT_EQ(text("Limit_PurchPrice"), "at most " + price.trimmed() + " per CWT");
     find<QLineEdit>("TargetAmount")->setText("2.5"); // a point is no decimal separator here
     EXPECT_TRUE(text("TargetProblem").contains("as in 12,5"));
@@ -587,7 +587,7 @@ class WhatIfCases : public WhatIf {
     }
     static BudgetInputs withSellPrice(std::int32_t price) {
         BudgetInputs inputs = defaultCase().inputs;
-        inputs[InputId::SellPrice] = price;
+        inputs[InputId::sellingPrice] = price;
         return inputs;
     }
     QTableWidget* table() const { return find<QTableWidget>("CasesTable"); }
@@ -614,7 +614,7 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     // Titles as the form names things, with units; the full caption in the tooltip.
     EXPECT_EQ(table()->horizontalHeaderItem(1)->text(), "Net return\n$ per head");
     EXPECT_TRUE(table()->horizontalHeaderItem(1)->toolTip().contains("Gross Returns Minus Costs"));
-    const int sellColumn = 6 + static_cast<int>(InputId::SellPrice);
+    const int sellColumn = 6 + static_cast<int>(InputId::sellingPrice);
     EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->text(), "Selling price\n$ per CWT");
     EXPECT_EQ(table()->horizontalHeaderItem(sellColumn)->toolTip(), "Selling price, $ per CWT");
     // The names stay in view when the table scrolls sideways.
@@ -627,7 +627,7 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     EXPECT_FALSE(frozen->isColumnHidden(0));
     EXPECT_TRUE(frozen->isColumnHidden(1));
     EXPECT_EQ(table()->item(0, 1)->text(),
-              money(computeBudget(withSellPrice(7000), usEnglish()).value(OutputId::GretMV)));
+              money(computeBudget(withSellPrice(7000), usEnglish()).value(OutputId::netReturn)));
 
     table()->sortByColumn(1, Qt::DescendingOrder); // net return, a number not a text
     EXPECT_EQ(names(), (QStringList{"High", "Mid", "Low"}));
@@ -643,9 +643,9 @@ TEST_F(WhatIfCases, ListsSortsFollowsTheFileAndOpensACaseOnDoubleClick) {
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "Mid");
-    EXPECT_EQ(probe().spinner(InputId::SellPrice)->position(), 7600);
-    EXPECT_EQ(probe().valueLabel(OutputId::GretMV)->text().trimmed(),
-              money(computeBudget(withSellPrice(7600), usEnglish()).value(OutputId::GretMV)));
+    EXPECT_EQ(probe().spinner(InputId::sellingPrice)->position(), 7600);
+    EXPECT_EQ(probe().valueLabel(OutputId::netReturn)->text().trimmed(),
+              money(computeBudget(withSellPrice(7600), usEnglish()).value(OutputId::netReturn)));
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -658,7 +658,7 @@ TEST_F(WhatIfCases, TabLeavesTheTableAndEnterOpensTheCurrentCase) {
     table()->setCurrentCell(1, 3);
     QTest::keyClick(table(), Qt::Key_Return);
     EXPECT_EQ(find<QLabel>(Control::caseLabel)->text(), "High");
-    EXPECT_EQ(probe().spinner(InputId::SellPrice)->position(), 8000);
+    EXPECT_EQ(probe().spinner(InputId::sellingPrice)->position(), 8000);
 
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_Tab);
@@ -668,7 +668,7 @@ TEST_F(WhatIfCases, TabLeavesTheTableAndEnterOpensTheCurrentCase) {
 
 TEST_F(WhatIfCases, ExportWritesWhatTheCommandLineExportWrites) {
     BudgetInputs broken = defaultCase().inputs;
-    broken[InputId::EndWt] = broken[InputId::BeginWt]; // no gain: the budget fails
+    broken[InputId::endWeight] = broken[InputId::beginWeight]; // no gain: the budget fails
     append("Plain", defaultCase().inputs);
     append("Comma, \"quoted\"", withSellPrice(6000));
     append("Broken", broken);
@@ -825,7 +825,7 @@ TEST_P(WhatIfRisk, FiguresAndCurvesOfTheLibraryFollowingTheForm) {
         << chart()->accessibleDescription().toStdString();
 
     // The form changes: the figures follow.
-    arrow(InputId::SellPrice, 3);
+    arrow(InputId::sellingPrice, 3);
     settle();
     expectFigures(withPut);
 
@@ -846,7 +846,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, WhatIfRisk,
 TEST_F(WhatIf, RiskIsNotComputedWhileHiddenAndSaysWhatIsWrong) {
     start();
     showTab(WhatIfPane::sensitivityTab);
-    arrow(InputId::SellPrice, 2);
+    arrow(InputId::sellingPrice, 2);
     const auto* tab = static_cast<RiskTab*>(find("RiskPage"));
     EXPECT_FALSE(tab->busy());
     EXPECT_EQ(find<QTableWidget>("RiskTable")->columnCount(), 0);
@@ -877,7 +877,7 @@ TEST_F(WhatIf, RiskIsNotComputedWhileHiddenAndSaysWhatIsWrong) {
         EXPECT_EQ(find<QTableWidget>("RiskTable")->columnCount(), 0);
         box->clear();
     }
-    probe().applyPosition(InputId::EndWt, 600);
+    probe().applyPosition(InputId::endWeight, 600);
     probe().calcUpdate();
     QTRY_VERIFY_WITH_TIMEOUT(!tab->busy(), 10000);
     EXPECT_TRUE(text("RiskProblem").contains("days on feed must be above 0"));

@@ -32,10 +32,10 @@ TEST_F(WindowTest, BeforeOkEverythingShowsItsDesignState) {
         EXPECT_FALSE(find(hidden)->isVisible()) << nameOf(hidden);
     EXPECT_EQ(probe().recalcCount(), 0);
     // Two spinners are named with a lower-case b.
-    EXPECT_EQ(probe().spinner(InputId::ProcCharge)->objectName(), "ProcChargeScrollbar");
-    EXPECT_EQ(probe().spinner(InputId::Vet)->objectName(), "VetScrollbar");
-    EXPECT_EQ(probe().edit(InputId::Vet)->objectName(), "VetEdit");
-    EXPECT_EQ(probe().valueLabel(OutputId::BEpurch)->objectName(), "BEpurchLabel");
+    EXPECT_EQ(probe().spinner(InputId::processingCharge)->objectName(), "ProcChargeScrollbar");
+    EXPECT_EQ(probe().spinner(InputId::veterinary)->objectName(), "VetScrollbar");
+    EXPECT_EQ(probe().edit(InputId::veterinary)->objectName(), "VetEdit");
+    EXPECT_EQ(probe().valueLabel(OutputId::breakEvenPurchase)->objectName(), "BEpurchLabel");
     EXPECT_EQ(caption(InputId::rationCharge)->toolTip(),
               "Feedlot ration charge is the cost of the ration ");
 }
@@ -77,23 +77,23 @@ TEST_F(WindowTest, OkAppliesTheDefaultCaseAndComputesIt) {
         EXPECT_EQ(boxText(id), shown[i]) << inputTable()[i].id;
         EXPECT_EQ(position(id), inputTable()[i].defaultPos);
     }
-    EXPECT_EQ(result(OutputId::noDays), "142");
-    EXPECT_EQ(result(OutputId::FRC), "$194.71");
-    EXPECT_EQ(result(OutputId::GretMV), "$16.23");
-    EXPECT_EQ(result(OutputId::BEpurch), "$84.32");
+    EXPECT_EQ(result(OutputId::daysOnFeed), "142");
+    EXPECT_EQ(result(OutputId::rationCost), "$194.71");
+    EXPECT_EQ(result(OutputId::netReturn), "$16.23");
+    EXPECT_EQ(result(OutputId::breakEvenPurchase), "$84.32");
     EXPECT_EQ(find<QLabel>(Control::dateLabel)->text(), "5 Mar 2024"); // the clock handed in
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(WindowTest, ValueLabelsKeepTheirRightEdge) {
-    QLabel* frc = probe().valueLabel(OutputId::FRC);
-    QLabel* saleval = probe().valueLabel(OutputId::saleval);
+    QLabel* frc = probe().valueLabel(OutputId::rationCost);
+    QLabel* saleval = probe().valueLabel(OutputId::saleValue);
     const int frcRight = frc->x() + frc->width();
     const int salevalRight = saleval->x() + saleval->width();
     const int frcWidth = frc->width();
     start();
     probe().applyPosition(InputId::rationCharge, 100000); // FRC "$1,622.61"
-    probe().applyPosition(InputId::SellPrice, 15000);     // saleval "$1,680.00"
+    probe().applyPosition(InputId::sellingPrice, 15000);  // saleval "$1,680.00"
     EXPECT_EQ(frc->x() + frc->width(), frcRight);
     EXPECT_EQ(saleval->x() + saleval->width(), salevalRight);
     EXPECT_NE(frc->width(), frcWidth);
@@ -102,30 +102,30 @@ TEST_F(WindowTest, ValueLabelsKeepTheirRightEdge) {
 TEST_F(WindowTest, ArrowClickRecalculatesTwiceAndRewritesTheBox) {
     start();
     const int before = probe().recalcCount();
-    arrow(InputId::ADG, true);
-    EXPECT_EQ(position(InputId::ADG), 31);
-    EXPECT_EQ(boxText(InputId::ADG), "3.1");
+    arrow(InputId::dailyGain, true);
+    EXPECT_EQ(position(InputId::dailyGain), 31);
+    EXPECT_EQ(boxText(InputId::dailyGain), "3.1");
     EXPECT_EQ(probe().recalcCount() - before, 2);
-    EXPECT_EQ(result(OutputId::noDays), "138");
+    EXPECT_EQ(result(OutputId::daysOnFeed), "138");
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(WindowTest, MouseOnTheRightArrowStepsUp) {
     start();
-    Spinner* s = probe().spinner(InputId::FeedCon);
+    Spinner* s = probe().spinner(InputId::feedConversion);
     QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 3, s->height() / 2));
-    EXPECT_EQ(position(InputId::FeedCon), 77);
-    EXPECT_EQ(boxText(InputId::FeedCon), "7.7");
+    EXPECT_EQ(position(InputId::feedConversion), 77);
+    EXPECT_EQ(boxText(InputId::feedConversion), "7.7");
 }
 
 TEST_F(WindowTest, ArrowAtALimitDoesNothing) {
     start();
-    probe().applyPosition(InputId::ADG, 100);
+    probe().applyPosition(InputId::dailyGain, 100);
     click(Control::aboutButton); // About text shown
     const QStringList about = messageLines();
     const int before = probe().recalcCount();
-    arrow(InputId::ADG, true);
-    arrow(InputId::dayYard, false);
+    arrow(InputId::dailyGain, true);
+    arrow(InputId::dailyYardage, false);
     EXPECT_EQ(probe().recalcCount(), before);
     EXPECT_TRUE(messageShown());
     EXPECT_EQ(messageLines(), about);
@@ -141,9 +141,9 @@ TEST_F(WindowTest, ArrowRequestIsClampedToTheRange) {
 
 TEST_F(WindowTest, ArrowClickHidesAHelpText) {
     start();
-    QTest::mouseClick(caption(InputId::ADG), Qt::LeftButton);
+    QTest::mouseClick(caption(InputId::dailyGain), Qt::LeftButton);
     ASSERT_TRUE(messageShown());
-    arrow(InputId::dayYard, true);
+    arrow(InputId::dailyYardage, true);
     EXPECT_FALSE(messageShown());
 }
 
@@ -188,45 +188,46 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, Typing,
     ::testing::Values(
         // "05" moves the position and is rewritten: inner box run, spinner, outer box run.
-        TypingCase{"leading_zero_rewritten", InputId::HaulS, "5", false, "5", 500, 3, nullptr,
+        TypingCase{"leading_zero_rewritten", InputId::haulToSlaughter, "5", false, "5", 500, 3,
+                   nullptr, false},
+        TypingCase{"same_value_keeps_typed_text", InputId::miscellaneous, ".", false, "2.", 200, 1,
+                   nullptr, false},
+        TypingCase{"accepted_as_typed", InputId::miscellaneous, "3", true, "3", 300, 2, nullptr,
                    false},
-        TypingCase{"same_value_keeps_typed_text", InputId::Misc, ".", false, "2.", 200, 1, nullptr,
-                   false},
-        TypingCase{"accepted_as_typed", InputId::Misc, "3", true, "3", 300, 2, nullptr, false},
-        TypingCase{"out_of_range_keeps_text", InputId::Vet, "0", false, "50", 500, 1, nullptr,
-                   true},
-        TypingCase{"letter_is_not_a_number", InputId::Misc, "a", false, "2a", 200, 0,
+        TypingCase{"out_of_range_keeps_text", InputId::veterinary, "0", false, "50", 500, 1,
+                   nullptr, true},
+        TypingCase{"letter_is_not_a_number", InputId::miscellaneous, "a", false, "2a", 200, 0,
                    "'2a' is not a valid floating point value.", false},
-        TypingCase{"lone_minus_is_not_a_number", InputId::Misc, "-", true, "-", 200, 0,
+        TypingCase{"lone_minus_is_not_a_number", InputId::miscellaneous, "-", true, "-", 200, 0,
                    "'-' is not a valid floating point value.", false},
-        TypingCase{"lone_separator_reads_zero", InputId::Misc, ".", true, "0", 0, 3, nullptr,
-                   false},
-        TypingCase{"weight_with_decimals_uses_integer_wording", InputId::BeginWt, ".5", false,
+        TypingCase{"lone_separator_reads_zero", InputId::miscellaneous, ".", true, "0", 0, 3,
+                   nullptr, false},
+        TypingCase{"weight_with_decimals_uses_integer_wording", InputId::beginWeight, ".5", false,
                    "700.5", 700, 0, "'700.5' is not a valid integer value.", false},
         // 2e -> 2 (same), 2e4, 2e40 out of range, 2e400 overflows.
-        TypingCase{"huge_exponent_overflows", InputId::Misc, "e400", false, "2e400", 200, 3,
-                   "Floating point overflow.", true}),
+        TypingCase{"huge_exponent_overflows", InputId::miscellaneous, "e400", false, "2e400", 200,
+                   3, "Floating point overflow.", true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(WindowTest, TypedOutOfRangeShowsTheRejectionAndTheNextArrowStepsFromTheOldPosition) {
     start();
-    type(InputId::dayYard, "12", true); // "1" is accepted first, then "12" refused
+    type(InputId::dailyYardage, "12", true); // "1" is accepted first, then "12" refused
     EXPECT_EQ(messageLines(), (QStringList{"Retry", "", "Yardage charge is invalid",
                                            "use a number between $1 and $10.00"}));
-    EXPECT_EQ(position(InputId::dayYard), 100);
-    arrow(InputId::dayYard, true);
-    EXPECT_EQ(position(InputId::dayYard), 110);
-    EXPECT_EQ(boxText(InputId::dayYard), "1.1");
+    EXPECT_EQ(position(InputId::dailyYardage), 100);
+    arrow(InputId::dailyYardage, true);
+    EXPECT_EQ(position(InputId::dailyYardage), 110);
+    EXPECT_EQ(boxText(InputId::dailyYardage), "1.1");
     EXPECT_FALSE(messageShown());
 }
 
 TEST_F(WindowTest, ValidEntryHidesAnotherBoxsRejection) {
     start();
-    type(InputId::Vet, "0");
+    type(InputId::veterinary, "0");
     ASSERT_TRUE(messageShown());
-    type(InputId::Misc, "3", true);
+    type(InputId::miscellaneous, "3", true);
     EXPECT_FALSE(messageShown());
-    EXPECT_EQ(position(InputId::Misc), 300);
+    EXPECT_EQ(position(InputId::miscellaneous), 300);
 }
 
 struct EmptiedCase {
@@ -256,54 +257,55 @@ TEST_P(EmptiedBox, ShowsItsEmptyTextAndMovesThePosition) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, EmptiedBox,
-                         ::testing::Values(EmptiedCase{"weight_gets_one", InputId::BeginWt, "1", 1},
-                                           EmptiedCase{"gain_gets_one_tenth", InputId::ADG, "0.1",
-                                                       1},
-                                           EmptiedCase{"charge_gets_zero", InputId::Misc, "0", 0}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EmptiedBox,
+    ::testing::Values(EmptiedCase{"weight_gets_one", InputId::beginWeight, "1", 1},
+                      EmptiedCase{"gain_gets_one_tenth", InputId::dailyGain, "0.1", 1},
+                      EmptiedCase{"charge_gets_zero", InputId::miscellaneous, "0", 0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(WindowTest, ArrowToZeroPurchaseWeightShowsDivisionByZeroTwice) {
     start();
-    probe().applyPosition(InputId::BeginWt, 10);
+    probe().applyPosition(InputId::beginWeight, 10);
     errors.clear();
-    arrow(InputId::BeginWt, false);
+    arrow(InputId::beginWeight, false);
     EXPECT_EQ(errors, (QStringList{kDivByZero, kDivByZero}));
-    EXPECT_EQ(position(InputId::BeginWt), 0);
-    EXPECT_EQ(boxText(InputId::BeginWt), "0");
+    EXPECT_EQ(position(InputId::beginWeight), 0);
+    EXPECT_EQ(boxText(InputId::beginWeight), "0");
     EXPECT_FALSE(messageShown());
 }
 
 TEST_F(WindowTest, TypingZeroOverPurchaseWeightShowsDivisionByZeroOnce) {
     start();
-    probe().applyPosition(InputId::BeginWt, 10);
-    const QString beforeBEpurch = result(OutputId::BEpurch);
+    probe().applyPosition(InputId::beginWeight, 10);
+    const QString beforeBEpurch = result(OutputId::breakEvenPurchase);
     errors.clear();
-    type(InputId::BeginWt, "0", true);
+    type(InputId::beginWeight, "0", true);
     EXPECT_EQ(errors, QStringList{kDivByZero});
-    EXPECT_EQ(position(InputId::BeginWt), 0);
-    EXPECT_EQ(result(OutputId::BEpurch), beforeBEpurch); // the failing step keeps its text
-    EXPECT_NE(result(OutputId::BESell), "_________");
+    EXPECT_EQ(position(InputId::beginWeight), 0);
+    EXPECT_EQ(result(OutputId::breakEvenPurchase),
+              beforeBEpurch); // the failing step keeps its text
+    EXPECT_NE(result(OutputId::breakEvenSelling), "_________");
 }
 
 TEST_F(WindowTest, ZeroWeightsWithNoChargesAreAnInvalidOperation) {
     start();
-    for (InputId id :
-         {InputId::rationCharge, InputId::ProcCharge, InputId::Vet, InputId::Haul, InputId::Misc})
+    for (InputId id : {InputId::rationCharge, InputId::processingCharge, InputId::veterinary,
+                       InputId::haulToFeedlot, InputId::miscellaneous})
         probe().applyPosition(id, 0);
     // A changed position's failure leaves applyPosition; the box's own run shows it first.
-    EXPECT_THROW(probe().applyPosition(InputId::BeginWt, 0), EZeroDivide);
+    EXPECT_THROW(probe().applyPosition(InputId::beginWeight, 0), DivisionByZeroError);
     errors.clear();
-    EXPECT_THROW(probe().applyPosition(InputId::EndWt, 0), EInvalidOp);
+    EXPECT_THROW(probe().applyPosition(InputId::endWeight, 0), InvalidOperationError);
     EXPECT_EQ(errors, QStringList{"Invalid floating point operation."}); // the box's own run
 }
 
 TEST_F(WindowTest, ApplyPositionRewritesARefusedTextWhenThePositionStays) {
     start();
-    type(InputId::Vet, "0"); // "50" refused
+    type(InputId::veterinary, "0"); // "50" refused
     const int before = probe().recalcCount();
-    probe().applyPosition(InputId::Vet, 500);
-    EXPECT_EQ(boxText(InputId::Vet), "5");
+    probe().applyPosition(InputId::veterinary, 500);
+    EXPECT_EQ(boxText(InputId::veterinary), "5");
     EXPECT_EQ(probe().recalcCount() - before, 1);
     EXPECT_FALSE(messageShown());
 }
@@ -378,14 +380,14 @@ TEST_F(WindowTest, KeysOnAFocusedSpinnerActLikeItsArrows) {
                 {Qt::Key_Left, 29, "2.9"},
                 {Qt::Key_Home, 1, "0.1"},
                 {Qt::Key_End, 100, "10"}};
-    Spinner* adg = probe().spinner(InputId::ADG);
+    Spinner* adg = probe().spinner(InputId::dailyGain);
     for (const auto& row : rows) {
-        probe().applyPosition(InputId::ADG, 30);
+        probe().applyPosition(InputId::dailyGain, 30);
         adg->setFocus();
         const int before = probe().recalcCount();
         QTest::keyClick(adg, row.key);
-        EXPECT_EQ(position(InputId::ADG), row.position) << row.box;
-        EXPECT_EQ(boxText(InputId::ADG), row.box);
+        EXPECT_EQ(position(InputId::dailyGain), row.position) << row.box;
+        EXPECT_EQ(boxText(InputId::dailyGain), row.box);
         EXPECT_EQ(probe().recalcCount() - before, 2) << row.box;
     }
     EXPECT_TRUE(errors.isEmpty());
@@ -393,7 +395,7 @@ TEST_F(WindowTest, KeysOnAFocusedSpinnerActLikeItsArrows) {
 
 TEST_F(WindowTest, WheelOverASpinnerChangesNothing) {
     start();
-    Spinner* adg = probe().spinner(InputId::ADG);
+    Spinner* adg = probe().spinner(InputId::dailyGain);
     const int before = probe().recalcCount();
     for (const int delta : {120, -120, 360}) {
         const QPointF at(adg->width() / 2.0, adg->height() / 2.0);
@@ -401,7 +403,7 @@ TEST_F(WindowTest, WheelOverASpinnerChangesNothing) {
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(adg, &wheel);
     }
-    EXPECT_EQ(position(InputId::ADG), 30);
+    EXPECT_EQ(position(InputId::dailyGain), 30);
     EXPECT_EQ(probe().recalcCount(), before);
 }
 
@@ -429,21 +431,21 @@ TEST_F(WindowTest, TitlePanelAnswersTheKeyboard) {
 // Emptying a box puts its empty text in, selected: typing on replaces it.
 TEST_F(WindowTest, TypingAfterEmptyingReplacesTheEmptyText) {
     start();
-    EditBox* box = probe().edit(InputId::BeginWt);
+    EditBox* box = probe().edit(InputId::beginWeight);
     box->setFocus();
     box->end(false);
     for (int k = 0; k < 3; ++k)
         QTest::keyClick(box, Qt::Key_Backspace);
-    EXPECT_EQ(boxText(InputId::BeginWt), "1");
+    EXPECT_EQ(boxText(InputId::beginWeight), "1");
     EXPECT_EQ(box->selectedText(), "1");
     QTest::keyClicks(box, "800");
-    EXPECT_EQ(boxText(InputId::BeginWt), "800");
-    EXPECT_EQ(position(InputId::BeginWt), 800);
+    EXPECT_EQ(boxText(InputId::beginWeight), "800");
+    EXPECT_EQ(position(InputId::beginWeight), 800);
     EXPECT_FALSE(messageShown());
     EXPECT_TRUE(errors.isEmpty());
     // A box the user is not in keeps its rewritten text unselected.
-    probe().applyPosition(InputId::Misc, 300);
-    EXPECT_FALSE(probe().edit(InputId::Misc)->hasSelectedText());
+    probe().applyPosition(InputId::miscellaneous, 300);
+    EXPECT_FALSE(probe().edit(InputId::miscellaneous)->hasSelectedText());
 }
 
 TEST(CommandLine, TakesNoArguments) {

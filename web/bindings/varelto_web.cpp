@@ -7,9 +7,9 @@
 //   encodeCaseRecord("Steers", positions) -> the 100 bytes the case file holds
 //   exportCsv([record, ...]) -> the bytes `varelto-cli export --format csv` writes for them
 
-#include "analysis/case_csv_import.h"
-#include "analysis/case_rows.h"
 #include "cases/case_record.h"
+#include "interchange/case_csv_import.h"
+#include "interchange/case_rows.h"
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
@@ -78,8 +78,8 @@ val inputRows() {
         row.set("whole", def.kind == InputKind::whole);
         row.set("minPos", def.minPos);
         row.set("maxPos", def.maxPos);
-        row.set("smallStep", def.smallStep);
-        row.set("largeStep", def.largeStep);
+        row.set("smallStep", def.arrowStep);
+        row.set("largeStep", def.trackStep);
         row.set("designPos", def.designPos);
         row.set("defaultPos", def.defaultPos);
         row.set("rejection", arrayOf(rejectionLines(def)));

@@ -106,8 +106,8 @@ constexpr std::array<std::string_view, 5> kPenCaptions{
     "Capital tied up (purchase cost plus variable costs)"};
 
 // The results the cases are compared by, in the order of their columns.
-constexpr std::array<OutputId, 5> kCaseFigures{OutputId::GretMV, OutputId::noDays, OutputId::TVC,
-                                               OutputId::BESell, OutputId::BEpurch};
+constexpr std::array<OutputId, 5> kCaseFigures{OutputId::netReturn, OutputId::daysOnFeed, OutputId::totalCosts,
+                                               OutputId::breakEvenSelling, OutputId::breakEvenPurchase};
 
 constexpr std::array<std::string_view, 4> kStrategyTitles{"Cash", "Hedge", "Put", "LRP"};
 // The figures of a strategy, in the order the command line writes them.

@@ -1,6 +1,6 @@
-#include "analysis/case_csv_import.h"
+#include "interchange/case_csv_import.h"
 
-#include "analysis/case_rows.h"
+#include "interchange/case_rows.h"
 #include "model/utf8.h"
 
 #include <algorithm>

@@ -1,47 +1,30 @@
 // Cases read back from the CSV that export writes: random cases and odd names come back record
 // for record; a file with any problem gives no case and says where each problem stands.
 
-#include "analysis/case_export.h"
-#include "analysis/case_import.h"
+#include "interchange/case_csv_import.h"
+#include "interchange/case_rows.h"
 #include "model/budget.h"
+#include "tests/support/random_case.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
-#include <sstream>
-#include <stdlib.h>
 #include <string>
+#include <string_view>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace varelto {
 namespace {
 
-class CaseImportTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char dirName[] = "/tmp/varelto-import-XXXXXX";
-        ASSERT_NE(::mkdtemp(dirName), nullptr);
-        dir_ = dirName;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // What export writes for these records.
-    std::string exported(const std::vector<CaseRecord>& records) const {
-        CaseStore store((dir_ / "varelto.dat").string());
-        store.openCaseFile();
-        store.appendCases(records);
-        std::ostringstream out;
-        EXPECT_TRUE(exportCases(store, ExportFormat::csv, out));
-        store.closeCaseFile();
-        fs::remove(dir_ / "varelto.dat");
-        return out.str();
-    }
-
-    fs::path dir_;
-};
+// What export writes for these records.
+std::string exported(const std::vector<CaseRecord>& records) {
+    std::string text;
+    CaseRowWriter writer(ExportFormat::csv, [&text](std::string_view piece) { text += piece; });
+    for (const CaseRecord& record : records)
+        writer.row(record);
+    writer.finish();
+    return text;
+}
 
 // Characters a name may hold that CSV or the 8-bit set make awkward: separators, quotes,
 // Windows-1252 letters. (Names with control characters are refused.)
@@ -55,17 +38,13 @@ std::string randomName(std::mt19937& random) {
     return name;
 }
 
-TEST_F(CaseImportTest, ExportedCasesComeBackRecordForRecord) {
+TEST(CaseImport, ExportedCasesComeBackRecordForRecord) {
     std::mt19937 random(16);
     std::vector<CaseRecord> records;
     for (int k = 0; k < 300; ++k) {
-        BudgetInputs inputs;
-        for (int i = 0; i < kInputCount; ++i) {
-            const InputDef& def = inputTable()[i];
-            inputs.positions[i] =
-                def.minPos + static_cast<std::int32_t>(random() % (def.maxPos - def.minPos + 1));
-        }
-        if (k % 50 == 0) inputs[InputId::EndWt] = inputs[InputId::BeginWt]; // the budget fails
+        BudgetInputs inputs = testing_support::randomCase(random);
+        if (k % 50 == 0)
+            inputs[InputId::endWeight] = inputs[InputId::beginWeight]; // the budget fails
         records.push_back(makeCaseRecord(randomName(random), inputs));
     }
     records.push_back(makeCaseRecord("Comma, \"quoted\"", defaultCase().inputs));
@@ -127,7 +106,7 @@ struct RefuseRow {
     std::vector<std::string> problems;
 };
 
-TEST_F(CaseImportTest, AcceptsWhatSpreadsheetsWriteAndPositionsAreTheBoxsChecks) {
+TEST(CaseImport, AcceptsWhatSpreadsheetsWriteAndPositionsAreTheBoxsChecks) {
     const std::string header = exported({});
     ASSERT_EQ(header.substr(0, 18), "name,rationCharge,");
     const AcceptRow rows[] = {
@@ -162,42 +141,44 @@ TEST_F(CaseImportTest, AcceptsWhatSpreadsheetsWriteAndPositionsAreTheBoxsChecks)
 
     // Each value as the box reads it: blanks, exponents, ties to even, -0.
     const CaseImport typed = readCaseCsv(CsvFile(header)
-                                             .row("Typed", {{InputId::ADG, " 0.35 "},
-                                                            {InputId::ProcCharge, ".5e1"},
-                                                            {InputId::Haul, "1.005"},
-                                                            {InputId::Misc, "-0"},
-                                                            {InputId::BeginWt, "  650"}})
+                                             .row("Typed", {{InputId::dailyGain, " 0.35 "},
+                                                            {InputId::processingCharge, ".5e1"},
+                                                            {InputId::haulToFeedlot, "1.005"},
+                                                            {InputId::miscellaneous, "-0"},
+                                                            {InputId::beginWeight, "  650"}})
                                              .text());
     ASSERT_EQ(typed.cases.size(), 1u);
     const BudgetInputs& got = typed.cases[0].namedCase.inputs;
-    EXPECT_EQ(got[InputId::ADG], 3);
-    EXPECT_EQ(got[InputId::ProcCharge], 500);
-    EXPECT_EQ(got[InputId::Haul], 100);
-    EXPECT_EQ(got[InputId::Misc], 0);
-    EXPECT_EQ(got[InputId::BeginWt], 650);
+    EXPECT_EQ(got[InputId::dailyGain], 3);
+    EXPECT_EQ(got[InputId::processingCharge], 500);
+    EXPECT_EQ(got[InputId::haulToFeedlot], 100);
+    EXPECT_EQ(got[InputId::miscellaneous], 0);
+    EXPECT_EQ(got[InputId::beginWeight], 650);
 }
 
-TEST_F(CaseImportTest, AnyProblemRefusesTheWholeFileSayingWhere) {
+TEST(CaseImport, AnyProblemRefusesTheWholeFileSayingWhere) {
     const std::string header = exported({});
     const CsvFile good = CsvFile(header).row("Good");
-    const std::string adg = std::string(inputDef(InputId::ADG).invalidLine) + ", " +
-                            std::string(inputDef(InputId::ADG).rangeLine);
+    const std::string adg = std::string(inputDef(InputId::dailyGain).invalidLine) + ", " +
+                            std::string(inputDef(InputId::dailyGain).rangeLine);
     const RefuseRow rows[] = {
         {"a value out of range",
-         CsvFile(good).row("High", {{InputId::ADG, "10.01"}}).text(),
+         CsvFile(good).row("High", {{InputId::dailyGain, "10.01"}}).text(),
          {"line 3, column 6 (ADG): " + adg}},
         {"a letter",
          CsvFile(good).row("L", {{InputId::rationCharge, "12O"}}).text(),
          {"line 3, column 2 (rationCharge): '12O' is not a valid floating point value"}},
         {"a decimal comma, and a weight with decimals",
-         CsvFile(good).row("C", {{InputId::FeedCon, "\"7,6\""}, {InputId::EndWt, "1120.0"}}).text(),
+         CsvFile(good)
+             .row("C", {{InputId::feedConversion, "\"7,6\""}, {InputId::endWeight, "1120.0"}})
+             .text(),
          {"line 3, column 5 (EndWt): '1120.0' is not a valid integer value",
           "line 3, column 7 (FeedCon): '7,6' is not a valid floating point value"}},
         {"an empty value and an empty name",
-         CsvFile(good).row("", {{InputId::Vet, ""}}).text(),
+         CsvFile(good).row("", {{InputId::veterinary, ""}}).text(),
          {"line 3, column 1 (name): Please enter a name", "line 3, column 15 (Vet): no value"}},
         {"a value too large for a double",
-         CsvFile(good).row("O", {{InputId::Misc, "1e400"}}).text(),
+         CsvFile(good).row("O", {{InputId::miscellaneous, "1e400"}}).text(),
          {"line 3, column 18 (Misc): Floating point overflow"}},
         {"a short row",
          CsvFile(good).raw("Short,120,0,700\r\n").text(),
@@ -219,14 +200,14 @@ TEST_F(CaseImportTest, AnyProblemRefusesTheWholeFileSayingWhere) {
          CsvFile(good).raw("Mid\"dle,1\r\n").text(),
          {"line 3, column 1: a quote inside a field that does not begin with one"}},
         {"a problem after a name over three lines",
-         CsvFile(good).row("\"a\nb\r\nc\"").row("Late", {{InputId::ADG, "0"}}).text(),
+         CsvFile(good).row("\"a\nb\r\nc\"").row("Late", {{InputId::dailyGain, "0"}}).text(),
          {"line 3, column 1 (name): a control character in the name",
           "line 6, column 6 (ADG): " + adg}},
         {"a control character in the text",
-         CsvFile(good).row("X", {{InputId::Vet, "\"5\n\""}}).text(),
+         CsvFile(good).row("X", {{InputId::veterinary, "\"5\n\""}}).text(),
          {"line 3, column 15 (Vet): '5\\x0A' is not a valid floating point value"}},
         {"bytes that are not UTF-8, and a C1 control",
-         CsvFile(good).row("X", {{InputId::Vet, "5\xFF\xC2\x85"}}).text(),
+         CsvFile(good).row("X", {{InputId::veterinary, "5\xFF\xC2\x85"}}).text(),
          {"line 3, column 15 (Vet): '5\\xFF\\u0085' is not a valid floating point value"}},
         {"a NUL in a name",
          CsvFile(good).row(std::string("Nu\0l", 4)).text(),
@@ -252,10 +233,10 @@ TEST_F(CaseImportTest, AnyProblemRefusesTheWholeFileSayingWhere) {
     }
 }
 
-TEST_F(CaseImportTest, ProblemsBeyondTheFirstHundredAreCounted) {
+TEST(CaseImport, ProblemsBeyondTheFirstHundredAreCounted) {
     CsvFile file(exported({}));
     for (int k = 0; k < 150; ++k)
-        file.row("Bad", {{InputId::Shrink, "11"}});
+        file.row("Bad", {{InputId::shrink, "11"}});
     const CaseImport import = readCaseCsv(file.text());
     EXPECT_EQ(import.problemCount, 150u);
     const std::vector<std::string> texts = import.problemTexts();

@@ -1,6 +1,15 @@
 #pragma once
 // The rows of an export, one case record at a time: the writer that `varelto-cli export`, the
-// what-if pane's Export button and the web page share (case_export.h has the file's layout).
+// what-if pane's Export button and the web page share. The keys are "name", the seventeen
+// input identifiers, the fifteen result identifiers and "error"; inputs and results are plain
+// numbers (a period, no symbol, no grouping, "-" for negatives); a case whose budget fails has
+// no results and the failure's message.
+//
+//   CSV (RFC 4180, CR LF):  name,rationCharge,...,BEpurch,error
+//                           Alpha,120.00,0.00,700,...,84.32,
+//   JSON:                   [
+//                            {"name": "Alpha", "rationCharge": 120.00, ..., "error": null}
+//                           ]
 
 #include "cases/case_record.h"
 #include "model/format.h"

@@ -1,4 +1,4 @@
-#include "analysis/case_export.h"
+#include "cases/case_export.h"
 
 #include <cstdint>
 #include <ostream>
@@ -29,7 +29,7 @@ bool exportCases(CaseStore& store, ExportFormat format, std::ostream& out) {
         std::int64_t after = next;
         try {
             after = store.readCases(next, kBatch, batch);
-        } catch (const EInOutError&) {
+        } catch (const IoError&) {
             writeBatch(); // the records read before a failure, then the failure
             throw;
         }

@@ -1,4 +1,4 @@
-#include "analysis/case_rows.h"
+#include "interchange/case_rows.h"
 
 #include "model/budget.h"
 #include "model/inputs.h"
@@ -49,17 +49,16 @@ class RowFields {
         const BudgetInputs inputs = clampedInputs(record.inputs());
         for (std::size_t i = 0; i < kInputCount; ++i)
             inputs_[i] = displayText(inputTable()[i], inputs.positions[i], plain);
-        results_ = computeBudget(inputs, plain);
+        results_ = computeBudget(inputs, plain, Padding::none);
     }
 
     const std::string& name() const { return name_; }
     const std::string& input(std::size_t i) const { return inputs_[i]; }
-    // Without its padding; null where the recalculation stopped before this result, and for
-    // every result when it failed.
+    // Null where the recalculation stopped before this result, and for every result when it
+    // failed.
     std::optional<std::string_view> result(std::size_t i) const {
         if (results_.failure || !results_.computed[i]) return std::nullopt;
-        const std::string_view text = results_.texts[i];
-        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+        return results_.texts[i];
     }
     std::optional<std::string_view> error() const {
         if (!results_.failure) return std::nullopt;
