@@ -74,22 +74,55 @@ RiskRefusal checkRiskInputs(const RiskInputs& in) {
     return RiskRefusal::none;
 }
 
+namespace {
+// In Strategy's order: the command line's name and the table's title.
+constexpr std::array<RiskFigure, 4> kStrategyNames{{
+    {"cash", "Cash"},
+    {"hedge", "Hedge"},
+    {"put", "Put"},
+    {"lrp", "LRP"},
+}};
+} // namespace
+
 std::string_view strategyName(Strategy strategy) {
-    switch (strategy) {
-    case Strategy::cash:
-        return "cash";
-    case Strategy::hedge:
-        return "hedge";
-    case Strategy::put:
-        return "put";
-    case Strategy::lrp:
-        return "lrp";
-    }
-    return "";
+    return kStrategyNames.at(static_cast<std::size_t>(strategy)).id;
+}
+
+std::string_view strategyTitle(Strategy strategy) {
+    return kStrategyNames.at(static_cast<std::size_t>(strategy)).title;
 }
 
 std::string chanceText(double probability, const LocaleFormat& fmt) {
     return NumberText(fmt.decimalSeparator).fixed(kPercent * probability, 1) + " %";
+}
+
+std::array<std::string, kRiskFigures.size()> riskFigureTexts(const StrategyRisk& risk,
+                                                             const LocaleFormat& fmt) {
+    const auto money = [&](double value) { return formatMoney(value, fmt, Padding::none); };
+    return {chanceText(risk.probabilityOfLoss, fmt),
+            chanceText(risk.probabilityOfTarget, fmt),
+            money(risk.mean),
+            money(risk.percentiles[0]),
+            money(risk.percentiles[1]),
+            money(risk.percentiles[2]),
+            money(risk.percentiles[3]),
+            money(risk.percentiles[4]),
+            money(risk.worstFivePercentMean)};
+}
+
+std::string riskSentence(const StrategyRisk& risk, const LocaleFormat& fmt) {
+    const auto money = [&](double value) { return formatMoney(value, fmt, Padding::none); };
+    std::string text(strategyTitle(risk.strategy));
+    text += ": a loss ";
+    text += chanceText(risk.probabilityOfLoss, fmt);
+    text += " of the time; 1 in 20 below ";
+    text += money(risk.percentiles[0]);
+    text += ", median ";
+    text += money(risk.percentiles[2]);
+    text += ", 1 in 20 above ";
+    text += money(risk.percentiles[4]);
+    text += ".";
+    return text;
 }
 
 NetDistribution::NetDistribution(const Shape& shape) : shape_(shape) {

@@ -66,7 +66,26 @@ std::string_view riskRefusalMessage(RiskRefusal refusal);
 RiskRefusal checkRiskInputs(const RiskInputs& inputs);
 
 enum class Strategy { cash, hedge, put, lrp };
-std::string_view strategyName(Strategy strategy); // "cash", "hedge", "put", "lrp"
+std::string_view strategyName(Strategy strategy);  // "cash", "hedge", "put", "lrp"
+std::string_view strategyTitle(Strategy strategy); // "Cash", "Hedge", "Put", "LRP"
+
+// The figures of a strategy, in the order of the table and of the command line's CSV: the
+// CSV's column name and the table's row title.
+struct RiskFigure {
+    std::string_view id;
+    std::string_view title;
+};
+inline constexpr std::array<RiskFigure, 9> kRiskFigures{{
+    {"p_loss", "Chance of a loss"},
+    {"p_target", "Chance of the target"},
+    {"mean", "Mean"},
+    {"p05", "5th percentile"},
+    {"p25", "25th percentile"},
+    {"p50", "Median"},
+    {"p75", "75th percentile"},
+    {"p95", "95th percentile"},
+    {"cvar05", "Mean of the worst 5 %"},
+}};
 
 // A chance as people read it: one decimal in the locale's separator, "43.6 %".
 std::string chanceText(double probability, const LocaleFormat& fmt);
@@ -81,6 +100,14 @@ struct StrategyRisk {
     std::array<double, 5> percentiles{}; // at kRiskPercentiles
     double worstFivePercentMean = 0.0;   // the mean of the lowest 5 % of outcomes
 };
+
+// A strategy's figures as text, in the order of kRiskFigures: chances as chanceText, amounts
+// as money without padding.
+std::array<std::string, kRiskFigures.size()> riskFigureTexts(const StrategyRisk& risk,
+                                                             const LocaleFormat& fmt);
+// The strategy in one sentence, for a chart's text equivalent: "Cash: a loss 43.6 % of the
+// time; 1 in 20 below -$106.25, median $16.23, 1 in 20 above $139.12."
+std::string riskSentence(const StrategyRisk& risk, const LocaleFormat& fmt);
 
 // The distribution of one strategy's net return per head:
 // net = alpha + beta * F + gamma * max(kink - F, 0) + N(0, noiseSd^2), F lognormal.

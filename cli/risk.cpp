@@ -75,7 +75,10 @@ std::string fixed(double value, int places) {
 }
 
 void writeCsv(const PriceRisk& risk, std::ostream& out) {
-    out << "strategy,p_loss,p_target,mean,p05,p25,p50,p75,p95,cvar05\r\n";
+    out << "strategy";
+    for (const RiskFigure& figure : kRiskFigures)
+        out << ',' << figure.id;
+    out << "\r\n";
     for (const StrategyRisk& row : risk.strategies) {
         out << strategyName(row.strategy) << ',' << fixed(row.probabilityOfLoss, 4) << ','
             << fixed(row.probabilityOfTarget, 4) << ',' << fixed(row.mean, 2);

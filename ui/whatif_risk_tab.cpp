@@ -42,14 +42,7 @@ constexpr std::array<FieldDef, RiskTab::kFieldCount> kFields{{
     {"RiskTarget", "target", "0"},
 }};
 
-constexpr const char* kStrategyTitles[] = {"Cash", "Hedge", "Put", "LRP"}; // Strategy order
-
-// The rows of the table: each figure of a strategy.
-constexpr const char* kFigureTitles[] = {
-    "Chance of a loss", "Chance of the target", "Mean",
-    "5th percentile",   "25th percentile",      "Median",
-    "75th percentile",  "95th percentile",      "Mean of the worst 5 %"};
-constexpr int kFigureCount = 9;
+constexpr int kFigureCount = static_cast<int>(kRiskFigures.size());
 constexpr int kCurvePoints = 101;
 
 } // namespace
@@ -108,8 +101,8 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
     table_->setAccessibleName("Net return per head by strategy");
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QStringList figures;
-    for (const char* title : kFigureTitles)
-        figures << title;
+    for (const RiskFigure& figure : kRiskFigures)
+        figures << qs(figure.title);
     table_->setVerticalHeaderLabels(figures);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
@@ -227,32 +220,32 @@ void RiskTab::recompute() {
     watcher->setFuture(promise->future());
     ++running_;
     promise->start();
-    QThreadPool::globalInstance()->start([promise, generation, latest = latest_, inputs = *inputs_,
-                                          risk = *in] {
-        if (latest->load() != generation) {
+    QThreadPool::globalInstance()->start(
+        [promise, generation, latest = latest_, inputs = *inputs_, risk = *in] {
+            if (latest->load() != generation) {
+                promise->finish();
+                return;
+            }
+            Outcome outcome;
+            outcome.generation = generation;
+            try {
+                const RiskModel model = riskModel(inputs, risk);
+                outcome.risk = summarize(model, risk.target);
+                if (model.refusal != RiskRefusal::none)
+                    outcome.failure = qs(riskRefusalMessage(model.refusal));
+                if (model.failure)
+                    outcome.failure += " (" + qs(failureMessage(model.failure->kind)) + ")";
+                outcome.chart.target = risk.target;
+                for (const CumulativeCurve& curve : cumulativeCurves(model, kCurvePoints))
+                    outcome.chart.curves.push_back(
+                        {qs(strategyTitle(curve.strategy)), curve.xs, curve.probabilities});
+            } catch (const std::exception& e) {
+                outcome.risk = {};
+                outcome.failure = QString("The figures could not be computed: %1").arg(e.what());
+            }
+            promise->addResult(outcome);
             promise->finish();
-            return;
-        }
-        Outcome outcome;
-        outcome.generation = generation;
-        try {
-            const RiskModel model = riskModel(inputs, risk);
-            outcome.risk = summarize(model, risk.target);
-            if (model.refusal != RiskRefusal::none)
-                outcome.failure = qs(riskRefusalMessage(model.refusal));
-            if (model.failure)
-                outcome.failure += " (" + qs(failureMessage(model.failure->kind)) + ")";
-            outcome.chart.target = risk.target;
-            for (const CumulativeCurve& curve : cumulativeCurves(model, kCurvePoints))
-                outcome.chart.curves.push_back({kStrategyTitles[static_cast<int>(curve.strategy)],
-                                                curve.xs, curve.probabilities});
-        } catch (const std::exception& e) {
-            outcome.risk = {};
-            outcome.failure = QString("The figures could not be computed: %1").arg(e.what());
-        }
-        promise->addResult(outcome);
-        promise->finish();
-    });
+        });
 }
 
 void RiskTab::display(const Outcome& outcome) {
@@ -263,32 +256,20 @@ void RiskTab::display(const Outcome& outcome) {
         problem_->setText(message);
         problem_->setVisible(true);
     }
-    const auto percent = [&](double p) { return qs(chanceText(p, fmt_)); };
     table_->setColumnCount(static_cast<int>(risk.strategies.size()));
     QStringList names;
     QString summary = "Cumulative chance of each net return per head.";
     for (std::size_t c = 0; c < risk.strategies.size(); ++c) {
         const StrategyRisk& s = risk.strategies[c];
-        const QString name = kStrategyTitles[static_cast<int>(s.strategy)];
+        const QString name = qs(strategyTitle(s.strategy));
         names << name;
-        const std::array<QString, kFigureCount> cells = {percent(s.probabilityOfLoss),
-                                                         percent(s.probabilityOfTarget),
-                                                         money(s.mean),
-                                                         money(s.percentiles[0]),
-                                                         money(s.percentiles[1]),
-                                                         money(s.percentiles[2]),
-                                                         money(s.percentiles[3]),
-                                                         money(s.percentiles[4]),
-                                                         money(s.worstFivePercentMean)};
+        const auto cells = riskFigureTexts(s, fmt_);
         for (int r = 0; r < kFigureCount; ++r) {
-            auto* item = new QTableWidgetItem(cells[r]);
+            auto* item = new QTableWidgetItem(qs(cells[static_cast<std::size_t>(r)]));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table_->setItem(r, static_cast<int>(c), item);
         }
-        summary += QString(" %1: a loss %2 of the time; 1 in 20 below %3, median %4, 1 in 20 "
-                           "above %5.")
-                       .arg(name, percent(s.probabilityOfLoss), money(s.percentiles[0]),
-                            money(s.percentiles[2]), money(s.percentiles[4]));
+        summary += " " + qs(riskSentence(s, fmt_));
     }
     table_->setHorizontalHeaderLabels(names);
     if (risk.strategies.empty()) summary = "No figures for this case.";

@@ -73,19 +73,6 @@ std::string valueWithUnit(const InputDef& def, std::int32_t position, const Loca
     return text;
 }
 
-// A percentage of a probability with one decimal in the locale's separator: "43.5 %". (The
-// library of the WebAssembly build writes no fixed decimals of a double.)
-std::string percentText(double probability, std::string_view point) {
-    const auto tenths = static_cast<long long>(std::llround(1000.0 * probability));
-    const long long whole = (tenths < 0 ? -tenths : tenths) / 10;
-    std::string text = tenths < 0 ? "-" : "";
-    text += std::to_string(whole);
-    text += point;
-    text += static_cast<char>('0' + (tenths < 0 ? -tenths : tenths) % 10);
-    text += " %";
-    return text;
-}
-
 // "Give ..." from "give ...": a message that starts a line.
 std::string sentence(std::string_view text) {
     std::string out(text);
@@ -106,17 +93,9 @@ constexpr std::array<std::string_view, 5> kPenCaptions{
     "Capital tied up (purchase cost plus variable costs)"};
 
 // The results the cases are compared by, in the order of their columns.
-constexpr std::array<OutputId, 5> kCaseFigures{OutputId::netReturn, OutputId::daysOnFeed, OutputId::totalCosts,
-                                               OutputId::breakEvenSelling, OutputId::breakEvenPurchase};
-
-constexpr std::array<std::string_view, 4> kStrategyTitles{"Cash", "Hedge", "Put", "LRP"};
-// The figures of a strategy, in the order the command line writes them.
-constexpr std::array<std::string_view, 9> kRiskFigureIds{
-    "p_loss", "p_target", "mean", "p05", "p25", "p50", "p75", "p95", "cvar05"};
-constexpr std::array<std::string_view, 9> kRiskFigureTitles{
-    "Chance of a loss", "Chance of the target", "Mean",
-    "5th percentile",   "25th percentile",      "Median",
-    "75th percentile",  "95th percentile",      "Mean of the worst 5 %"};
+constexpr std::array<OutputId, 5> kCaseFigures{OutputId::netReturn, OutputId::daysOnFeed,
+                                               OutputId::totalCosts, OutputId::breakEvenSelling,
+                                               OutputId::breakEvenPurchase};
 
 class WhatIf {
   public:
@@ -407,10 +386,10 @@ class WhatIf {
         }
         val out = val::object();
         val columns = val::array();
-        for (std::size_t k = 0; k < kRiskFigureIds.size(); ++k) {
+        for (const RiskFigure& figure : kRiskFigures) {
             val c = val::object();
-            c.set("id", std::string(kRiskFigureIds[k]));
-            c.set("title", std::string(kRiskFigureTitles[k]));
+            c.set("id", std::string(figure.id));
+            c.set("title", std::string(figure.title));
             columns.call<void>("push", c);
         }
         out.set("columns", columns);
@@ -426,34 +405,21 @@ class WhatIf {
                 problems.push_back(message);
             }
             const PriceRisk risk = summarize(model, in.target);
-            const auto money = [this](double v) { return moneyText(v); };
-            const auto percent = [this](double p) { return percentText(p, fmt_.decimalSeparator); };
             if (!risk.strategies.empty())
                 summary = "Cumulative chance of each net return per head.";
             for (const StrategyRisk& s : risk.strategies) {
-                const std::string title(kStrategyTitles[static_cast<int>(s.strategy)]);
+                const std::string title(strategyTitle(s.strategy));
                 val row = val::object();
                 row.set("id", std::string(strategyName(s.strategy)));
                 row.set("title", title);
-                const std::array<std::string, 9> cells{percent(s.probabilityOfLoss),
-                                                       percent(s.probabilityOfTarget),
-                                                       money(s.mean),
-                                                       money(s.percentiles[0]),
-                                                       money(s.percentiles[1]),
-                                                       money(s.percentiles[2]),
-                                                       money(s.percentiles[3]),
-                                                       money(s.percentiles[4]),
-                                                       money(s.worstFivePercentMean)};
+                const auto cells = riskFigureTexts(s, fmt_);
                 row.set("cells", arrayOf(cells));
                 strategies.call<void>("push", row);
-                summary += " " + title + ": a loss " + percent(s.probabilityOfLoss) +
-                           " of the time; 1 in 20 below " + money(s.percentiles[0]) + ", median " +
-                           money(s.percentiles[2]) + ", 1 in 20 above " + money(s.percentiles[4]) +
-                           ".";
+                summary += " " + riskSentence(s, fmt_);
             }
             for (const CumulativeCurve& curve : cumulativeCurves(model, kCurvePoints)) {
                 val c = val::object();
-                c.set("title", std::string(kStrategyTitles[static_cast<int>(curve.strategy)]));
+                c.set("title", std::string(strategyTitle(curve.strategy)));
                 c.set("xs", val::array(curve.xs));
                 c.set("ps", val::array(curve.probabilities));
                 curves.call<void>("push", c);
