@@ -123,8 +123,8 @@ class WhatIf {
         val out = val::array();
         for (const int multiple : kStepMultiples) {
             val row = val::object();
-            row.set("step", def->smallStep * multiple);
-            row.set("text", trimmed(displayText(*def, def->smallStep * multiple, fmt_)));
+            row.set("step", def->arrowStep * multiple);
+            row.set("text", trimmed(displayText(*def, def->arrowStep * multiple, fmt_)));
             out.call<void>("push", row);
         }
         return out;
