@@ -44,9 +44,7 @@ constexpr std::string_view kUsageCase =
   --set ID=TEXT   types TEXT into input ID's box (in your locale's number format)
 )";
 constexpr std::string_view kUsageTail =
-    R"(Input identifiers: rationCharge dayYard BeginWt EndWt ADG FeedCon Shrink Death ProcCharge
-  Interest PurchPrice SellPrice PregCheck Vet Haul HaulS Misc
-
+    R"(
 Amounts (--target, --equity, the prices and percentages of risk) are typed in your locale's
 number format, as into a box.
 solve finds, with the other inputs held, the highest ration charge and purchase price and
@@ -75,12 +73,6 @@ recalculation (or a target per day or per year, or a price risk, on a case whose
 feed are not above 0), 4 the output could not be written (a full disk, a closed pipe), 5 an
 unexpected failure (memory ran out).
 )";
-
-// The notes after the commands: the case options, the case file, the inputs, the modes.
-std::string usageTail() {
-    return std::string(kUsageCase) + "Every command takes --file PATH, the case file (default " +
-           std::string(kDefaultCaseFile) + ").\n" + std::string(kUsageTail);
-}
 
 } // namespace
 
@@ -205,6 +197,24 @@ std::vector<std::string> wordsOf(std::string_view text) {
     }
     return words;
 }
+
+} // namespace
+
+// The notes after the commands: the case options, the case file, the inputs, the modes.
+std::string usageTail() {
+    std::string text = std::string(kUsageCase) +
+                       "Every command takes --file PATH, the case file (default " +
+                       std::string(kDefaultCaseFile) + ").\n";
+    const std::string_view heading = "Input identifiers: ";
+    std::vector<std::string> ids;
+    for (const InputDef& def : inputTable())
+        ids.emplace_back(def.id);
+    text += heading;
+    appendWrapped(text, ids, heading.size(), 2);
+    return text + std::string(kUsageTail);
+}
+
+namespace {
 
 // A command's two entries in the help: its synopsis and, below it, what it does.
 void appendCommandHelp(std::string& text, const CommandDef& command) {
