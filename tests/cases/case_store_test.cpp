@@ -407,17 +407,14 @@ TEST_F(CaseStoreTest, FullDiskFailsTheAppendWithDiskFull) {
     EXPECT_TRUE(store.listCaseNames().empty());
 }
 
-// Root ignores permission bits, so the opening is tried by a helper running as "nobody", from
-// a copy that user can reach wherever the build folder lies.
-std::string openAsUnprivileged(const fs::path& probe) {
-    std::string command = probe.string();
-    if (::geteuid() == 0) command = std::string(testing_support::kAsOtherUser) + " " + command;
-    return testing_support::commandOutput(command + " 2>&1");
-}
-
+// Root ignores permission bits, so the opening is tried by a helper running as a user they stop,
+// from a copy that user can reach wherever the build folder lies.
 TEST_F(CaseStoreTest, ReadOnlyFileIsNeitherOpenedNorReplaced) {
-    if (::geteuid() == 0)
-        if (const auto why = testing_support::otherUserUnavailable()) GTEST_SKIP() << *why;
+    const auto as = testing_support::asUserTheBitsStop();
+    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
+    const auto openAsUnprivileged = [&](const fs::path& probe) {
+        return testing_support::commandOutput(*as + probe.string() + " 2>&1");
+    };
     const testing_support::TempFolder programs("varelto-probe");
     fs::permissions(programs.dir(), fs::perms(0755));
     const fs::path probe =

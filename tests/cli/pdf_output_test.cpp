@@ -155,36 +155,35 @@ TEST_F(PdfOutput, FullFileSystemLeavesTheOldFile) {
 }
 
 TEST_F(PdfOutput, ReadOnlyFileIsNotReplaced) {
-    // As another user (root may write anything), in a folder that user may write: the rename
-    // would succeed, so the program must refuse before it. The program and its plugin run from
-    // copies that user can reach.
-    if (const auto why = testing_support::otherUserUnavailable()) GTEST_SKIP() << *why;
+    // As a user the file's bits refuse (root may write anything), in a folder that user may
+    // write: the rename would succeed, so the program must refuse before it. The program and
+    // its plugin run from copies that user can reach.
+    const auto as = testing_support::asUserTheBitsStop();
+    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
     fs::permissions(dir(), fs::perms::all);
     const fs::path cli =
         testing_support::copyForOtherUser({VARELTO_CLI, VARELTO_PDF_PLUGIN}, dir() / "bin");
     writeFile(dir() / "report.pdf", "old");
     fs::permissions(dir() / "report.pdf", fs::perms(0444));
-    const Outcome outcome = runScript(std::string(testing_support::kAsOtherUser) +
-                                          " $CLI report --pdf report.pdf 2>err.txt",
-                                      cli.string());
+    const Outcome outcome = runScript(*as + "$CLI report --pdf report.pdf 2>err.txt", cli.string());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "Cannot write 'report.pdf': Permission denied\n");
     EXPECT_EQ(readFile(dir() / "report.pdf"), "old");
 }
 
 TEST_F(PdfOutput, PluginBehindAFolderItCannotSearchIsMissing) {
-    // Another user runs the program from a folder it may enter, beside a plugin folder it may
-    // not: the search reports the plugin as missing, naming where it looked.
-    if (const auto why = testing_support::otherUserUnavailable()) GTEST_SKIP() << *why;
+    // A user runs the program from a folder it may enter, beside a plugin folder it may not:
+    // the search reports the plugin as missing, naming where it looked.
+    const auto as = testing_support::asUserTheBitsStop();
+    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
     fs::permissions(dir(), fs::perms::all);
     const fs::path cli = testing_support::copyForOtherUser({VARELTO_CLI}, dir() / "bin");
-    // The package's plugin folder, relative to the program's, exists but is root's alone.
+    // The package's plugin folder, relative to the program's, exists but no one may search it.
     fs::create_directories(dir() / "lib" / "varelto" / "plugins");
     fs::copy_file(VARELTO_PDF_PLUGIN, dir() / "lib" / "varelto" / "plugins" / "varelto-pdf.so");
-    fs::permissions(dir() / "lib", fs::perms(0700));
-    const Outcome outcome = runScript(std::string(testing_support::kAsOtherUser) +
-                                          " $CLI report --pdf report.pdf 2>err.txt",
-                                      cli.string());
+    fs::permissions(dir() / "lib", fs::perms::none);
+    const Outcome outcome = runScript(*as + "$CLI report --pdf report.pdf 2>err.txt", cli.string());
+    fs::permissions(dir() / "lib", fs::perms::owner_all); // for the scratch folder's removal
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind("PDF output is not available: the plugin varelto-pdf.so is not "
                                 "installed (looked in " +

@@ -27,6 +27,17 @@ inline std::optional<std::string> otherUserUnavailable() {
     return std::nullopt;
 }
 
+// The start of a command line that runs a program whose access the permission bits decide: as
+// "nobody" when this process is root (the bits never stop root), else as this user, whom bits
+// that leave out the owner stop as well. Nothing when root cannot become another user here.
+//
+//   if (!as) GTEST_SKIP() << *otherUserUnavailable();   commandOutput(*as + program)
+inline std::optional<std::string> asUserTheBitsStop() {
+    if (::geteuid() != 0) return std::string();
+    if (otherUserUnavailable()) return std::nullopt;
+    return std::string(kAsOtherUser) + " ";
+}
+
 // Copies the files into `folder` (created), which everyone may search, and returns the copy of
 // the first. The folder's parent must be searchable too (a TempFolder made so).
 inline std::filesystem::path copyForOtherUser(const std::vector<std::filesystem::path>& files,
