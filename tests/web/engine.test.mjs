@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { loadEngine, repo } from './engine_module.mjs';
+import { importSiteModule, loadEngine, repo } from './engine_module.mjs';
 
 const engine = await loadEngine();
 const inputs = engine.inputRows();
@@ -101,7 +101,7 @@ test('calls outside the tables answer null instead of reading past them', () => 
 });
 
 test("the browser's language as the engine's settings: en-US is the desktop's home", async () => {
-  const { browserLocale } = await import(path.join(repo, 'web/site/js/locale.js'));
+  const { browserLocale } = await importSiteModule('locale.js');
   const texts = engine.texts();
   assert.deepEqual(browserLocale('en-US', texts), usEnglish);
   assert.deepEqual(browserLocale('en', texts), usEnglish);

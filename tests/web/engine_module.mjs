@@ -12,3 +12,11 @@ export async function loadEngine() {
   const createVarelto = createRequire(import.meta.url)(path.join(site, 'varelto_engine.js'));
   return createVarelto({ wasmBinary: readFileSync(path.join(site, 'varelto_engine.wasm')) });
 }
+
+// One of the page's own modules (one that imports nothing). They are ES modules named .js, as
+// browsers load them; Node.js before 20.19 (Debian 12 has 18) reads a .js file outside a
+// "type": "module" package as CommonJS, so the module is imported from its text.
+export async function importSiteModule(name) {
+  const source = readFileSync(path.join(repo, 'web/site/js', name));
+  return import(`data:text/javascript;base64,${source.toString('base64')}`);
+}

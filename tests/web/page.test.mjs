@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { openPage } from './browser.mjs';
-import { loadEngine, repo } from './engine_module.mjs';
+import { importSiteModule, loadEngine, repo } from './engine_module.mjs';
 import { siteAndBrowser } from './session.mjs';
 
 const engine = await loadEngine();
@@ -163,7 +163,7 @@ describe('the form', () => {
   });
 
   test("in the browser's language: German amounts, a decimal comma typed", async () => {
-    const { browserLocale } = await import(path.join(repo, 'web/site/js/locale.js'));
+    const { browserLocale } = await importSiteModule('locale.js');
     const german = new engine.Calculator(browserLocale('de-DE', engine.texts()));
     const de = await openPage(session.chromium.browser, session.server.url, { language: 'de-DE' });
     await enter(de, 'ADG', '3,5');
