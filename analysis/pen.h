@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varelto {
 
@@ -23,6 +24,21 @@ double capitalPerHead(const BudgetResults& results);
 
 enum class PenTotal { variableCosts, purchaseCost, grossReturns, netReturn, capital };
 inline constexpr int kPenTotalCount = 5;
+
+// Each total's id (the result id of the same figure per head; "capital") and its caption as
+// the report's pen lines write it, in PenTotal's order.
+struct PenTotalName {
+    PenTotal total;
+    std::string_view id;
+    std::string_view caption;
+};
+inline constexpr std::array<PenTotalName, kPenTotalCount> kPenTotalNames{{
+    {PenTotal::variableCosts, "TVC", "Total variable costs"},
+    {PenTotal::purchaseCost, "purchCost", "Purchase cost"},
+    {PenTotal::grossReturns, "Gret", "Total returns"},
+    {PenTotal::netReturn, "GretMV", "Net return"},
+    {PenTotal::capital, "capital", "Capital tied up (purchase cost plus variable costs)"},
+}};
 
 struct PenAmount {
     double value = 0.0;

@@ -390,17 +390,11 @@ ReportTexts shownTexts(const CurrentCase& current, const BudgetResults& results,
 // The pen totals for --head N, after the report's lines.
 void writePenTotals(const BudgetResults& results, std::int32_t head, const LocaleFormat& fmt,
                     std::ostream& out) {
-    static constexpr std::array<std::pair<PenTotal, std::string_view>, kPenTotalCount> kLines = {{
-        {PenTotal::variableCosts, "Total variable costs"},
-        {PenTotal::purchaseCost, "Purchase cost"},
-        {PenTotal::grossReturns, "Total returns"},
-        {PenTotal::netReturn, "Net return"},
-        {PenTotal::capital, "Capital tied up (purchase cost plus variable costs)"},
-    }};
     const PenTotals totals = penTotals(results, head, fmt);
     out << "\nFor a pen of " << head << " head:\n";
-    for (const auto& [which, caption] : kLines)
-        if (const auto& amount = totals[which]) out << caption << " = " << amount->text << '\n';
+    for (const PenTotalName& name : kPenTotalNames)
+        if (const auto& amount = totals[name.total])
+            out << name.caption << " = " << amount->text << '\n';
 }
 
 } // namespace

@@ -254,6 +254,37 @@ std::string shortCaption(const InputDef& def) {
     return text;
 }
 
+std::string unitOf(const InputDef& def) {
+    std::string_view unit = def.caption.substr(def.caption.rfind(',') + 1);
+    while (!unit.empty() && unit.front() == ' ')
+        unit.remove_prefix(1);
+    return std::string(unit);
+}
+
+std::string inputTitle(const InputDef& def) {
+    return shortCaption(def) + " (" + unitOf(def) + ")";
+}
+
+std::string valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFormat& fmt,
+                          std::string_view between) {
+    const std::string unit = unitOf(def);
+    std::string text;
+    std::string_view rest = unit; // what follows the value
+    if (unit.starts_with('$')) {
+        text = formatMoney(shownValue(def, position), fmt, Padding::none);
+        rest.remove_prefix(1); // "per CWT", "per head per day", or nothing
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+    } else {
+        text = displayText(def, position, fmt);
+    }
+    if (!rest.empty()) {
+        text += between;
+        text += rest;
+    }
+    return text;
+}
+
 double shownValue(const InputDef& def, std::int32_t position) {
     return static_cast<double>(position) / def.scale;
 }

@@ -91,6 +91,14 @@ std::string displayText(const InputDef& def, std::int32_t position, const Locale
 double shownValue(const InputDef& def, std::int32_t position);
 // The caption before its first comma, blanks run together: "Feedlot ration charge".
 std::string shortCaption(const InputDef& def);
+// The unit after the caption's last comma: "$ per CWT", "lbs", "%".
+std::string unitOf(const InputDef& def);
+// "Selling price ($ per CWT)".
+std::string inputTitle(const InputDef& def);
+// A position with its unit, `between` them: "$74.00 per CWT" (money in the money format),
+// "750 lbs", "3.5 %"; with "\n" between, "$74.00\nper CWT".
+std::string valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFormat& fmt,
+                          std::string_view between = " ");
 double calcValue(const InputDef& def, std::int32_t position);
 std::int32_t clampPosition(const InputDef& def, std::int32_t position);
 // Every position brought into its input's range, as a stored case is when it is opened.

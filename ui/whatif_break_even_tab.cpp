@@ -49,7 +49,7 @@ void BreakEvenTab::refresh(const BudgetInputs& inputs) {
     const InputDef& def = inputDef(input);
     const BreakEvenScan scan = breakEvenScan(inputs, input, fmt_);
     ChartData chartData;
-    chartData.xTitle = inputTitle(def);
+    chartData.xTitle = qs(inputTitle(def));
     chartData.xText = [this, &def](double v) {
         return qs(displayText(def, static_cast<std::int32_t>(std::lround(v * def.scale)), fmt_));
     };
@@ -63,7 +63,7 @@ void BreakEvenTab::refresh(const BudgetInputs& inputs) {
     const QString note = qs(breakEvenNote(scan, fmt_)) +
                          QString(" (%1 in %2, the net return in $ per head; the ring is this case, "
                                  "the diamonds break even.)")
-                             .arg(qs(shortCaption(def)), unitOf(def));
+                             .arg(qs(shortCaption(def)), qs(unitOf(def)));
     chartNote_->setText(note);
     chart_->setAccessibleDescription(note); // the chart in words
 }

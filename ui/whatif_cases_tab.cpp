@@ -95,7 +95,7 @@ CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string 
                                : caption + " on the form");
     }
     for (const InputDef& def : inputTable())
-        title(qs(shortCaption(def)) + '\n' + unitOf(def), qs(def.caption).simplified());
+        title(qs(shortCaption(def)) + '\n' + qs(unitOf(def)), qs(def.caption).simplified());
     cases_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cases_->setSelectionBehavior(QAbstractItemView::SelectRows);
     cases_->setSelectionMode(QAbstractItemView::SingleSelection);

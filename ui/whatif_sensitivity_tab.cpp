@@ -168,12 +168,12 @@ void SensitivityTab::refresh(const BudgetInputs& inputs) {
 
     const auto header = [this](const SensitivityAxis& axis, int k) {
         const auto& p = axis.positions[static_cast<std::size_t>(k)];
-        return p ? valueWithUnit(inputDef(axis.input), *p, fmt_, true) : QString();
+        return p ? qs(valueWithUnit(inputDef(axis.input), *p, fmt_, "\n")) : QString();
     };
     const auto where = [this](const SensitivityAxis& axis, int k) {
         const InputDef& def = inputDef(axis.input);
         return qs(shortCaption(def)) + ' ' +
-               valueWithUnit(def, *axis.positions[static_cast<std::size_t>(k)], fmt_, false);
+               qs(valueWithUnit(def, *axis.positions[static_cast<std::size_t>(k)], fmt_));
     };
     for (int r = 0; r < kGridRows; ++r) {
         const bool rowThere = r < static_cast<int>(table.rows.positions.size());
@@ -223,8 +223,8 @@ void SensitivityTab::refresh(const BudgetInputs& inputs) {
                 "columns: %2. Blue: a profit, orange: a loss. "
                 "Solid frame: this case. Dashed frame: in each column, the cell whose net return "
                 "is nearest to break-even (0).")
-            .arg(inputTitle(inputDef(chosenInput(axisInput_[0]))),
-                 inputTitle(inputDef(chosenInput(axisInput_[1])))));
+            .arg(qs(inputTitle(inputDef(chosenInput(axisInput_[0])))),
+                 qs(inputTitle(inputDef(chosenInput(axisInput_[1]))))));
 }
 
 // Every amount shows whole: the columns are at least as wide as the widest amount or header,

@@ -42,37 +42,6 @@ using web::positionsFrom;
 constexpr std::array<int, 5> kStepMultiples{1, 2, 5, 10, 25};
 constexpr int kCurvePoints = 101;
 
-// "Selling price, $ per CWT" -> "$ per CWT".
-std::string unitOf(const InputDef& def) {
-    const std::string_view caption = def.caption;
-    std::string_view unit = caption.substr(caption.rfind(',') + 1);
-    while (!unit.empty() && unit.front() == ' ')
-        unit.remove_prefix(1);
-    return std::string(unit);
-}
-
-// "$74.00 per CWT", "750 lbs", "3.5 %".
-std::string valueWithUnit(const InputDef& def, std::int32_t position, const LocaleFormat& fmt) {
-    const std::string unit = unitOf(def);
-    std::string text;
-    if (unit.starts_with('$')) {
-        text += formatMoney(shownValue(def, position), fmt, Padding::none);
-        std::string_view per = std::string_view(unit).substr(1);
-        while (!per.empty() && per.front() == ' ')
-            per.remove_prefix(1);
-        if (!per.empty()) {
-            text += ' ';
-            text += per;
-        }
-        return text;
-    }
-    for (const char c : displayText(def, position, fmt))
-        if (c != ' ' || !text.empty()) text += c;
-    text += ' ';
-    text += unit;
-    return text;
-}
-
 // "Give ..." from "give ...": a message that starts a line.
 std::string sentence(std::string_view text) {
     std::string out(text);
@@ -85,12 +54,6 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-constexpr std::array<std::string_view, 5> kPenIds{"TVC", "purchCost", "Gret", "GretMV", "capital"};
-// As the report's pen lines name them.
-constexpr std::array<std::string_view, 5> kPenCaptions{
-    "Total variable costs", "Purchase cost", "Total returns", "Net return",
-    "Capital tied up (purchase cost plus variable costs)"};
 
 // The results the cases are compared by, in the order of their columns.
 constexpr std::array<OutputId, 5> kCaseFigures{OutputId::netReturn, OutputId::daysOnFeed,
@@ -109,7 +72,7 @@ class WhatIf {
             row.set("id", std::string(def.id));
             row.set("name", shortCaption(def));
             row.set("unit", unitOf(def));
-            row.set("title", shortCaption(def) + " (" + unitOf(def) + ")");
+            row.set("title", inputTitle(def));
             row.set("scale", def.scale);
             out.call<void>("push", row);
         }
@@ -124,7 +87,7 @@ class WhatIf {
         for (const int multiple : kStepMultiples) {
             val row = val::object();
             row.set("step", def->arrowStep * multiple);
-            row.set("text", trimmed(displayText(*def, def->arrowStep * multiple, fmt_)));
+            row.set("text", displayText(*def, def->arrowStep * multiple, fmt_));
             out.call<void>("push", row);
         }
         return out;
@@ -200,7 +163,7 @@ class WhatIf {
         if (!inputs || !def) return val::null();
         const BreakEvenScan scan = breakEvenScan(*inputs, static_cast<InputId>(index), fmt_);
         val out = val::object();
-        out.set("title", shortCaption(*def) + " (" + unitOf(*def) + ")");
+        out.set("title", inputTitle(*def));
         val samples = val::array();
         for (const NetReturnPoint& point : scan.samples) {
             val s = val::object();
@@ -235,8 +198,8 @@ class WhatIf {
     val xText(int index, double shown) const {
         const InputDef* def = inputAt(index);
         if (!def) return val::null();
-        return val(trimmed(
-            displayText(*def, static_cast<std::int32_t>(std::lround(shown * def->scale)), fmt_)));
+        return val(
+            displayText(*def, static_cast<std::int32_t>(std::lround(shown * def->scale)), fmt_));
     }
 
     std::string moneyText(double value) const { return formatMoney(value, fmt_, Padding::none); }
@@ -305,11 +268,11 @@ class WhatIf {
         out.set("head", head ? formatDays(*head, fmt_, Padding::none) : std::string());
         const PenTotals pen = penTotals(*inputs, head.value_or(0), fmt_);
         val totals = val::array();
-        for (std::size_t k = 0; k < kPenIds.size(); ++k) {
+        for (const PenTotalName& name : kPenTotalNames) {
             val row = val::object();
-            row.set("id", std::string(kPenIds[k]));
-            row.set("caption", std::string(kPenCaptions[k]));
-            row.set("text", pen.totals[k] ? pen.totals[k]->text : std::string());
+            row.set("id", std::string(name.id));
+            row.set("caption", std::string(name.caption));
+            row.set("text", pen[name.total] ? pen[name.total]->text : std::string());
             totals.call<void>("push", row);
         }
         out.set("pen", totals);
@@ -323,7 +286,8 @@ class WhatIf {
         if (raw.size() != kRecordSize) return val::null();
         CaseRecord record;
         std::copy(raw.begin(), raw.end(), record.bytes.begin());
-        const BudgetResults budget = computeBudget(clampedInputs(record.inputs()), fmt_);
+        const BudgetResults budget =
+            computeBudget(clampedInputs(record.inputs()), fmt_, Padding::none);
         val out = val::object();
         out.set("name", visibleName(record.name()));
         val figures = val::array();
@@ -331,7 +295,7 @@ class WhatIf {
             val f = val::object();
             const bool computed = budget.isComputed(id);
             f.set("id", std::string(outputTable()[static_cast<std::size_t>(id)].id));
-            f.set("text", computed ? trimmed(budget.text(id)) : std::string());
+            f.set("text", computed ? budget.text(id) : std::string());
             f.set("value", computed ? val(budget.value(id)) : val::null());
             figures.call<void>("push", f);
         }
