@@ -1,20 +1,17 @@
 #pragma once
-// Cases side by side: every case of a case file, in file order, with its inputs and the
-// results people compare cases by, read in one pass over the file.
+// Cases side by side: a case with its inputs and the results people compare cases by.
+// cases/case_summaries.h walks a case file with it.
 //
-//   forEachCaseSummary(store, fmt, [](const CaseSummary& s) { ... s.name, s.netReturn.text ... });
+//   summarizeCase("Steers", inputs, fmt).netReturn.text  -> "$16.23"
 
-#include "cases/case_store.h"
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace varelto {
 
@@ -55,11 +52,5 @@ inline constexpr std::array<SummaryColumn, 5> kSummaryColumns = {{
 
 // The summary of one case.
 CaseSummary summarizeCase(std::string name, const BudgetInputs& inputs, const LocaleFormat& fmt);
-
-// Visits every case of an open store in file order, its positions brought into their ranges
-// as when the case is opened; the store's errors (IoError) pass.
-void forEachCaseSummary(CaseStore& store, const LocaleFormat& fmt,
-                        const std::function<void(const CaseSummary&)>& visit);
-std::vector<CaseSummary> caseSummaries(CaseStore& store, const LocaleFormat& fmt);
 
 } // namespace varelto

@@ -27,7 +27,7 @@
 // operation fails naming both files. A case file with several hard links gets no journal: the
 // changes that need one are refused.
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 
 #include <chrono>
 #include <cstdint>

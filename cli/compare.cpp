@@ -5,7 +5,7 @@
 //                                          break-even prices
 //   varelto-cli compare --format csv   ->  a row per case: name,rationCharge,...,BEpurch,error
 
-#include "analysis/side_by_side.h"
+#include "cases/case_summaries.h"
 #include "cases/case_export.h"
 #include "cli/cli_internal.h"
 #include "model/utf8.h"

@@ -14,7 +14,7 @@
 //
 //   line 4, column 6 (ADG): '3,5' is not a valid floating point value
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "model/inputs.h"
 
 #include <cstddef>

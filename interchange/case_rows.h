@@ -11,7 +11,7 @@
 //                            {"name": "Alpha", "rationCharge": 120.00, ..., "error": null}
 //                           ]
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "model/format.h"
 
 #include <functional>

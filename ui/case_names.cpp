@@ -1,6 +1,6 @@
 #include "ui/case_names.h"
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "ui/controls.h"
 
 namespace varelto {

@@ -8,7 +8,7 @@
 //                                                in file order, the file closed, panel hidden
 
 #include "cases/case_file.h"
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "ui/case_names.h"
 #include "ui/control_placer.h"
 

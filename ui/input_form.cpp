@@ -5,7 +5,7 @@
 
 #include "report/report.h"
 #include "ui/errors.h"
-#include "ui/help_texts.h"
+#include "screen/help_texts.h"
 #include "ui/layout.h"
 
 #include <QGroupBox>

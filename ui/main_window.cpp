@@ -4,7 +4,7 @@
 #include "ui/main_window.h"
 
 #include "ui/files_panel.h"
-#include "ui/help_texts.h"
+#include "screen/help_texts.h"
 #include "ui/input_form.h"
 #include "ui/message_area.h"
 #include "ui/report_printer.h"

@@ -1,6 +1,6 @@
 #include "ui/message_area.h"
 
-#include "ui/help_texts.h"
+#include "screen/help_texts.h"
 
 #include <QPushButton>
 

@@ -4,7 +4,7 @@
 
 #include "ui/whatif_cases_tab.h"
 
-#include "analysis/side_by_side.h"
+#include "cases/case_summaries.h"
 #include "cases/case_export.h"
 #include "cases/case_file.h"
 #include "cases/case_import.h"

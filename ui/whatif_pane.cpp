@@ -3,7 +3,7 @@
 
 #include "ui/whatif_pane.h"
 
-#include "ui/help_texts.h"
+#include "screen/help_texts.h"
 #include "ui/whatif_break_even_tab.h"
 #include "ui/whatif_cases_tab.h"
 #include "ui/whatif_risk_tab.h"

@@ -1,7 +1,7 @@
 // The commands in-process: one report, and export over case files of growing size (rows are
 // written as records are read; bench/cli/export_stream.sh times the whole program).
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "cli/cli.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // the first showing added. Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui
 
 #include "app/desktop_services.h"
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "model/format.h"
 #include "ui/main_window.h"
 #include "ui/window_probe.h"

@@ -1,7 +1,7 @@
 // The installed program itself: exit statuses, what goes to stdout and stderr, the working
 // directory's case file, the user's locale from the environment, and the PDF page.
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "cli/cli.h"
 #include "cli_test_support.h"
 #include "tests/support/command_output.h"

@@ -2,7 +2,7 @@
 // save and delete a process reported as done must be found in the file afterwards; a killed
 // deletion must leave the file, after the next command, exactly as before it or as after it.
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "cli_test_support.h"
 #include "tests/support/command_output.h"
 

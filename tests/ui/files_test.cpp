@@ -2,7 +2,7 @@
 
 #include "window_fixture.h"
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "cases/case_store.h"
 #include "failing_read.h"
 

@@ -5,7 +5,7 @@
 #include "window_fixture.h"
 
 #include "ui/contrast.h"
-#include "ui/help_texts.h"
+#include "screen/help_texts.h"
 #include "ui/whatif_pane.h"
 
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 
 #include "app/desktop_services.h"
 
-#include "ui/help_texts.h"
+#include "screen/help_texts.h"
 #include "ui/print_dialog.h"
 
 #include <QFileInfo>

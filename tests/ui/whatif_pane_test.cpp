@@ -5,7 +5,7 @@
 #include "analysis/pen.h"
 #include "analysis/risk.h"
 #include "analysis/sensitivity.h"
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "cases/case_store.h"
 #include "cli/cli.h"
 #include "model/format.h"

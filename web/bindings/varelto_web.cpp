@@ -7,7 +7,7 @@
 //   encodeCaseRecord("Steers", positions) -> the 100 bytes the case file holds
 //   exportCsv([record, ...]) -> the bytes `varelto-cli export --format csv` writes for them
 
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "interchange/case_csv_import.h"
 #include "interchange/case_rows.h"
 #include "model/budget.h"
@@ -15,7 +15,7 @@
 #include "model/inputs.h"
 #include "model/messages.h"
 #include "report/report.h"
-#include "ui/help_texts.h"
+#include "screen/help_texts.h"
 #include "web/bindings/web_values.h"
 
 #include <emscripten/bind.h>

@@ -12,7 +12,7 @@
 #include "analysis/risk.h"
 #include "analysis/sensitivity.h"
 #include "analysis/target_text.h"
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"

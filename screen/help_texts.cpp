@@ -1,7 +1,7 @@
 // The window's explaining texts. The caption help texts and the Help text keep their
 // original blanks: several begin or end with one, and sentences are parted by one or two.
 
-#include "ui/help_texts.h"
+#include "screen/help_texts.h"
 
 #include "varelto_version.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/side_by_side.h"
+#include "cases/case_summaries.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +13,14 @@ namespace fs = std::filesystem;
 namespace varelto {
 namespace {
 
-class SideBySide : public ::testing::Test {
+class CaseSummaries : public ::testing::Test {
   protected:
     std::string file() const { return folder_.path("varelto.dat"); }
 
-    testing_support::TempFolder folder_{"varelto-analysis"};
+    testing_support::TempFolder folder_{"varelto-summaries"};
 };
 
-TEST_F(SideBySide, EveryCaseInFileOrderWithItsResults) {
+TEST_F(CaseSummaries, EveryCaseInFileOrderWithItsResults) {
     BudgetInputs cheap = defaultCase().inputs;
     cheap[InputId::purchasePrice] = 7000;
     BudgetInputs noSale = defaultCase().inputs;
@@ -67,7 +67,7 @@ TEST_F(SideBySide, EveryCaseInFileOrderWithItsResults) {
               (std::vector<std::string>{"Default Screen", "Steers \u00e0 70", "Default Screen"}));
 }
 
-TEST_F(SideBySide, EmptyFileGivesNoCases) {
+TEST_F(CaseSummaries, EmptyFileGivesNoCases) {
     CaseStore store(file());
     store.openCaseFile();
     EXPECT_TRUE(caseSummaries(store, usEnglish()).empty());

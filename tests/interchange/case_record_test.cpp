@@ -1,4 +1,4 @@
-#include "cases/case_record.h"
+#include "interchange/case_record.h"
 
 #include <gtest/gtest.h>
 
