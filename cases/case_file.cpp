@@ -29,7 +29,7 @@ CaseStore& CaseFile::open() {
         store_.openCaseFile(access_);
     } catch (const IoError& error) {
         if (error.code() == 2 && access_ != CaseFileAccess::createIfMissing)
-            throw IoError(2, "no case file at " + path_, std::string());
+            throw IoError(2, "no case file at " + shownPath(path_), std::string());
         throw;
     }
     if (lockAcross_) lock_.emplace(store_);

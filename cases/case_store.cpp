@@ -1,5 +1,8 @@
 #include "cases/case_store.h"
 
+#include "cases/file_calls.h"
+#include "cases/journal.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,89 +20,25 @@
 
 namespace varelto {
 
+using namespace file_calls;
+
 namespace {
 
 constexpr int kNotOpen = 103;
-constexpr int kReadBeyondEnd = 100;
-constexpr int kDiskFull = 101;
 constexpr int kBusy = 33;
-constexpr int kForeignJournal = 150;
 constexpr int kSeveralNames = 151;
+constexpr int kLinkRefused = 153;
+constexpr int kNotACaseFile = 154;
+constexpr int kMovedAway = 155;
 constexpr std::int64_t kBlockRecords = 1024;
+constexpr int kMaxLinks = 40;
 
 // The records' lock covers [0, kGateAt); writers that wait hold the gate byte after it.
 // Older versions of this program lock the whole file, which covers both.
 constexpr off_t kGateAt = off_t{1} << 62;
 
-IoError readBeyondEnd() {
-    return IoError(kReadBeyondEnd, "Read beyond end of file");
-}
-IoError diskFull() {
-    return IoError(kDiskFull, "Disk full");
-}
-
 int openRetrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// Repeats a pread or pwrite until `size` bytes are done; returns early when a call makes no
-// progress (the end of the file, a full disk) or fails (its errno in `error`, else 0). EINTR
-// is retried.
-template <typename Call> std::size_t repeatIo(std::size_t size, int& error, Call call) {
-    std::size_t done = 0;
-    error = 0;
-    while (done < size) {
-        const ssize_t n = call(done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
-// The whole of `size` bytes from `fd` at `at`, or an error thrown (short reads included).
-void readExactly(int fd, std::uint8_t* into, std::size_t size, off_t at) {
-    int error = 0;
-    const std::size_t done = repeatIo(size, error, [&](std::size_t d) {
-        return ::pread(fd, into + d, size - d, at + static_cast<off_t>(d));
-    });
-    if (error != 0) throw ioErrorFromErrno(error);
-    if (done < size) throw readBeyondEnd();
-}
-
-void writeExactly(int fd, const std::uint8_t* from, std::size_t size, off_t at) {
-    int error = 0;
-    const std::size_t done = repeatIo(size, error, [&](std::size_t d) {
-        return ::pwrite(fd, from + d, size - d, at + static_cast<off_t>(d));
-    });
-    if (error != 0) throw ioErrorFromErrno(error);
-    if (done < size) throw diskFull();
-}
-
-template <typename Call> void retryingEintr(Call call) {
-    int rc;
-    do {
-        rc = call();
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) throw ioErrorFromErrno(errno);
-}
-
-// fsync, except on files that cannot be synced (a device, a pipe, some folders): EINVAL there
-// means the data needed no syncing, not that it was lost.
-void syncFd(int fd, bool dataOnly) {
-    int rc;
-    do {
-        rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0 && errno != EINVAL) throw ioErrorFromErrno(errno);
+    return openAtRetrying(AT_FDCWD, path, flags, mode);
 }
 
 std::string folderOf(const std::string& path) {
@@ -107,18 +46,9 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Makes the creation or removal of a file in the folder of `path` durable.
-void syncFolderOf(const std::string& path) {
-    const std::string folder = folderOf(path);
-    const int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw ioErrorFromErrno(errno);
-    try {
-        syncFd(fd, false);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Tries once to set (or, with F_UNLCK, drop) a lock on [start, start + length); false when
@@ -137,82 +67,57 @@ bool trySetLock(int fd, short type, off_t start, off_t length) {
     }
 }
 
-// The rollback journal: a header, then the bytes of the case file from `offset` to its end
-// as they were before the change. Complete only when its length and checksum agree.
-//   0  magic "VARELTO-JOURNAL2"    16  file length before    24  offset    32  byte count
-//   40 device and 48 inode of the case file
-//   56 checksum of bytes 0..55 and of the saved bytes        64  the saved bytes
-constexpr char kJournalMagic[16] = {'V', 'A', 'R', 'E', 'L', 'T', 'O', '-',
-                                    'J', 'O', 'U', 'R', 'N', 'A', 'L', '2'};
-constexpr std::size_t kJournalHeader = 64;
-constexpr std::size_t kChecksumAt = 56;
-constexpr std::size_t kCopyBlock = static_cast<std::size_t>(kBlockRecords) * kRecordSize;
-
-void putInt64(std::uint8_t* at, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-std::uint64_t getInt64(const std::uint8_t* at) {
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | at[i];
-    return value;
-}
-
-// A 64-bit checksum fed in pieces of any size; it only has to tell a torn journal from a
-// whole one.
-class Checksum {
-  public:
-    void add(const std::uint8_t* bytes, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            word_ |= std::uint64_t{bytes[i]} << (8 * (count_++ & 7));
-            if ((count_ & 7) == 0) mix();
-        }
-    }
-    std::uint64_t value() {
-        mix();
-        return hash_ ^ count_;
-    }
-
-  private:
-    void mix() {
-        hash_ = (hash_ ^ word_) * 0x100000001B3ull;
-        hash_ ^= hash_ >> 32;
-        word_ = 0;
-    }
-
-    std::uint64_t hash_ = 0xCBF29CE484222325ull;
-    std::uint64_t word_ = 0;
-    std::uint64_t count_ = 0;
-};
-
 off_t offsetOf(std::int64_t record) {
     return static_cast<off_t>(record) * kRecordSize;
 }
 
-// An open descriptor closed when it goes out of scope.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int f) : fd(f) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
-
-struct stat statOf(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw ioErrorFromErrno(errno);
-    return st;
+// What is not a case file, in words; nothing for a regular file.
+const char* kindRefused(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "It is a folder, not a case file";
+    if (S_ISFIFO(mode)) return "It is a pipe (FIFO), not a case file";
+    if (S_ISSOCK(mode)) return "It is a socket, not a case file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "It is a device, not a case file";
+    return "It is not a regular file, so it is no case file";
 }
 
-IoError foreignJournal(const std::string& file, const std::string& journal,
-                       const std::string& why) {
-    return IoError(kForeignJournal,
-                   "The case file " + file + " was not changed: " + journal + " beside it " + why +
-                       ", so it is not played back",
-                   std::string());
+IoError notACaseFile(mode_t mode) {
+    return IoError(S_ISDIR(mode) ? EISDIR : kNotACaseFile, kindRefused(mode));
+}
+
+bool allZero(const std::uint8_t* bytes, std::size_t size) {
+    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+}
+
+// Whether `tail` (shorter than a record) can be the start of a record as this program writes
+// them: a name length of at most 30, that many name bytes (none zero), zero filler after the
+// name. All zeros is what a power loss leaves of an append that kept only its length.
+bool couldBeTornRecord(const std::uint8_t* tail, std::size_t size) {
+    if (allZero(tail, size)) return true;
+    const std::size_t length = tail[0];
+    if (length > kMaxNameLength) return false;
+    for (std::size_t i = 1; i < size && i < 32; ++i) {
+        const bool inName = i <= length;
+        if (inName != (tail[i] != 0)) return false;
+    }
+    return true;
+}
+
+// Whether the kernel's rule for links in shared folders forbids following the link `link` in a
+// folder whose status is `folder`: a folder others may write (sticky, world-writable) or one
+// another user owns, and a link owned by neither this user nor the folder's owner.
+bool linkRefused(const struct stat& folder, const struct stat& link) {
+    const uid_t me = ::geteuid();
+    const bool shared =
+        ((folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0) || folder.st_uid != me;
+    return shared && link.st_uid != me && link.st_uid != folder.st_uid;
+}
+
+// The path as a folder's real path and a name in it, for messages; the folder as given when
+// it has none.
+std::string realFolderOf(const std::string& folder) {
+    char real[PATH_MAX];
+    return ::realpath(folder.c_str(), real) != nullptr ? std::string(real) : folder;
 }
 
 } // namespace
@@ -234,16 +139,64 @@ IoError ioErrorFromErrno(int err) {
         return IoError(5, "File access denied");
     case ENOSPC:
         return diskFull();
+    case EDQUOT:
+        return IoError(err, "Disk quota exceeded");
+    case EISDIR:
+        return IoError(err, "It is a folder, not a file");
+    case ESPIPE:
+        return IoError(err, "It is a pipe, which cannot be read or written at a position");
+    case ENXIO:
+        return IoError(err, "It is a socket, or a device that is not there");
+    case ENODEV:
+        return IoError(err, "It is a device that cannot be used as a file");
+    case ELOOP:
+        return IoError(err, "Too many symbolic links, or a link where none is followed");
+    case EIO:
+        return IoError(err, "Input/output error: the disk or device failed");
+    case EFBIG:
+        return IoError(err, "The file would grow past the largest size allowed");
+    case EBUSY:
+    case ETXTBSY:
+        return IoError(err, "The file is busy");
+    case EAGAIN:
+        return IoError(err, "The file is not ready (it would block)");
+    case ENOMEM:
+        return IoError(err, "Out of memory");
+    case EBADF:
+        return IoError(err, "The file is not open as needed");
     default:
         return IoError(err, "I/O error " + std::to_string(err));
     }
 }
 
+std::string shownPath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        }
+    }
+    return shown;
+}
+
 CaseStore::CaseStore(std::string path, CaseFileWait wait)
-    : path_(std::move(path)), wait_(std::move(wait)) {}
+    : path_(std::move(path)), shown_(shownPath(path_)), wait_(std::move(wait)) {}
 
 CaseStore::CaseStore(Private, int fd, std::string path)
-    : path_(std::move(path)), writable_(false), private_(true), fd_(fd) {
+    : path_(std::move(path)), shown_(shownPath(path_)), writable_(false), private_(true), fd_(fd) {
     ++openings_;
 }
 
@@ -251,7 +204,7 @@ template <typename Call> auto CaseStore::named(Call call) -> decltype(call()) {
     try {
         return call();
     } catch (IoError& error) {
-        error.placeIfUnset(path_);
+        error.placeIfUnset(shown_);
         throw;
     }
 }
@@ -266,39 +219,87 @@ CaseStore::Lock::~Lock() {
 
 CaseStore::~CaseStore() {
     if (fd_ >= 0) ::close(fd_);
+    if (folder_ >= 0) ::close(folder_);
 }
 
+// The path is followed one link at a time, so that each link is judged where it lies, and the
+// file is opened by its name in a folder held open, never by the path again.
 void CaseStore::openCaseFile(CaseFileAccess access) {
     named([&] {
         if (isOpen()) closeCaseFile();
+        if (path_.empty()) throw IoError(3, "The case file's name is empty", std::string());
         const int mode = access == CaseFileAccess::readOnly ? O_RDONLY : O_RDWR;
-        // Never O_TRUNC: a file that exists but cannot be opened read-write must fail the
-        // creation too, not be replaced by an empty one.
-        int fd = openRetrying(path_.c_str(), mode | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT && access == CaseFileAccess::createIfMissing) {
-            fd = openRetrying(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-                // It is the folder that refuses.
-                const int error = errno;
-                IoError refused = ioErrorFromErrno(error);
-                refused.placeIfUnset("the folder " + folderOf(path_) + " (creating " + path_ + ")");
-                throw refused;
+        // Non-blocking, so that a pipe with no writer answers at once; no terminal taken over.
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        std::string current = path_;
+        Descriptor folder;
+        Descriptor file;
+        bool created = false;
+        for (int links = 0;; ++links) {
+            if (links > kMaxLinks) throw ioErrorFromErrno(ELOOP);
+            const std::string folderPath = folderOf(current);
+            const std::string name = nameOf(current);
+            folder.reset(openRetrying(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (folder.fd < 0) throw ioErrorFromErrno(errno);
+            if (name.empty() || name == "." || name == "..") throw notACaseFile(S_IFDIR);
+            struct stat there {};
+            const bool exists =
+                ::fstatat(folder.fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+            if (exists && S_ISLNK(there.st_mode)) {
+                if (linkRefused(statOf(folder.fd), there))
+                    throw IoError(kLinkRefused,
+                                  "The case file " + shown_ + " is a symbolic link (" +
+                                      shownPath(current) +
+                                      ") that belongs to another user, in a folder others may "
+                                      "write or another user owns, so it is not followed",
+                                  std::string());
+                char target[PATH_MAX];
+                const ssize_t length = ::readlinkat(folder.fd, name.c_str(), target, sizeof target);
+                if (length < 0) throw ioErrorFromErrno(errno);
+                if (length >= static_cast<ssize_t>(sizeof target))
+                    throw ioErrorFromErrno(ENAMETOOLONG);
+                const std::string to(target, static_cast<std::size_t>(length));
+                current = to.starts_with('/') ? to : folderPath + "/" + to;
+                continue;
             }
+            if (exists && !S_ISREG(there.st_mode)) throw notACaseFile(there.st_mode);
+            file.reset(openAtRetrying(folder.fd, name.c_str(), mode | flags));
+            if (file.fd < 0 && errno == ENOENT && access == CaseFileAccess::createIfMissing) {
+                file.reset(openAtRetrying(folder.fd, name.c_str(),
+                                          O_RDWR | O_CREAT | O_EXCL | flags, 0666));
+                if (file.fd < 0 && errno == EEXIST) continue; // made meanwhile: look again
+                if (file.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+                    // It is the folder that refuses.
+                    IoError refused = ioErrorFromErrno(errno);
+                    refused.placeIfUnset("the folder " + shownPath(folderPath) + " (creating " +
+                                         shown_ + ")");
+                    throw refused;
+                }
+                created = file.fd >= 0;
+            }
+            if (file.fd < 0 && (errno == ELOOP || errno == ENXIO || errno == EISDIR)) {
+                const int error = errno;
+                // Changed between the look and the opening: look again.
+                if (::fstatat(folder.fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    (S_ISLNK(there.st_mode) || !S_ISREG(there.st_mode)))
+                    continue;
+                throw ioErrorFromErrno(error);
+            }
+            if (file.fd < 0) throw ioErrorFromErrno(errno);
+            const struct stat opened = statOf(file.fd);
+            if (!S_ISREG(opened.st_mode)) throw notACaseFile(opened.st_mode);
+            const int status = ::fcntl(file.fd, F_GETFL);
+            if (status >= 0) ::fcntl(file.fd, F_SETFL, status & ~O_NONBLOCK);
+            name_ = name;
+            const std::string real = realFolderOf(folderPath);
+            shownJournal_ = shownPath((real == "/" ? "" : real) + "/" + name + "-journal");
+            break;
         }
-        if (fd < 0) throw ioErrorFromErrno(errno);
-        Descriptor opened(fd);
-        // The journal lies beside the real file, whichever link led to it.
-        char real[PATH_MAX];
-        if (::realpath(path_.c_str(), real) == nullptr) throw ioErrorFromErrno(errno);
-        struct stat byPath {};
-        if (::stat(real, &byPath) != 0) throw ioErrorFromErrno(errno);
-        const struct stat byFd = statOf(fd);
-        if (byPath.st_dev != byFd.st_dev || byPath.st_ino != byFd.st_ino)
-            throw ioErrorFromErrno(ENOENT); // replaced while it was being opened
-        realPath_ = real;
-        journalPath_ = realPath_ + "-journal";
-        fd_ = fd;
-        opened.fd = -1;
+        if (folder_ >= 0) ::close(folder_);
+        folder_ = folder.release();
+        fd_ = file.release();
+        journalName_ = name_ + "-journal";
+        created_ = created;
         writable_ = mode == O_RDWR;
         position_ = 0;
         held_ = Held::none;
@@ -331,34 +332,80 @@ void CaseStore::forEachCase(const std::function<void(const CaseRecord&)>& action
     });
 }
 
-// A failed write or sync puts back the bytes after the last whole record, which the record
-// overwrites, and cuts the file back to its old length: a torn record is no record.
+void CaseStore::requireStillThere() {
+    if (private_) return;
+    struct stat atName {};
+    if (::fstatat(folder_, name_.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(atName, statOf(fd_)) || statOf(folder_).st_nlink == 0)
+        throw IoError(kMovedAway,
+                      "The case file " + shown_ +
+                          " was moved, removed or replaced (or its folder was) while it was "
+                          "open, so nothing was changed",
+                      std::string());
+}
+
+void CaseStore::requireOwnTail() {
+    const std::int64_t size = fileSize();
+    const auto tailSize = static_cast<std::size_t>(size % kRecordSize);
+    if (tailSize == 0) return;
+    std::uint8_t tail[kRecordSize];
+    readExactly(fd_, tail, tailSize, static_cast<off_t>(size) - static_cast<off_t>(tailSize));
+    if (couldBeTornRecord(tail, tailSize)) return;
+    throw IoError(kNotACaseFile,
+                  "The case file " + shown_ + " was not changed: its length, " +
+                      std::to_string(size) +
+                      " bytes, is no whole number of 100-byte records, and the bytes after the "
+                      "last whole one are not the start of a record, so it may be a file of "
+                      "another kind",
+                  std::string());
+}
+
+void CaseStore::removeIfCreatedEmpty() noexcept {
+    if (!created_ || private_) return;
+    created_ = false;
+    struct stat atName {};
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0 || opened.st_size != 0) return;
+    if (::fstatat(folder_, name_.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(atName, opened))
+        return;
+    if (::unlinkat(folder_, name_.c_str(), 0) == 0) ::fsync(folder_);
+}
+
+// The record goes after the last case, over a torn record or zero records a power loss left
+// there. A failed write or sync puts those bytes back and cuts the file to its old length; a
+// file this store created for it is removed again. A torn record is no record.
 void CaseStore::appendCase(const CaseRecord& record) {
     named([&] {
         const Lock lock(*this);
+        requireOwnTail();
         const std::int64_t oldSize = fileSize();
-        position_ = oldSize / kRecordSize;
+        position_ = endOfCases();
         const off_t end = offsetOf(position_);
-        std::uint8_t tail[kRecordSize];
-        const auto tailSize = static_cast<std::size_t>(oldSize - end);
-        readExactly(fd_, tail, tailSize, end);
+        std::vector<std::uint8_t> debris(static_cast<std::size_t>(oldSize - end));
+        readExactly(fd_, debris.data(), debris.size(), end);
         try {
             writeRecords(record.bytes.data(), 1);
+            if (oldSize > end + kRecordSize) truncateAt(end + kRecordSize);
             syncData();
+            if (created_) syncFd(folder_, false);
+            created_ = false;
         } catch (const IoError&) {
             try {
-                writeExactly(fd_, tail, tailSize, end);
+                writeExactly(fd_, debris.data(), debris.size(), end);
                 truncateAt(oldSize);
                 syncData();
             } catch (const IoError&) {
             }
+            position_ = end / kRecordSize;
+            removeIfCreatedEmpty();
             throw;
         }
     });
 }
 
-// The journal holds only the old end (any bytes after the last whole record): playing it back
-// cuts the file to its old length. The new records reach the disk before the journal goes.
+// The journal holds only the old end (any bytes after the last case): playing it back cuts
+// the file to its old length. The new records reach the disk before the journal goes.
 void CaseStore::appendCases(const std::vector<CaseRecord>& records) {
     named([&] {
         const Lock lock(*this);
@@ -367,15 +414,25 @@ void CaseStore::appendCases(const std::vector<CaseRecord>& records) {
                 appendCase(record);
             return;
         }
+        requireOwnTail();
         std::vector<std::uint8_t> all(records.size() * kRecordSize);
         for (std::size_t i = 0; i < records.size(); ++i)
             std::memcpy(all.data() + i * kRecordSize, records[i].bytes.data(), kRecordSize);
-        const std::int64_t n = recordCount();
-        journalled(offsetOf(n), [&] {
-            position_ = n;
-            writeRecords(all.data(), static_cast<std::int64_t>(records.size()));
-            syncData();
-        });
+        const std::int64_t n = endOfCases();
+        try {
+            journalled(offsetOf(n), [&] {
+                position_ = n;
+                writeRecords(all.data(), static_cast<std::int64_t>(records.size()));
+                const std::int64_t end = offsetOf(position_);
+                if (fileSize() > end) truncateAt(end);
+                syncData();
+                if (created_) syncFd(folder_, false);
+                created_ = false;
+            });
+        } catch (const IoError&) {
+            removeIfCreatedEmpty();
+            throw;
+        }
     });
 }
 
@@ -399,6 +456,7 @@ void CaseStore::deleteCurrentRecord() {
         // The record read last must still be in the file: with no record read, or with the
         // file shortened behind our back, cutting the file would remove a record nobody chose.
         if (p < 1 || p > n) throw readBeyondEnd();
+        requireOwnTail();
         if (p == n) {
             // The last record (and any bytes after it) goes with one cut: nothing to journal.
             position_ = n - 1;
@@ -435,7 +493,7 @@ void CaseStore::moveDownJournalled(std::int64_t p, std::int64_t n) {
 void CaseStore::requireOneName() {
     if (statOf(fd_).st_nlink > 1)
         throw IoError(kSeveralNames,
-                      "The case file " + path_ +
+                      "The case file " + shown_ +
                           " has more than one name (hard links), so a change that needs a "
                           "journal is refused: another name would not find the journal",
                       std::string());
@@ -443,7 +501,8 @@ void CaseStore::requireOneName() {
 
 void CaseStore::journalled(std::int64_t from, const std::function<void()>& change) {
     requireOneName();
-    const Descriptor journal(writeJournal(from, fileSize()));
+    const JournalPlace place = JournalPlace{folder_, journalName_, shown_, shownJournal_};
+    const Descriptor journal(writeJournal(place, fd_, from, fileSize()));
     try {
         change();
     } catch (const IoError&) {
@@ -454,142 +513,12 @@ void CaseStore::journalled(std::int64_t from, const std::function<void()>& chang
         }
         throw;
     }
-    removeJournal(journal.fd);
+    removeJournal(place, journal.fd);
 }
 
-int CaseStore::writeJournal(std::int64_t from, std::int64_t size) {
-    const struct stat st = statOf(fd_);
-    // Made anew, never through a link: whatever lies at the path is not ours.
-    const int journal = openRetrying(journalPath_.c_str(),
-                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (journal < 0) {
-        if (errno == EEXIST) throw foreignJournal(path_, journalPath_, "appeared from elsewhere");
-        throw ioErrorFromErrno(errno);
-    }
-    try {
-        // The case file's owner and mode (no writing for group and others), so that its owner
-        // can play it back; a user other than the owner cannot give it away and keeps it.
-        if (::fchown(journal, st.st_uid, st.st_gid) != 0) {
-        }
-        if (::fchmod(journal, st.st_mode & 0644) != 0) throw ioErrorFromErrno(errno);
-        std::uint8_t header[kJournalHeader] = {};
-        std::memcpy(header, kJournalMagic, sizeof kJournalMagic);
-        putInt64(header + 16, static_cast<std::uint64_t>(size));
-        putInt64(header + 24, static_cast<std::uint64_t>(from));
-        putInt64(header + 32, static_cast<std::uint64_t>(size - from));
-        putInt64(header + 40, static_cast<std::uint64_t>(st.st_dev));
-        putInt64(header + 48, static_cast<std::uint64_t>(st.st_ino));
-        Checksum sum;
-        sum.add(header, kChecksumAt);
-        std::vector<std::uint8_t> block(kCopyBlock);
-        for (std::int64_t at = from; at < size;) {
-            const auto chunk = static_cast<std::size_t>(
-                std::min<std::int64_t>(size - at, static_cast<std::int64_t>(kCopyBlock)));
-            readExactly(fd_, block.data(), chunk, static_cast<off_t>(at));
-            sum.add(block.data(), chunk);
-            writeExactly(journal, block.data(), chunk,
-                         static_cast<off_t>(kJournalHeader + static_cast<std::size_t>(at - from)));
-            at += static_cast<std::int64_t>(chunk);
-        }
-        putInt64(header + kChecksumAt, sum.value());
-        writeExactly(journal, header, kJournalHeader, 0);
-        syncFd(journal, false);
-        syncFolderOf(journalPath_);
-    } catch (...) {
-        // The file was not touched yet: the journal is moot.
-        try {
-            removeJournal(journal);
-        } catch (const IoError&) {
-        }
-        ::close(journal);
-        throw;
-    }
-    return journal;
-}
-
-// Under the exclusive lock, or the shared one when the file is open for reading only (which
-// then only tells). A journal that is not complete was being written when its writer stopped,
-// before the file was touched: it is dropped. A complete one is played back whole (again, if
-// an earlier playback was interrupted) and then removed. A journal this store cannot trust is
-// left where it is, and the file untouched.
 void CaseStore::rollBackJournal() {
-    const int opened =
-        openRetrying(journalPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) {
-        if (errno == ENOENT) return;
-        if (errno == ELOOP) throw foreignJournal(path_, journalPath_, "is a symbolic link");
-        throw ioErrorFromErrno(errno);
-    }
-    const Descriptor journal(opened);
-    const struct stat st = statOf(opened);
-    const struct stat file = statOf(fd_);
-    if (!S_ISREG(st.st_mode)) throw foreignJournal(path_, journalPath_, "is not a plain file");
-    if (st.st_nlink != 1)
-        throw foreignJournal(path_, journalPath_, "has more than one name (hard links)");
-    if (st.st_uid != file.st_uid && !(writable_ && st.st_uid == ::geteuid()))
-        throw foreignJournal(path_, journalPath_, "belongs to another user");
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        throw foreignJournal(path_, journalPath_, "may be written by other users");
-    const auto journalSize = static_cast<std::uint64_t>(st.st_size);
-    std::uint8_t header[kJournalHeader] = {};
-    bool complete = journalSize >= kJournalHeader;
-    if (complete) {
-        readExactly(opened, header, kJournalHeader, 0);
-        complete = std::memcmp(header, kJournalMagic, sizeof kJournalMagic) == 0 &&
-                   getInt64(header + 32) == journalSize - kJournalHeader &&
-                   getInt64(header + 24) + getInt64(header + 32) == getInt64(header + 16);
-    }
-    std::vector<std::uint8_t> block(kCopyBlock);
-    auto eachBlock = [&](const auto& handle) {
-        for (std::uint64_t at = kJournalHeader; at < journalSize;) {
-            const auto chunk =
-                static_cast<std::size_t>(std::min<std::uint64_t>(journalSize - at, kCopyBlock));
-            readExactly(opened, block.data(), chunk, static_cast<off_t>(at));
-            handle(at - kJournalHeader, chunk);
-            at += chunk;
-        }
-    };
-    if (complete) {
-        Checksum sum;
-        sum.add(header, kChecksumAt);
-        eachBlock([&](std::uint64_t, std::size_t chunk) { sum.add(block.data(), chunk); });
-        complete = sum.value() == getInt64(header + kChecksumAt);
-    }
-    if (complete && (getInt64(header + 40) != static_cast<std::uint64_t>(file.st_dev) ||
-                     getInt64(header + 48) != static_cast<std::uint64_t>(file.st_ino)))
-        throw foreignJournal(path_, journalPath_, "was made for another file");
-    if (!writable_)
-        throw IoError(kForeignJournal,
-                      "The case file " + path_ + " has an unfinished change in " + journalPath_ +
-                          ", which only a user who may write both can put back",
-                      std::string());
-    if (complete) {
-        const auto from = static_cast<off_t>(getInt64(header + 24));
-        eachBlock([&](std::uint64_t at, std::size_t chunk) {
-            writeExactly(fd_, block.data(), chunk, from + static_cast<off_t>(at));
-        });
-        truncateAt(static_cast<std::int64_t>(getInt64(header + 16)));
-        syncData();
-    }
-    removeJournal(opened);
-}
-
-// Removes the journal only when the path still leads to the file open as `journal`.
-void CaseStore::removeJournal(int journal) {
-    struct stat atPath {};
-    if (::lstat(journalPath_.c_str(), &atPath) != 0) {
-        if (errno == ENOENT) return;
-        throw ioErrorFromErrno(errno);
-    }
-    const struct stat opened = statOf(journal);
-    if (atPath.st_dev != opened.st_dev || atPath.st_ino != opened.st_ino) return;
-    if (::unlink(journalPath_.c_str()) != 0 && errno != ENOENT) throw ioErrorFromErrno(errno);
-    syncFolderOf(journalPath_);
-}
-
-bool CaseStore::journalPresent() const {
-    struct stat st {};
-    return ::lstat(journalPath_.c_str(), &st) == 0;
+    varelto::rollBackJournal(JournalPlace{folder_, journalName_, shown_, shownJournal_}, fd_,
+                             writable_);
 }
 
 void CaseStore::lockWritersFirst(short type) {
@@ -630,16 +559,21 @@ bool CaseStore::acquire(LockMode mode) {
     held_ = Held::none;
     lockWritersFirst(mode == LockMode::shared ? F_RDLCK : F_WRLCK);
     held_ = mode == LockMode::shared ? Held::shared : Held::exclusive;
-    if (!journalPresent()) return true;
+    try {
+        if (mode == LockMode::exclusive) requireStillThere();
+    } catch (...) {
+        release();
+        throw;
+    }
+    if (!journalPresent(JournalPlace{folder_, journalName_, shown_, shownJournal_})) return true;
     try {
         // Opened for reading only by a user who may write: the journal is played back all the
         // same, through a second opening of the same file.
         if (!writable_) {
-            const int rw = openRetrying(realPath_.c_str(), O_RDWR | O_CLOEXEC);
+            const int rw = openAtRetrying(folder_, name_.c_str(),
+                                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (rw >= 0) {
-                const struct stat opened = statOf(rw);
-                const struct stat current = statOf(fd_);
-                if (opened.st_dev == current.st_dev && opened.st_ino == current.st_ino) {
+                if (sameFile(statOf(rw), statOf(fd_))) {
                     release();
                     ::close(fd_);
                     fd_ = rw;
@@ -684,6 +618,8 @@ void CaseStore::closeCaseFile() {
         const int fd = fd_;
         fd_ = -1;
         held_ = Held::none; // closing the file lets go of its lock
+        if (folder_ >= 0) ::close(folder_);
+        folder_ = -1;
         // Linux releases the descriptor even when close reports EINTR; retrying could close
         // another.
         if (::close(fd) != 0 && errno != EINTR) throw ioErrorFromErrno(errno);
@@ -753,21 +689,37 @@ std::unique_ptr<CaseStore> CaseStore::snapshot(const std::string& folder) {
 void CaseStore::scan(LockMode mode, const std::function<bool(const CaseRecord&)>& handle) {
     named([&] {
         const Lock lock(*this, mode);
-        position_ = 0;
         // One read per block instead of per record; each record is still handed over with the
-        // position just after it, as if it had been read alone.
+        // position just after it, as if it had been read alone. All-zero records are held back
+        // until a case follows them: at the end they are no cases (see endOfCases).
         std::vector<std::uint8_t> block(kCopyBlock);
+        std::int64_t next = 0;
+        std::int64_t zeros = 0;
         for (;;) {
             const std::int64_t n = recordCount();
-            if (position_ >= n) return;
-            const std::int64_t start = position_;
+            if (next >= n) {
+                position_ = n;
+                return;
+            }
+            const std::int64_t start = next;
             const std::int64_t wanted = std::min(n - start, kBlockRecords);
+            position_ = start;
             int error = 0;
             const std::int64_t got = readRecords(block.data(), wanted, error);
+            next = start + got;
             // The records read before a failure are handed over before the failure is raised.
             for (std::int64_t i = 0; i < got; ++i) {
+                const std::uint8_t* bytes = block.data() + i * kRecordSize;
+                if (allZero(bytes, kRecordSize)) {
+                    ++zeros;
+                    continue;
+                }
+                for (; zeros > 0; --zeros) {
+                    position_ = start + i - zeros + 1;
+                    if (!handle(CaseRecord{})) return;
+                }
                 CaseRecord record;
-                std::memcpy(record.bytes.data(), block.data() + i * kRecordSize, kRecordSize);
+                std::memcpy(record.bytes.data(), bytes, kRecordSize);
                 position_ = start + i + 1;
                 if (!handle(record)) return;
             }
@@ -792,6 +744,11 @@ std::int64_t CaseStore::readCases(std::int64_t first, std::int64_t count,
         for (std::int64_t i = 0; i < got; ++i)
             std::memcpy(out[static_cast<std::size_t>(i)].bytes.data(),
                         block.data() + i * kRecordSize, kRecordSize);
+        // All-zero records at the end are no cases (see endOfCases).
+        if (error == 0 && first + got == recordCount()) {
+            while (!out.empty() && allZero(out.back().bytes.data(), kRecordSize))
+                out.pop_back();
+        }
         if (error != 0) throw ioErrorFromErrno(error);
         if (got < wanted) throw readBeyondEnd();
         return first + got;
@@ -806,6 +763,23 @@ std::int64_t CaseStore::fileSize() {
 
 std::int64_t CaseStore::recordCount() {
     return fileSize() / kRecordSize;
+}
+
+// Zero records at the end are what a power loss leaves of an append whose length reached the
+// disk and whose data did not; this program never writes one (a case has a name).
+std::int64_t CaseStore::endOfCases() {
+    std::int64_t n = recordCount();
+    std::vector<std::uint8_t> block;
+    while (n > 0) {
+        const std::int64_t count = std::min<std::int64_t>(n, block.empty() ? 1 : kBlockRecords);
+        block.resize(static_cast<std::size_t>(count) * kRecordSize);
+        readExactly(fd_, block.data(), block.size(), offsetOf(n - count));
+        for (std::int64_t i = count; i > 0; --i) {
+            if (!allZero(block.data() + (i - 1) * kRecordSize, kRecordSize)) return n - count + i;
+        }
+        n -= count;
+    }
+    return 0;
 }
 
 std::int64_t CaseStore::readRecords(std::uint8_t* into, std::int64_t count, int& error) {
@@ -825,7 +799,7 @@ void CaseStore::writeRecords(const std::uint8_t* from, std::int64_t count) {
 }
 
 void CaseStore::truncateAt(std::int64_t size) {
-    retryingEintr([&] { return ::ftruncate(fd_, static_cast<off_t>(size)); });
+    truncateTo(fd_, static_cast<off_t>(size));
 }
 
 void CaseStore::syncData() {

@@ -15,17 +15,28 @@
 // readers cannot keep a save waiting. A wait longer than a second is told to whoever opened
 // the store (CaseFileWait), and one that lasts 30 seconds gives up, nothing changed.
 //
+// The path is resolved once, when the file is opened: its folder is held open from then on and
+// every call on the file's name or its journal's is made relative to that folder, so a folder
+// renamed, swapped for a link or moved back meanwhile sends nothing elsewhere. A change that
+// finds the file no longer at its name in that folder (removed, replaced, its folder gone)
+// stops, nothing changed. Only a regular file is a case file: a folder, pipe, device or socket
+// is refused at once, without blocking. A symbolic link is not followed when it lies in a
+// folder others may write (sticky and world-writable) or one another user owns, and belongs to
+// neither this process's user nor the folder's owner.
+//
 // A deletion that moves records, and an append of several records, first saves what it will
-// overwrite in a rollback journal beside the real file (the path resolved when the file is
-// opened, "varelto.dat-journal"), synced to disk, and removes the journal once the file is cut
-// (or written) and synced. Whoever takes the lock next and finds a journal puts those bytes
-// back, so after a kill at any moment the file holds the records as before the change or as
-// after. A journal is created anew (never through a link, never over an existing file) and
-// played back only when it is a plain file with one name, owned by the case file's owner (or
-// by this process's user, when it may write the case file), writable by its owner alone, and
-// made for this very file (device and inode in its header); any other is left alone and the
-// operation fails naming both files. A case file with several hard links gets no journal: the
-// changes that need one are refused.
+// overwrite in a rollback journal beside the real file ("varelto.dat-journal", see
+// cases/journal.h), synced to disk, and removes the journal once the file is cut (or written)
+// and synced. Whoever takes the lock next and finds a journal puts those bytes back, so after a
+// kill or a power loss at any moment the file holds the records as before the change or as
+// after. A case file with several hard links gets no journal: the changes that need one are
+// refused.
+//
+// What no change writes over: bytes after the last whole record that this program cannot have
+// written (a file of another kind): changes are refused. What a change writes over: a torn
+// record of its own (a prefix of a record as this program writes them) and all-zero records at
+// the end, which a power loss leaves when a file kept the length of an append but not its
+// data; neither is ever shown as a case.
 
 #include "interchange/case_record.h"
 
@@ -81,8 +92,13 @@ struct CaseFileWait {
     std::function<void(bool first)> waiting;
 };
 
-// The store's error for an errno value (ENOENT -> 2 "File not found", ...).
+// The store's error for an errno value (ENOENT -> 2 "File not found", EISDIR -> 21 "It is a
+// folder", ...), in words.
 IoError ioErrorFromErrno(int err);
+
+// A path as messages show it: control characters escaped ("a\nb" -> "a\\nb"), so a name cannot
+// break a line or send terminal sequences.
+std::string shownPath(std::string_view path);
 
 class CaseStore {
   public:
@@ -163,6 +179,8 @@ class CaseStore {
     // to `handle`; stops early when it returns false. Holds the lock in `mode` throughout.
     void scan(LockMode mode, const std::function<bool(const CaseRecord&)>& handle);
     std::int64_t recordCount();
+    // The records before the all-zero records at the end.
+    std::int64_t endOfCases();
     std::int64_t fileSize();
     // Reads up to `count` records at the position; returns the whole records read before the
     // end of the file or a failed read (its errno in `error`, else 0) and moves past them.
@@ -179,8 +197,12 @@ class CaseStore {
     void release();
     // Takes the lock on the records in `type`, writers first (see above).
     void lockWritersFirst(short type);
-    // Whether a journal lies beside the file (anything at its path, a link included).
-    bool journalPresent() const;
+    // Stops a change when the file is no longer at its name in its folder.
+    void requireStillThere();
+    // Refuses a change when the bytes after the last whole record are not this program's.
+    void requireOwnTail();
+    // Removes the file when this store created it and it is still empty (a failed first save).
+    void removeIfCreatedEmpty() noexcept;
     // Refuses changes that need a journal when the file has more than one name.
     void requireOneName();
     // Moves records p..n-1 one place down and cuts the file, journalled.
@@ -188,16 +210,17 @@ class CaseStore {
     // Saves the bytes from `from` to the end in the journal, runs `change`, and removes the
     // journal; when `change` fails, the journal is played back first.
     void journalled(std::int64_t from, const std::function<void()>& change);
-    // Returns the journal, open; the caller closes it.
-    int writeJournal(std::int64_t from, std::int64_t size);
     void rollBackJournal();
-    void removeJournal(int journal);
 
     enum class Held { none, shared, exclusive };
 
     std::string path_;
-    std::string realPath_;    // the file's path without links, set when it is opened
-    std::string journalPath_; // beside the real file
+    std::string name_;  // the file's name in its folder, set when it is opened
+    int folder_ = -1;   // the file's folder, held open while the file is
+    std::string shown_; // path_ as messages show it
+    std::string journalName_;
+    std::string shownJournal_;
+    bool created_ = false; // created by this opening, nothing written yet
     CaseFileWait wait_;
     bool writable_ = false;
     bool private_ = false; // a snapshot: no lock, no journal

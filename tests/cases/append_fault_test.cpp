@@ -43,7 +43,8 @@ class FailingAppend : public ::testing::Test {
             const CaseRecord r = makeCaseRecord(name, defaultCase().inputs);
             out.write(reinterpret_cast<const char*>(r.bytes.data()), kRecordSize);
         }
-        out << std::string(50, '\x7F');
+        const CaseRecord torn = makeCaseRecord("Torn", defaultCase().inputs);
+        out.write(reinterpret_cast<const char*>(torn.bytes.data()), 50);
         out.close();
         before_ = bytes();
         for (int i = 0; i < 5; ++i)

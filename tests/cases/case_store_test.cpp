@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +74,15 @@ class CaseStoreTest : public ::testing::Test {
         for (std::size_t i = 1 + r.bytes[0]; i < 32; ++i)
             r.bytes[i] = static_cast<std::uint8_t>(0xA0 + seed + i);
         return r;
+    }
+    // The first `size` bytes of a record as this program writes it: what a write cut short
+    // leaves after the last whole record.
+    static Bytes tornRecord(std::size_t size) {
+        BudgetInputs inputs;
+        for (int i = 0; i < kInputCount; ++i)
+            inputs.positions[i] = 7 + i;
+        const CaseRecord r = makeCaseRecord("Torn", inputs);
+        return Bytes(r.bytes.begin(), r.bytes.begin() + static_cast<std::ptrdiff_t>(size));
     }
     static CaseRecord rawNameRecord(const std::string& nameBytes, std::uint8_t lengthByte) {
         CaseRecord r;
@@ -137,7 +149,7 @@ TEST_F(CaseStoreTest, OpeningKeepsTheFileAndReopeningRewinds) {
 
 TEST_F(CaseStoreTest, BytesAfterTheLastWholeRecordAreNoRecord) {
     const std::vector<CaseRecord> records = {usedRecord("A", 1), usedRecord("B", 2)};
-    const Bytes tail(50, 0x01); // would read as a name if it were taken for a record
+    const Bytes tail = tornRecord(50); // would read as a name if it were taken for a record
     writeRecords(records, tail);
     const CaseRecord added = makeCaseRecord("C", BudgetInputs{});
 
@@ -163,13 +175,13 @@ TEST_F(CaseStoreTest, SeveralRecordsAreAppendedInOrderOverTheTornTail) {
     const std::vector<CaseRecord> records = {usedRecord("A", 1), usedRecord("B", 2)};
     const std::vector<CaseRecord> added = {usedRecord("C", 3), usedRecord("D", 4),
                                            usedRecord("C", 5)};
-    writeRecords(records, Bytes(50, 0x01));
+    writeRecords(records, tornRecord(50));
     CaseStore store;
     store.openCaseFile();
     store.appendCases({});
     EXPECT_EQ(fileBytes().size(), 250u);
     for (const std::vector<CaseRecord>& batch : {added, std::vector<CaseRecord>{added[0]}}) {
-        writeRecords(records, Bytes(50, 0x01));
+        writeRecords(records, tornRecord(50));
         store.appendCases(batch);
         std::vector<CaseRecord> all = records;
         all.insert(all.end(), batch.begin(), batch.end());
@@ -236,7 +248,7 @@ TEST_F(CaseStoreTest, LargeFileIsScannedAndCompactedWholly) {
     std::vector<CaseRecord> records;
     for (int i = 0; i < 2500; ++i)
         records.push_back(usedRecord(i % 1000 == 999 ? "N" : "-", i));
-    writeRecords(records, Bytes(99, 0x4E));
+    writeRecords(records, tornRecord(99));
 
     CaseStore store;
     store.openCaseFile();
@@ -382,7 +394,7 @@ TEST_F(CaseStoreTest, OpeningFailuresRaiseTheCauseAndLeaveTheStoreClosed) {
         int code;
         const char* message;
     } rows[] = {
-        {"varelto.dat", 21, "I/O error 21"},
+        {"varelto.dat", 21, "It is a folder, not a case file"},
         {"missing/varelto.dat", 2, "File not found"},
         {"plain/varelto.dat", 3, "Invalid filename"},
         {std::string(300, 'n'), 3, "Invalid filename"},
@@ -397,14 +409,28 @@ TEST_F(CaseStoreTest, OpeningFailuresRaiseTheCauseAndLeaveTheStoreClosed) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
-TEST_F(CaseStoreTest, FullDiskFailsTheAppendWithDiskFull) {
-    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", "varelto.dat");
+// A file that may grow no further (the process's file size limit: nothing to leave behind).
+TEST_F(CaseStoreTest, AFileThatMayNotGrowFailsTheAppendAndStaysAsItWas) {
+    const std::vector<CaseRecord> records = {usedRecord("A", 1)};
+    writeRecords(records, tornRecord(30));
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 150;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     CaseStore store;
     store.openCaseFile();
-    EXPECT_IO_ERROR(store.appendCase(makeCaseRecord("A", {})), 101, "Disk full");
+    EXPECT_IO_ERROR(store.appendCase(makeCaseRecord("B", {})), EFBIG,
+                    "The file would grow past the largest size allowed");
+    std::signal(SIGXFSZ, oldHandler);
+    ::setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_TRUE(store.isOpen());
-    EXPECT_TRUE(store.listCaseNames().empty());
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A"}));
+    Bytes want = concat(records);
+    const Bytes torn = tornRecord(30);
+    want.insert(want.end(), torn.begin(), torn.end());
+    EXPECT_EQ(fileBytes(), want);
 }
 
 // Root ignores permission bits, so the opening is tried by a helper running as a user they stop,
@@ -559,7 +585,7 @@ TEST_F(CaseStoreTest, OpeningForReadingOnly) {
 
 // The copy is the file at one moment: changes after it are not in it.
 TEST_F(CaseStoreTest, ASnapshotIsTheFileAtOneMoment) {
-    writeRecords({usedRecord("A", 1), usedRecord("B", 2)}, Bytes(40, 0x7F));
+    writeRecords({usedRecord("A", 1), usedRecord("B", 2)}, tornRecord(40));
     CaseStore store;
     store.openCaseFile();
     const std::unique_ptr<CaseStore> copy = store.snapshot(dir_.string());
