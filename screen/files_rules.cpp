@@ -1,0 +1,61 @@
+#include "screen/files_rules.h"
+
+namespace varelto {
+
+SaveDecision decideSave(FormState& form, std::string_view typedName) {
+    SaveDecision decision;
+    if (typedName.empty()) return decision;
+    decision.record = makeCaseRecord(typedName, form.positions());
+    if ((decision.failure = form.recalculate())) {
+        decision.outcome = SaveDecision::Outcome::refused;
+        return decision;
+    }
+    decision.outcome = SaveDecision::Outcome::store;
+    decision.notice = savedNotice(typedName, decision.record);
+    return decision;
+}
+
+bool caseMatches(const CaseRecord& record, std::string_view typedName) {
+    return record.nameBytes() == storedName(typedName);
+}
+
+std::optional<FormFailure> openCases(FormState& form, std::span<const CaseRecord> records,
+                                     std::string_view typedName) {
+    for (const CaseRecord& record : records) {
+        if (!caseMatches(record, typedName)) continue;
+        if (auto failure = form.showCase(shownName(record), record.inputs())) return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> caseToDelete(std::span<const CaseRecord> records,
+                                        std::string_view typedName) {
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (caseMatches(records[i], typedName)) return i;
+    return std::nullopt;
+}
+
+std::string shownName(const CaseRecord& record) {
+    return visibleName(record.name());
+}
+
+std::string savedNotice(std::string_view typedName, const CaseRecord& record) {
+    const std::string stored = shownName(record);
+    return (stored == typedName ? "Saved '" : "Saved as '") + stored + "'";
+}
+
+std::string importedNotice(std::size_t count, std::string_view source, std::string_view rest) {
+    const std::string cases = count == 1 ? "1 case" : std::to_string(count) + " cases";
+    return cases + " imported from " + std::string(source) + std::string(rest);
+}
+
+std::string trailingBytesNote(std::size_t trailing) {
+    if (trailing == 0) return {};
+    return " (the last " + std::to_string(trailing) + " bytes are no whole case and were left out)";
+}
+
+std::string nothingChangedNotice(std::string_view why) {
+    return "Nothing was changed: " + std::string(why);
+}
+
+} // namespace varelto
