@@ -133,8 +133,7 @@ TargetRefusal checkTarget(const Target& target) {
     if (!std::isfinite(target.amount)) return TargetRefusal::amountNotFinite;
     if (target.mode == TargetMode::pen && (target.head < 1 || target.head > kMaxHead))
         return TargetRefusal::headOutOfRange;
-    if ((target.mode == TargetMode::roe || target.mode == TargetMode::annualRoe) &&
-        !(target.equityPercent > 0 && target.equityPercent <= 100))
+    if (usesEquity(target.mode) && !(target.equityPercent > 0 && target.equityPercent <= 100))
         return TargetRefusal::equityOutOfRange;
     return TargetRefusal::none;
 }

@@ -57,6 +57,11 @@ enum class TargetRefusal {
     daysNotPositive
 };
 
+// The two kinds that take the equity share E.
+constexpr bool usesEquity(TargetMode mode) {
+    return mode == TargetMode::roe || mode == TargetMode::annualRoe;
+}
+
 // "per-head", "per-day", "pen", "roe", "annual-roe".
 std::string_view targetModeName(TargetMode mode);
 std::optional<TargetMode> findTargetMode(std::string_view name);

@@ -54,7 +54,7 @@ SensitivityAxis axisAround(InputId input, std::int32_t current, std::int32_t ste
 }
 
 SensitivityTable sensitivityTable(const BudgetInputs& base, SensitivityAxis rows,
-                                  SensitivityAxis cols, const LocaleFormat& fmt) {
+                                  SensitivityAxis cols, const LocaleFormat& fmt, Padding padding) {
     SensitivityTable table;
     if (rows.input == cols.input)
         table.refusal = TableRefusal::sameInput;
@@ -75,7 +75,7 @@ SensitivityTable sensitivityTable(const BudgetInputs& base, SensitivityAxis rows
             inputs[table.rows.input] = *rowPositions[r];
             inputs[table.cols.input] = *colPositions[c];
             cell.current = inputs == base;
-            const BudgetResults results = computeBudget(inputs, fmt);
+            const BudgetResults results = computeBudget(inputs, fmt, padding);
             if (results.failure) {
                 cell.failure = results.failure;
             } else {

@@ -50,8 +50,10 @@ struct SensitivityTable {
     std::vector<std::vector<SensitivityCell>> cells; // cells[row][column]
 };
 
-// A cell without a position on either axis has neither netReturn nor failure.
+// A cell without a position on either axis has neither netReturn nor failure. The cells'
+// texts are padded as the form's results are, or not at all (Padding::none: "$16.23").
 SensitivityTable sensitivityTable(const BudgetInputs& base, SensitivityAxis rows,
-                                  SensitivityAxis cols, const LocaleFormat& fmt);
+                                  SensitivityAxis cols, const LocaleFormat& fmt,
+                                  Padding padding = Padding::padded);
 
 } // namespace varelto

@@ -300,6 +300,17 @@ std::optional<double> readAmount(std::string_view text, const LocaleFormat& fmt,
     return value;
 }
 
+std::optional<std::int64_t> readWholeNumber(std::string_view text, const LocaleFormat& fmt) {
+    const std::string_view rest = trimBlanks(text);
+    if (rest.empty()) return std::nullopt;
+    const std::optional<std::string> digits = groupedDigits(rest, fmt.thousandSeparator);
+    if (!digits || digits->empty() || digits->size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char d : *digits)
+        value = value * 10 + (d - '0');
+    return value;
+}
+
 std::string formatDate(const CalendarDate& date, const LocaleFormat& fmt) {
     std::string text = std::to_string(date.day);
     text += ' ';

@@ -87,6 +87,12 @@ class NumberText {
 //   readAmount("1e3" / "." / "1,00", usEnglish(), ...)        -> nothing
 enum class AmountKind { number, money };
 std::optional<double> readAmount(std::string_view text, const LocaleFormat& fmt, AmountKind kind);
+// A whole number as typed: digits in groups of three by the locale's separator or none, blanks
+// around; no sign, no decimals. Nothing otherwise, or above 18 digits.
+//
+//   readWholeNumber("1,000", usEnglish()) -> 1000     readWholeNumber("1,00" / "-5" / "") ->
+//   nothing
+std::optional<std::int64_t> readWholeNumber(std::string_view text, const LocaleFormat& fmt);
 // "d mmm yyyy".
 std::string formatDate(const CalendarDate& date, const LocaleFormat& fmt);
 

@@ -1,0 +1,90 @@
+#pragma once
+// The Risk tab as every face shows it: its ten fields as typed read into the price-risk inputs
+// (or the lines that say what is wrong), and the answer as a table of each strategy's figures,
+// their cumulative curves and a summary in words.
+//
+//   readRiskRequest({"", "", "", "", "", "70", "", "", "", ""}, usEnglish()).problems
+//     -> {"Give the put both a price and a premium, or neither"}
+
+#include "analysis/risk.h"
+#include "model/format.h"
+#include "model/inputs.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varelto {
+
+// The fields, in the order of the form.
+enum class RiskField {
+    volatility,
+    futures,
+    basis,
+    basisSd,
+    commission,
+    putStrike,
+    putPremium,
+    lrpCoverage,
+    lrpPremium,
+    target
+};
+inline constexpr int kRiskFieldCount = 10;
+
+struct RiskFieldDef {
+    RiskField field;
+    std::string_view key;         // its name in the page's call and in remembered settings
+    std::string_view placeholder; // what an empty box stands for
+};
+inline constexpr std::array<RiskFieldDef, kRiskFieldCount> kRiskFields{{
+    {RiskField::volatility, "volatility", "15"},
+    {RiskField::futures, "futures", "the selling price"},
+    {RiskField::basis, "basis", "selling price less futures"},
+    {RiskField::basisSd, "basisSd", "0"},
+    {RiskField::commission, "commission", "0"},
+    {RiskField::putStrike, "putStrike", "strike"},
+    {RiskField::putPremium, "putPremium", "premium"},
+    {RiskField::lrpCoverage, "lrpCoverage", "coverage price"},
+    {RiskField::lrpPremium, "lrpPremium", "premium"},
+    {RiskField::target, "target", "0"},
+}};
+
+// The number of points along each cumulative curve.
+inline constexpr int kRiskCurvePoints = 101;
+
+using RiskTexts = std::array<std::string, kRiskFieldCount>;
+
+// Whether a field's text is worth remembering: empty, or a number.
+bool riskTextReads(std::string_view text, const LocaleFormat& fmt);
+
+struct RiskRequest {
+    std::optional<RiskInputs> inputs; // when problems is empty
+    std::vector<std::string> problems;
+};
+RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt);
+
+struct RiskColumn {
+    std::string id;                                     // the strategy's name: "cash"
+    std::string title;                                  // "Cash"
+    std::array<std::string, kRiskFigures.size()> cells; // in the order of kRiskFigures
+};
+
+struct RiskCurveView {
+    std::string title;
+    std::vector<double> xs;
+    std::vector<double> probabilities;
+};
+
+struct RiskView {
+    std::vector<std::string> problems; // the case's own refusal, if any
+    std::vector<RiskColumn> strategies;
+    std::vector<RiskCurveView> curves;
+    std::string summary; // "Cumulative chance of each net return per head. ..."
+    double target = 0.0;
+};
+// The answer for a read request (some tens of milliseconds: a face may run it apart).
+RiskView riskView(const BudgetInputs& inputs, const RiskInputs& risk, const LocaleFormat& fmt);
+
+} // namespace varelto

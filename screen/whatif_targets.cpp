@@ -1,0 +1,101 @@
+// The Targets tab: the fields read into a target, the limits and the pen's totals as texts.
+
+#include "screen/whatif_targets.h"
+
+#include "analysis/pen.h"
+#include "analysis/target_text.h"
+
+#include <cmath>
+
+namespace varelto {
+
+namespace {
+
+// "Give ..." from "give ...": a message that starts a line.
+std::string sentence(std::string_view text) {
+    std::string out(text);
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+} // namespace
+
+std::optional<std::int32_t> readHeadCount(std::string_view text, const LocaleFormat& fmt) {
+    const std::optional<std::int64_t> value = readWholeNumber(text, fmt);
+    if (!value || *value < 1 || *value > kMaxHead) return std::nullopt;
+    return static_cast<std::int32_t>(*value);
+}
+
+TargetRequest readTargetRequest(const TargetTexts& texts, const LocaleFormat& fmt) {
+    TargetRequest request;
+    Target& target = request.target;
+    target.mode = findTargetMode(texts.mode).value_or(TargetMode::perHead);
+    const std::string head = trimmed(texts.head);
+    request.head = readHeadCount(head, fmt);
+    if (!request.head)
+        request.problems.push_back(
+            "'" + head + "': " + sentence(refusalMessage(TargetRefusal::headOutOfRange)) + ".");
+    target.head = request.head.value_or(0);
+    const auto read = [&](std::string_view typed, AmountKind kind, const char* what,
+                          double fallback) {
+        const std::string text = trimmed(typed);
+        if (text.empty()) return fallback;
+        if (const auto amount = readAmount(text, fmt, kind)) return *amount;
+        request.problems.push_back("'" + text + "' is not a number: type the " + what +
+                                   " as in 12" + fmt.decimalSeparator + "5");
+        return std::nan("");
+    };
+    target.amount = read(texts.amount, AmountKind::money, "target", 0.0);
+    if (usesEquity(target.mode))
+        target.equityPercent = read(texts.equity, AmountKind::number, "equity share", 100.0);
+    return request;
+}
+
+TargetsView targetsView(const BudgetInputs& inputs, const TargetTexts& texts,
+                        const LocaleFormat& fmt) {
+    TargetRequest request = readTargetRequest(texts, fmt);
+    TargetsView view;
+    view.equityUsed = usesEquity(request.target.mode);
+    Limits limits;
+    if (request.problems.empty()) {
+        limits = limitPositions(inputs, request.target);
+        if (limits.refusal != TargetRefusal::none)
+            request.problems.push_back(sentence(refusalMessage(limits.refusal)));
+    }
+    view.problems = std::move(request.problems);
+    const bool answered = view.problems.empty();
+    if (answered) {
+        const std::string amount = trimmed(texts.amount);
+        const std::string equity = trimmed(texts.equity);
+        view.words = targetWords(request.target, amount.empty() ? "0" : amount,
+                                 equity.empty() ? "100" : equity, fmt);
+    }
+    for (std::size_t k = 0; k < kLimitInputs.size(); ++k) {
+        const InputDef& def = inputDef(kLimitInputs[k]);
+        LimitRow& row = view.limits[k];
+        row.id = def.id;
+        row.name = shortCaption(def);
+        row.caption = def.caption;
+        if (answered) {
+            row.cell = limitText(limits.limits[k], LimitWording::cell, fmt);
+            row.sentence = limitText(limits.limits[k], LimitWording::sentence, fmt);
+        }
+    }
+    view.interest = interestNote(inputs, fmt);
+    if (request.head) view.head = formatDays(*request.head, fmt, Padding::none);
+    const PenTotals pen = penTotals(inputs, request.head.value_or(0), fmt);
+    for (std::size_t k = 0; k < kPenTotalNames.size(); ++k) {
+        const PenTotalName& name = kPenTotalNames[k];
+        view.pen[k] = {std::string(name.id), std::string(name.caption),
+                       pen[name.total] ? pen[name.total]->text : std::string()};
+    }
+    return view;
+}
+
+} // namespace varelto

@@ -1,0 +1,167 @@
+// What the what-if tabs show, as rows every face draws: the sensitivity grid's cells, the
+// Targets tab's limits and pen totals, the Cases tab's columns.
+
+#include "analysis/limits.h"
+#include "analysis/pen.h"
+#include "analysis/target_text.h"
+#include "screen/whatif_cases.h"
+#include "screen/whatif_sensitivity.h"
+#include "screen/whatif_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace varelto {
+namespace {
+
+TEST(SensitivityRows, CellsAreTheUnpaddedNetReturnsShadedByTheirSign) {
+    const BudgetInputs base = defaultCase().inputs;
+    const LocaleFormat fmt = usEnglish();
+    const SensitivityRequest request = defaultSensitivityRequest();
+    const SensitivityView view = sensitivityView(base, request, fmt);
+    ASSERT_TRUE(view.refusal.empty());
+    ASSERT_EQ(view.rowHeaders.size(), std::size_t{kSensitivityRows});
+    ASSERT_EQ(view.columnHeaders.size(), std::size_t{kSensitivityColumns});
+    ASSERT_EQ(view.cells.size(), std::size_t{kSensitivityRows});
+    EXPECT_EQ(view.rowTitle, "Selling price ($ per CWT)");
+    const InputDef& rowDef = inputDef(request.rowInput);
+    const InputDef& colDef = inputDef(request.columnInput);
+    const std::int32_t firstRow = base[request.rowInput] - 3 * request.rowStep;
+    const std::int32_t firstCol = base[request.columnInput] - 2 * request.columnStep;
+    EXPECT_EQ(view.rowHeaders[0], valueWithUnit(rowDef, firstRow, fmt, "\n"));
+    EXPECT_NE(view.rowHeaders[0].find('\n'), std::string::npos);
+    int current = 0, profits = 0, losses = 0;
+    for (int r = 0; r < kSensitivityRows; ++r)
+        for (int c = 0; c < kSensitivityColumns; ++c) {
+            const SensitivityCellView& cell = view.cells[r][c];
+            BudgetInputs inputs = base;
+            inputs[request.rowInput] = firstRow + r * request.rowStep;
+            inputs[request.columnInput] = firstCol + c * request.columnStep;
+            const BudgetResults budget = computeBudget(inputs, fmt, Padding::none);
+            const double v = budget.value(OutputId::netReturn);
+            EXPECT_EQ(cell.text, budget.text(OutputId::netReturn)) << r << ' ' << c;
+            EXPECT_NE(cell.text.front(), ' ');
+            EXPECT_EQ(cell.tone, v > 0 ? CellTone::profit : CellTone::loss);
+            (v > 0 ? profits : losses)++;
+            EXPECT_GE(contrastRatio(cell.ink, cell.ground), 4.5) << r << ' ' << c;
+            EXPECT_EQ(cell.current, r == 3 && c == 2);
+            current += cell.current;
+            EXPECT_EQ(cell.where, shortCaption(rowDef) + ' ' +
+                                      valueWithUnit(rowDef, inputs[request.rowInput], fmt) + ", " +
+                                      shortCaption(colDef) + ' ' +
+                                      valueWithUnit(colDef, inputs[request.columnInput], fmt));
+            const std::string marks = std::string(cell.current ? "this case" : "") +
+                                      (cell.current && cell.breakEven ? ", " : "") +
+                                      (cell.breakEven ? "near break-even" : "");
+            EXPECT_EQ(cell.marks, marks);
+        }
+    EXPECT_EQ(current, 1);
+    EXPECT_GT(profits, 0);
+    EXPECT_GT(losses, 0);
+    // The largest amount takes the whole colour of its sign.
+    const SensitivityCellView* deepest = &view.cells[0][0];
+    for (const auto& row : view.cells)
+        for (const SensitivityCellView& cell : row)
+            if (cell.depth > deepest->depth) deepest = &cell;
+    EXPECT_EQ(deepest->depth, 1.0);
+    EXPECT_EQ(deepest->ground, deepest->tone == CellTone::profit ? kProfitRgb : kLossRgb);
+    EXPECT_EQ(toneName(deepest->tone), deepest->tone == CellTone::profit ? "profit" : "loss");
+}
+
+TEST(SensitivityRows, FailedCellsSayErrorAndWhy) {
+    BudgetInputs base = defaultCase().inputs;
+    const InputDef& end = inputDef(InputId::endWeight);
+    base[InputId::endWeight] = end.minPos;
+    const SensitivityView view = sensitivityView(
+        base, {InputId::sellingPrice, 100, InputId::endWeight, end.arrowStep}, usEnglish());
+    ASSERT_TRUE(view.refusal.empty());
+    const SensitivityCellView& cell = view.cells[0][0];
+    const BudgetResults budget = computeBudget(base, usEnglish());
+    ASSERT_TRUE(budget.failure) << "the lightest end weight no longer fails";
+    EXPECT_EQ(cell.text, "error");
+    EXPECT_EQ(cell.spoken, "error");
+    EXPECT_EQ(cell.tone, CellTone::error);
+    EXPECT_EQ(cell.tooltip, failureMessage(budget.failure->kind));
+    EXPECT_EQ(cell.ground, kNoValueRgb);
+}
+
+TEST(SensitivityRows, RefusalsInWords) {
+    const BudgetInputs base = defaultCase().inputs;
+    const SensitivityView same = sensitivityView(
+        base, {InputId::sellingPrice, 100, InputId::sellingPrice, 100}, usEnglish());
+    EXPECT_EQ(same.refusal, "Choose two different inputs for the rows and the columns.");
+    EXPECT_TRUE(same.cells.empty());
+}
+
+TEST(SensitivityRows, StepsAreMultiplesOfTheArrowStep) {
+    const InputDef& def = inputDef(InputId::sellingPrice);
+    const auto steps = sensitivityStepChoices(InputId::sellingPrice, usEnglish());
+    ASSERT_EQ(steps.size(), kSensitivityStepMultiples.size());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_EQ(steps[k].step, def.arrowStep * kSensitivityStepMultiples[k]);
+        EXPECT_EQ(steps[k].text, displayText(def, steps[k].step, usEnglish()));
+    }
+    const SensitivityRequest request = defaultSensitivityRequest();
+    EXPECT_EQ(request.rowStep, steps[1].step);
+}
+
+TEST(TargetsRows, PenTotalsUnderTheReportsCaptions) {
+    const BudgetInputs base = defaultCase().inputs;
+    const LocaleFormat fmt = usEnglish();
+    const TargetsView view = targetsView(base, {"per-head", "", "1,000", ""}, fmt);
+    EXPECT_TRUE(view.problems.empty());
+    EXPECT_EQ(view.head, "1,000");
+    const PenTotals pen = penTotals(base, 1000, fmt);
+    for (std::size_t k = 0; k < kPenTotalNames.size(); ++k) {
+        EXPECT_EQ(view.pen[k].caption, kPenTotalNames[k].caption);
+        EXPECT_EQ(view.pen[k].id, kPenTotalNames[k].id);
+        ASSERT_TRUE(pen[kPenTotalNames[k].total]);
+        EXPECT_EQ(view.pen[k].text, pen[kPenTotalNames[k].total]->text);
+    }
+    const Limits limits = limitPositions(base, Target{});
+    for (std::size_t k = 0; k < kLimitInputs.size(); ++k) {
+        EXPECT_EQ(view.limits[k].id, inputDef(kLimitInputs[k]).id);
+        EXPECT_EQ(view.limits[k].cell, limitText(limits.limits[k], LimitWording::cell, fmt));
+        EXPECT_EQ(view.limits[k].sentence,
+                  limitText(limits.limits[k], LimitWording::sentence, fmt));
+    }
+    EXPECT_FALSE(view.words.empty());
+    EXPECT_FALSE(view.equityUsed);
+}
+
+TEST(TargetsRows, AProblemLeavesNoLimitsAndNoPen) {
+    const TargetsView view =
+        targetsView(defaultCase().inputs, {"roe", "", "none", "0"}, usEnglish());
+    // The head count; the equity share out of range is not reached before every field reads.
+    ASSERT_EQ(view.problems.size(), 1u);
+    EXPECT_TRUE(view.equityUsed);
+    EXPECT_TRUE(view.words.empty());
+    EXPECT_TRUE(view.head.empty());
+    for (const LimitRow& row : view.limits)
+        EXPECT_TRUE(row.cell.empty() && row.sentence.empty());
+    for (const PenRow& row : view.pen)
+        EXPECT_TRUE(row.text.empty()) << row.id;
+}
+
+TEST(CasesRows, NetReturnFirstThenTheCommandLinesOrder) {
+    const auto& columns = caseColumns();
+    EXPECT_EQ(columns[0].id, "GretMV");
+    EXPECT_EQ(columns[0].heading, "Net return");
+    EXPECT_EQ(columns[0].unit, "$ per head");
+    std::size_t k = 1;
+    for (const SummaryColumn& c : kSummaryColumns) {
+        if (c.result == OutputId::netReturn) continue;
+        EXPECT_EQ(columns[k].column.result, c.result);
+        EXPECT_EQ(columns[k].column.title, c.title);
+        EXPECT_EQ(columns[k].heading.find('\n'), std::string::npos);
+        ++k;
+    }
+    EXPECT_EQ(columns[1].heading, "Days on feed");
+    EXPECT_EQ(columns[1].unit, "");
+}
+
+} // namespace
+} // namespace varelto
