@@ -42,18 +42,18 @@ void appendCsvField(std::string& line, std::string_view text) {
 
 // One record's fields in key order: name, the inputs' shown values, the results, the error.
 // The results are absent where the recalculation stopped; the error only where it failed.
+// Made for each row in place (nothing moved or copied after), the input texts as they are
+// written.
 class RowFields {
   public:
-    void compute(const CaseRecord& record, const LocaleFormat& plain) {
-        name_ = record.name();
-        const BudgetInputs inputs = clampedInputs(record.inputs());
-        for (std::size_t i = 0; i < kInputCount; ++i)
-            inputs_[i] = displayText(inputTable()[i], inputs.positions[i], plain);
-        results_ = computeBudget(inputs, plain, Padding::none);
-    }
+    RowFields(const CaseRecord& record, const LocaleFormat& plain)
+        : plain_(plain), name_(record.name()), inputs_(clampedInputs(record.inputs())),
+          results_(computeBudget(inputs_, plain, Padding::none)) {}
 
     const std::string& name() const { return name_; }
-    const std::string& input(std::size_t i) const { return inputs_[i]; }
+    std::string input(std::size_t i) const {
+        return displayText(inputTable()[i], inputs_.positions[i], plain_);
+    }
     // Null where the recalculation stopped before this result, and for every result when it
     // failed.
     std::optional<std::string_view> result(std::size_t i) const {
@@ -66,8 +66,9 @@ class RowFields {
     }
 
   private:
+    const LocaleFormat& plain_;
     std::string name_;
-    std::array<std::string, kInputCount> inputs_;
+    BudgetInputs inputs_;
     BudgetResults results_;
 };
 
@@ -92,10 +93,11 @@ class CsvWriter {
     }
     void row(const RowFields& fields) {
         field(fields.name(), false);
+        // Plain numbers (digits, a period, a minus sign) never need quotes.
         for (std::size_t i = 0; i < kInputCount; ++i)
-            field(fields.input(i));
+            (line_ += ',') += fields.input(i);
         for (std::size_t i = 0; i < kOutputCount; ++i)
-            field(fields.result(i).value_or(""));
+            (line_ += ',') += fields.result(i).value_or("");
         field(fields.error().value_or(""));
         finishLine();
     }
@@ -164,7 +166,6 @@ struct CaseRowWriter::Impl {
     }
     TextSink sink;
     LocaleFormat plain = plainNumberFormat();
-    RowFields fields;
     std::optional<CsvWriter> csv;
     std::optional<JsonWriter> json;
 };
@@ -175,11 +176,11 @@ CaseRowWriter::CaseRowWriter(ExportFormat format, TextSink out)
 CaseRowWriter::~CaseRowWriter() = default;
 
 void CaseRowWriter::row(const CaseRecord& record) {
-    impl_->fields.compute(record, impl_->plain);
+    const RowFields fields(record, impl_->plain);
     if (impl_->csv)
-        impl_->csv->row(impl_->fields);
+        impl_->csv->row(fields);
     else
-        impl_->json->row(impl_->fields);
+        impl_->json->row(fields);
 }
 
 void CaseRowWriter::finish() {

@@ -9,6 +9,8 @@
 // the exact binary value on glibc and on musl; neither depends on the locale's decimal point:
 // see exact_decimal.cpp.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +23,23 @@ struct SignificantDigits {
     int exponent;
 };
 SignificantDigits significantDigits(double value);
+// The same 18 digits as one integer, 10^17 <= digits < 10^18, and the same exponent.
+struct SignificantInteger {
+    std::uint64_t digits;
+    int exponent;
+};
+SignificantInteger significantInteger(double value);
+
+// base^0 .. base^(N-1), for whole-number digit work: powersOf<10, 19>()[18] is 10^18.
+template <std::uint64_t Base, std::size_t N> constexpr std::array<std::uint64_t, N> powersOf() {
+    std::array<std::uint64_t, N> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= Base;
+    }
+    return powers;
+}
 
 // The double nearest to digits x 10^exponent (ties to even), negative when asked: "125", -1 ->
 // 12.5. Digits are ASCII '0'..'9', at least one. An infinity when the value is too large, a

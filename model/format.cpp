@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -15,66 +16,88 @@ namespace varelto {
 
 namespace {
 
-// A value cut at D decimals: 1234.5 at D = 2 -> digits "12345", exponent 4.
+constexpr auto kPowersOfTen = powersOf<10, 19>();
+
+// A value cut at D decimals: 1234.5 at D = 2 -> lead 12345 (5 digits), exponent 4. The digits
+// after the lead's are zeros.
 struct Decimal {
     bool negative = false;
-    char digits[20] = {}; // no leading or trailing zeros; none for zero
-    int count = 0;
-    int exponent = 0; // digits before the decimal point
+    std::uint64_t lead = 0; // no leading zeros; 0 for zero
+    int count = 0;          // digits of lead
+    int exponent = 0;       // digits before the decimal point
 };
+
+// The number of decimal digits of n (at least one).
+int digitCount(std::uint64_t n) {
+    int count = 1;
+    while (count < 20 && n >= kPowersOfTen[static_cast<std::size_t>(count)])
+        ++count;
+    return count;
+}
+
+// The value times 10^decimals rounded half away from zero straight from its binary value,
+// where that is what the two stages give: below 2^53 after scaling, the first stage moves the
+// value by at most half a unit of its 18th digit, less than 1/200 of the last shown decimal,
+// so it changes the outcome only when the value lies that close to a tie. Nothing elsewhere
+// and near ties.
+std::optional<std::uint64_t> shownUnits(double value, int decimals) {
+    if (decimals < 0 || decimals > 2) return std::nullopt;
+    std::uint64_t bits = 0; // std::bit_cast is not in every library the engine builds with
+    std::memcpy(&bits, &value, sizeof bits);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF) return std::nullopt;
+    // |value| * 10^decimals = n * 2^k exactly.
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const std::uint64_t n = m * (decimals == 0 ? 1 : decimals == 1 ? 5 : 25);
+    const int k = biased - 1075 + decimals;
+    if (k >= 0) {
+        if (k > 10 || n >= (std::uint64_t{1} << 53) >> k) return std::nullopt;
+        return n << k; // a whole number: nothing to round
+    }
+    if (k <= -64) return 0; // below 2^-6
+    const std::uint64_t whole = n >> -k;
+    if (whole >= (std::uint64_t{1} << 53)) return std::nullopt;
+    const std::uint64_t fraction = n & ((std::uint64_t{1} << -k) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (-k - 1);
+    const std::uint64_t distance = fraction > half ? fraction - half : half - fraction;
+    if (distance <= half / 64) return std::nullopt; // within 1/128 of a tie
+    return whole + (fraction > half ? 1 : 0);
+}
 
 Decimal toDecimal(double value, int decimals) {
     Decimal d;
     if (value == 0.0) return d;
+    if (const std::optional<std::uint64_t> units = shownUnits(value, decimals)) {
+        if (*units == 0) return d;
+        d.negative = value < 0;
+        d.lead = *units;
+        d.count = digitCount(*units);
+        d.exponent = d.count - decimals;
+        return d;
+    }
 
     // First stage: 18 significant digits, to nearest, from the exact binary value.
-    const SignificantDigits first = significantDigits(value);
-    char digits[20];
-    std::copy(first.digits, first.digits + 18, digits);
-    int exponent = first.exponent;
+    const SignificantInteger first = significantInteger(value);
+    d.exponent = first.exponent;
 
     // Second stage: half away from zero at the last shown decimal.
-    const int keep = exponent + decimals;
-    if (keep < 0) return d;
-    int count = 18;
-    if (keep < count) {
-        const bool up = digits[keep] >= '5';
-        count = keep;
-        if (up) {
-            int i = keep - 1;
-            while (i >= 0 && digits[i] == '9')
-                --i;
-            if (i >= 0) {
-                ++digits[i];
-                count = i + 1;
-            } else {
-                digits[0] = '1';
-                count = 1;
-                ++exponent;
-            }
+    const int keep = first.exponent + decimals;
+    if (keep < 0) return Decimal{};
+    if (keep >= 18) {
+        d.lead = first.digits;
+        d.count = 18;
+    } else {
+        const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(18 - keep)];
+        d.lead = first.digits / unit + (first.digits % unit >= unit / 2 ? 1 : 0);
+        d.count = keep;
+        if (d.lead == kPowersOfTen[static_cast<std::size_t>(keep)]) { // 99.96 -> 100.0
+            ++d.count;
+            ++d.exponent;
         }
+        if (d.lead == 0) return Decimal{};
     }
-    while (count > 0 && digits[count - 1] == '0')
-        --count;
-    if (count == 0) return d;
     d.negative = value < 0;
-    std::copy(digits, digits + count, d.digits);
-    d.count = count;
-    d.exponent = exponent;
     return d;
-}
-
-char digitAt(const Decimal& d, int index) {
-    if (index < 0 || index >= d.count) return '0';
-    return d.digits[index];
-}
-
-// Short pieces go in one byte at a time: cheaper than a copy for a one-byte separator.
-void appendPiece(std::string& out, std::string_view piece) {
-    if (piece.size() == 1)
-        out += piece[0];
-    else
-        out += piece;
 }
 
 // Characters of the number text: "1,234.50" is 8.
@@ -90,18 +113,40 @@ std::size_t numberWidth(const Decimal& d, int decimals, const LocaleFormat& fmt)
 }
 
 void appendNumber(std::string& text, const Decimal& d, int decimals, const LocaleFormat& fmt) {
+    char lead[20];
+    std::uint64_t rest = d.lead;
+    for (int i = d.count - 1; i >= 0; --i) {
+        lead[i] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    const auto digitAt = [&](int index) {
+        return index >= 0 && index < d.count ? lead[index] : '0';
+    };
+    const std::string_view separator = fmt.thousandSeparator;
+    const std::string_view point = fmt.decimalSeparator;
+    // Written in place: the bytes are known before the first one.
+    std::size_t bytes = 1;
+    if (d.exponent > 0) {
+        const auto intDigits = static_cast<std::size_t>(d.exponent);
+        bytes = intDigits + (intDigits - 1) / 3 * separator.size();
+    }
+    if (decimals > 0) bytes += point.size() + static_cast<std::size_t>(decimals);
+    const std::size_t at = text.size();
+    text.resize(at + bytes);
+    char* out = text.data() + at;
     if (d.exponent <= 0) {
-        text += '0';
+        *out++ = '0';
     } else {
         for (int i = 0; i < d.exponent; ++i) {
-            if (i > 0 && (d.exponent - i) % 3 == 0) appendPiece(text, fmt.thousandSeparator);
-            text += digitAt(d, i);
+            if (i > 0 && (d.exponent - i) % 3 == 0)
+                out = std::copy(separator.begin(), separator.end(), out);
+            *out++ = digitAt(i);
         }
     }
     if (decimals > 0) {
-        appendPiece(text, fmt.decimalSeparator);
+        out = std::copy(point.begin(), point.end(), out);
         for (int i = 0; i < decimals; ++i)
-            text += digitAt(d, d.exponent + i);
+            *out++ = digitAt(d.exponent + i);
     }
 }
 
@@ -127,20 +172,27 @@ LocaleFormat usEnglish() {
 }
 
 std::string NumberText::exact(std::int64_t units, int decimals) const {
-    const std::uint64_t magnitude = units < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(units)
-                                              : static_cast<std::uint64_t>(units);
-    std::string digits = std::to_string(magnitude);
-    const auto shown = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
-    if (digits.size() <= shown) digits.insert(0, shown + 1 - digits.size(), '0');
-    std::size_t end = digits.size();
-    const std::size_t point = end - shown;
+    std::uint64_t magnitude = units < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(units)
+                                        : static_cast<std::uint64_t>(units);
+    const int shown = std::clamp(decimals, 0, 40);
+    // Digits from the right, at least one before the point: 605 at 1 -> "60" and "5".
+    char digits[48];
+    int first = sizeof digits;
+    do {
+        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0 || static_cast<int>(sizeof digits) - first <= shown);
+    const int point = static_cast<int>(sizeof digits) - shown;
+    int end = sizeof digits;
     while (end > point && digits[end - 1] == '0')
         --end;
-    std::string text = units < 0 ? "-" : "";
-    text.append(digits, 0, point);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(end - first) + point_.size() + 1);
+    if (units < 0) text += '-';
+    text.append(digits + first, digits + point);
     if (end > point) {
         text += point_;
-        text.append(digits, point, end - point);
+        text.append(digits + point, digits + end);
     }
     return text;
 }
@@ -182,7 +234,7 @@ std::string formatDays(double value, const LocaleFormat& fmt, Padding padding) {
     const std::size_t least = padding == Padding::padded ? 3 : 0;
     if (!std::isfinite(value)) return utf8::padLeft(nonFinite(value), least);
     const Decimal d = toDecimal(value, 0);
-    const std::size_t width = numberWidth(d, 0, fmt) + (d.negative ? 1 : 0);
+    const std::size_t width = least > 0 ? numberWidth(d, 0, fmt) + (d.negative ? 1 : 0) : 0;
     std::string text(width < least ? least - width : 0, ' ');
     if (d.negative) text += '-';
     appendNumber(text, d, 0, fmt);
@@ -194,17 +246,19 @@ std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding) 
     if (!std::isfinite(value)) return utf8::padLeft(nonFinite(value), least);
     const Decimal d = toDecimal(value, 2);
     const std::string_view pattern = layout(d, fmt);
-    // Pad first so that the text is built in one pass.
+    // Pad first so that the text is built in one pass (unpadded texts need no width).
     std::size_t width = 0;
-    for (char c : pattern) {
-        width += c == '$'   ? utf8::codePointCount(fmt.currencySymbol)
-                 : c == '1' ? numberWidth(d, 2, fmt)
-                            : 1;
+    if (least > 0) {
+        for (char c : pattern) {
+            width += c == '$'   ? utf8::codePointCount(fmt.currencySymbol)
+                     : c == '1' ? numberWidth(d, 2, fmt)
+                                : 1;
+        }
     }
     std::string text(width < least ? least - width : 0, ' ');
     for (char c : pattern) {
         if (c == '$')
-            appendPiece(text, fmt.currencySymbol);
+            text += fmt.currencySymbol;
         else if (c == '1')
             appendNumber(text, d, 2, fmt);
         else

@@ -63,7 +63,7 @@ class NumberText {
   public:
     explicit NumberText(std::string_view point = ".") : point_(point) {}
 
-    // `units` of 10^-decimals exactly, without trailing zeros in the fraction.
+    // `units` of 10^-decimals (0..40) exactly, without trailing zeros in the fraction.
     std::string exact(std::int64_t units, int decimals) const;
     // The double rounded to `places` decimals from its exact binary value; never "-0.0".
     std::string fixed(double value, int places) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -221,6 +222,9 @@ TEST(Format, PlainNumberTexts) {
         {comma.exact(-5, 2), "-0,05"},
         {comma.exact(1250, 2), "12,5"},
         {point.exact(700, 0), "700"},
+        {point.exact(INT64_MIN, 0), "-9223372036854775808"},
+        {comma.exact(INT64_MAX, 4), "922337203685477,5807"},
+        {point.exact(-1, 20), "-0.00000000000000000001"},
         {point.fixed(0.125, 2), "0.12"},  // a tie, to even
         {point.fixed(0.375, 2), "0.38"},  // a tie, to even
         {point.fixed(2.675, 2), "2.67"},  // 2.67499999... in binary
