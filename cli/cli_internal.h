@@ -119,6 +119,10 @@ struct CommandDef {
     int (*handler)(const CommandContext&);
 };
 const std::vector<CommandDef>& commandTable();
+// The row of a command, or nullptr.
+const CommandDef* findCommand(std::string_view name);
+// `varelto-cli solve --help`: the command's own entry, then what every command shares.
+std::string commandUsage(const CommandDef& command);
 
 // A whole number in decimal, with an optional sign and nothing else: "+7", "-3".
 std::optional<std::int32_t> parseWholeNumber(std::string_view text);
@@ -127,6 +131,11 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view text);
 std::string formatOption(const CommandLine& line, std::string_view command);
 // "--head wants a whole number from 1 to 100,000, not 'TEXT'".
 std::string headRefusal(std::string_view text);
+// --head N, from 1 to 100,000, when given.
+std::optional<std::int32_t> headOption(const CommandLine& line);
+
+// "No case named 'NAME' in PATH", status 1.
+Stop caseNotFound(const std::string& name, const std::string& path);
 
 // The command handlers, one per row of the table.
 int reportCommand(const CommandContext& context);

@@ -1,0 +1,100 @@
+// The options that build a case, applied left to right to the default case: --case NAME from
+// the case file, --pos ID=N and --set ID=TEXT as a click and a typed box would set them.
+
+#include "cli/cli_internal.h"
+#include "model/messages.h"
+
+#include <optional>
+#include <utility>
+
+namespace varelto::cli {
+
+Stop caseNotFound(const std::string& name, const std::string& path) {
+    return Stop{{"No case named '" + visibleName(name) + "' in " + path}, kExitStoreFailure};
+}
+
+namespace {
+
+std::pair<const InputDef*, std::string> splitAssignment(const Option& option) {
+    const std::size_t equals = option.value.find('=');
+    if (equals == std::string::npos)
+        throw UsageError{option.name + " wants ID=VALUE, not '" + option.value + "'"};
+    return {&inputNamed(option.value.substr(0, equals)), option.value.substr(equals + 1)};
+}
+
+std::size_t indexOf(const InputDef& def) {
+    return static_cast<std::size_t>(&def - inputTable().data());
+}
+
+void applyPos(CurrentCase& current, const Option& option) {
+    const auto [def, text] = splitAssignment(option);
+    const std::optional<std::int32_t> position = parseWholeNumber(text);
+    if (!position)
+        throw UsageError{"--pos " + std::string(def->id) + " wants a whole number, not '" + text +
+                         "'"};
+    current.inputs.positions[indexOf(*def)] = clampPosition(*def, *position);
+}
+
+// As if TEXT were typed into the box: an emptied box first gets its empty text.
+void applySet(CurrentCase& current, const Option& option, const LocaleFormat& fmt) {
+    const auto [def, typed] = splitAssignment(option);
+    const std::string text = typed.empty() ? emptyText(*def, fmt) : typed;
+    const TypedCheck check = checkTyped(*def, text, fmt);
+    switch (check.outcome) {
+    case TypedCheck::Outcome::accepted:
+        current.inputs.positions[indexOf(*def)] = check.position;
+        return;
+    case TypedCheck::Outcome::outOfRange: {
+        std::vector<std::string> lines;
+        for (std::string_view part : rejectionLines(*def))
+            lines.emplace_back(part);
+        throw Stop{lines, kExitUsage};
+    }
+    case TypedCheck::Outcome::notANumber:
+    case TypedCheck::Outcome::overflow:
+        throw Stop{{withFullStop(check.error)}, kExitUsage};
+    }
+}
+
+// As opening a case in the window: every record of the name in file order, positions
+// brought into range, the last record deciding; the case label becomes the name.
+void applyCase(CurrentCase& current, const std::string& name, CaseFile& file) {
+    bool found = false;
+    file.store().forEachCaseNamed(name, [&](const CaseRecord& record) {
+        found = true;
+        current.label = record.name();
+        current.inputs = clampedInputs(record.inputs());
+    });
+    if (!found) throw caseNotFound(name, file.path());
+}
+
+} // namespace
+
+const InputDef& inputNamed(std::string_view id) {
+    const InputDef* def = findInput(id);
+    if (def == nullptr) throw UsageError{"unknown input '" + std::string(id) + "'"};
+    return *def;
+}
+
+CurrentCase buildCase(const CommandContext& context) {
+    CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
+    const CurrentCase current = buildCase(context.line, context.env.fmt, file);
+    file.close();
+    return current;
+}
+
+CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile& file) {
+    const NamedCase start = defaultCase();
+    CurrentCase current{start.name, start.inputs};
+    for (const Option& option : line.options) {
+        if (option.name == "--case")
+            applyCase(current, option.value, file);
+        else if (option.name == "--pos")
+            applyPos(current, option);
+        else if (option.name == "--set")
+            applySet(current, option, fmt);
+    }
+    return current;
+}
+
+} // namespace varelto::cli
