@@ -319,8 +319,10 @@ std::vector<std::string> CaseStore::listCaseNames() {
 void CaseStore::forEachCaseNamed(std::string_view utf8Name,
                                  const std::function<void(const CaseRecord&)>& action) {
     const std::string wanted = storedName(utf8Name);
+    const std::string written = writtenName(utf8Name);
     scan(LockMode::shared, [&](const CaseRecord& record) {
-        if (record.nameBytes() == wanted) action(record);
+        const std::string name = record.nameBytes();
+        if (name == wanted || name == written) action(record);
         return true;
     });
 }
@@ -438,9 +440,11 @@ void CaseStore::appendCases(const std::vector<CaseRecord>& records) {
 
 bool CaseStore::deleteFirstCaseNamed(std::string_view utf8Name) {
     const std::string wanted = storedName(utf8Name);
+    const std::string written = writtenName(utf8Name);
     bool deleted = false;
     scan(LockMode::exclusive, [&](const CaseRecord& record) {
-        if (record.nameBytes() != wanted) return true;
+        const std::string name = record.nameBytes();
+        if (name != wanted && name != written) return true;
         deleteCurrentRecord();
         deleted = true;
         return false;
