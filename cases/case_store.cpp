@@ -248,9 +248,11 @@ void CaseStore::openCaseFile(CaseFileAccess access) {
             if (exists && S_ISLNK(there.st_mode)) {
                 if (linkRefused(statOf(folder.fd), there))
                     throw IoError(kLinkRefused,
-                                  "The case file " + shown_ + " is a symbolic link (" +
-                                      shownPath(current) +
-                                      ") that belongs to another user, in a folder others may "
+                                  "The case file " + shown_ +
+                                      (current == path_
+                                           ? std::string(" is")
+                                           : " leads to " + shownPath(current) + ", which is") +
+                                      " a symbolic link of another user in a folder others may "
                                       "write or another user owns, so it is not followed",
                                   std::string());
                 char target[PATH_MAX];
