@@ -326,7 +326,8 @@ std::pair<const InputDef*, std::string> splitAssignment(const Option& option) {
 }
 
 Stop notFound(const std::string& name, const std::string& path) {
-    return Stop{{"No case named '" + visibleName(name) + "' in " + path}, kExitStoreFailure};
+    return Stop{{"No case named '" + visibleName(name) + "' in " + shownPath(path)},
+                kExitStoreFailure};
 }
 
 std::size_t indexOf(const InputDef& def) {
@@ -569,7 +570,9 @@ CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access, b
     std::ostream& err = context.err;
     CaseFileWait wait;
     wait.waiting = [&err, path](bool first) {
-        if (first) err << path << ": waiting for another program that is using it\n" << std::flush;
+        if (first)
+            err << shownPath(path) << ": waiting for another program that is using it\n"
+                << std::flush;
     };
     return CaseFile(path, access, std::move(wait), lockAcross);
 }
