@@ -248,9 +248,11 @@ void CaseStore::openCaseFile(CaseFileAccess access) {
             if (exists && S_ISLNK(there.st_mode)) {
                 if (linkRefused(statOf(folder.fd), there))
                     throw IoError(kLinkRefused,
-                                  "The case file " + shown_ + " is a symbolic link (" +
-                                      shownPath(current) +
-                                      ") that belongs to another user, in a folder others may "
+                                  "The case file " + shown_ +
+                                      (current == path_
+                                           ? std::string(" is")
+                                           : " leads to " + shownPath(current) + ", which is") +
+                                      " a symbolic link of another user in a folder others may "
                                       "write or another user owns, so it is not followed",
                                   std::string());
                 char target[PATH_MAX];
@@ -319,8 +321,10 @@ std::vector<std::string> CaseStore::listCaseNames() {
 void CaseStore::forEachCaseNamed(std::string_view utf8Name,
                                  const std::function<void(const CaseRecord&)>& action) {
     const std::string wanted = storedName(utf8Name);
+    const std::string written = writtenName(utf8Name);
     scan(LockMode::shared, [&](const CaseRecord& record) {
-        if (record.nameBytes() == wanted) action(record);
+        const std::string name = record.nameBytes();
+        if (name == wanted || name == written) action(record);
         return true;
     });
 }
@@ -438,9 +442,11 @@ void CaseStore::appendCases(const std::vector<CaseRecord>& records) {
 
 bool CaseStore::deleteFirstCaseNamed(std::string_view utf8Name) {
     const std::string wanted = storedName(utf8Name);
+    const std::string written = writtenName(utf8Name);
     bool deleted = false;
     scan(LockMode::exclusive, [&](const CaseRecord& record) {
-        if (record.nameBytes() != wanted) return true;
+        const std::string name = record.nameBytes();
+        if (name != wanted && name != written) return true;
         deleteCurrentRecord();
         deleted = true;
         return false;

@@ -137,7 +137,8 @@ class CaseStore {
     // Names in file order, each decoded to UTF-8.
     std::vector<std::string> listCaseNames();
     // Visits every record whose name equals the UTF-8 text as a record would store it (its
-    // first 30 characters in Windows-1252, storedName), in file order.
+    // first 30 characters in Windows-1252, storedName) or as an older file may hold it (control
+    // characters kept, writtenName), in file order.
     void forEachCaseNamed(std::string_view utf8Name,
                           const std::function<void(const CaseRecord&)>& action);
     // Visits every record in file order. When a read fails, every whole record read before the

@@ -10,7 +10,8 @@
 namespace varelto::cli {
 
 Stop caseNotFound(const std::string& name, const std::string& path) {
-    return Stop{{"No case named '" + visibleName(name) + "' in " + path}, kExitStoreFailure};
+    return Stop{{"No case named '" + visibleName(name) + "' in " + shownPath(path)},
+                kExitStoreFailure};
 }
 
 namespace {

@@ -151,7 +151,9 @@ CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access, b
     std::ostream& err = context.err;
     CaseFileWait wait;
     wait.waiting = [&err, path](bool first) {
-        if (first) err << path << ": waiting for another program that is using it\n" << std::flush;
+        if (first)
+            err << shownPath(path) << ": waiting for another program that is using it\n"
+                << std::flush;
     };
     return CaseFile(path, access, std::move(wait), lockAcross);
 }

@@ -20,7 +20,7 @@ int importCommand(const CommandContext& context) {
     try {
         bytes = readImportFile(source);
     } catch (const IoError& error) {
-        throw Stop{{"Cannot read " + source + ": " + withFullStop(error.what())},
+        throw Stop{{"Cannot read " + shownPath(source) + ": " + withFullStop(error.what())},
                    kExitStoreFailure};
     }
     // Export writes CSV in the locale's character set; a byte order mark says UTF-8 anyway.

@@ -2,7 +2,8 @@
 // list, open every name, append, delete the first record of every name (and of a name of 31
 // characters, found only when its first 30 are stored). After each step the file must hold exactly
 // the records a plain vector model predicts, byte for byte, with no tail after the last whole
-// record once it was rewritten. Reads outside the file or past a record are left to
+// record once it was rewritten; all-zero records at the end are no cases, and a tail that no save
+// can have left refuses every change. Reads outside the file or past a record are left to
 // AddressSanitizer.
 
 #include "cases/case_store.h"
@@ -84,6 +85,26 @@ std::string nameBytesOf(const Record& r) {
     return std::string(reinterpret_cast<const char*>(r.data()) + 1, length);
 }
 
+bool allZero(const std::uint8_t* bytes, std::size_t size) {
+    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+}
+
+// Whether bytes after the last whole record can be what a save cut short leaves: zeros, or the
+// start of a record as saving writes it (a length of at most 30, as many name bytes, none zero,
+// then zero filler).
+bool couldBeTornRecord(const std::uint8_t* tail, std::size_t size) {
+    if (allZero(tail, size)) return true;
+    if (tail[0] > varelto::kMaxNameLength) return false;
+    for (std::size_t i = 1; i < size && i < 32; ++i)
+        if ((i <= tail[0]) != (tail[i] != 0)) return false;
+    return true;
+}
+
+bool nameMatches(const Record& r, const std::string& name) {
+    const std::string bytes = nameBytesOf(r);
+    return bytes == varelto::storedName(name) || bytes == varelto::writtenName(name);
+}
+
 Bytes concat(const std::vector<Record>& records) {
     Bytes bytes;
     for (const Record& r : records)
@@ -115,11 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < model.size(); ++i)
         std::copy_n(data + i * varelto::kRecordSize, varelto::kRecordSize, model[i].begin());
 
-    // Listing: one name per whole record, in file order, and the file left alone.
+    // Listing: one name per whole record before the all-zero ones at the end, in file order,
+    // and the file left alone.
+    std::size_t visible = model.size();
+    while (visible > 0 && allZero(model[visible - 1].data(), varelto::kRecordSize))
+        --visible;
     std::vector<std::string> names;
     onFreshOpening([&](varelto::CaseStore& store) { names = store.listCaseNames(); });
-    require(names.size() == model.size(), "listed count differs from the record count");
-    for (std::size_t i = 0; i < model.size(); ++i)
+    require(names.size() == visible, "listed count differs from the record count");
+    for (std::size_t i = 0; i < visible; ++i)
         require(names[i] == varelto::cp1252ToUtf8(nameBytesOf(model[i])),
                 "a listed name differs from its record");
     require(readFile() == original, "listing changed the file");
@@ -135,9 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 name, [&](const varelto::CaseRecord& r) { visited.push_back(r.bytes); });
         });
         std::vector<Record> expected;
-        const std::string wanted = varelto::storedName(name);
-        for (const Record& r : model)
-            if (nameBytesOf(r) == wanted) expected.push_back(r);
+        for (std::size_t i = 0; i < visible; ++i)
+            if (nameMatches(model[i], name)) expected.push_back(model[i]);
         require(!expected.empty(), "a listed name does not map back to its bytes");
         require(visited == expected, "opening a name visited the wrong records");
     }
@@ -152,7 +176,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const varelto::CaseRecord added = varelto::makeCaseRecord(typed, inputs);
     require(added.bytes[0] <= varelto::kMaxNameLength, "a new record's name is too long");
     require(added.inputs() == inputs, "a new record does not hold its positions");
+    const std::size_t tail = size % varelto::kRecordSize;
+    if (tail != 0 && !couldBeTornRecord(data + size - tail, tail)) {
+        bool refused = false;
+        try {
+            onFreshOpening([&](varelto::CaseStore& store) { store.appendCase(added); });
+        } catch (const varelto::IoError&) {
+            refused = true;
+        }
+        require(refused, "a save wrote over a tail it cannot have left");
+        require(readFile() == original, "a refused save changed the file");
+        return 0;
+    }
     onFreshOpening([&](varelto::CaseStore& store) { store.appendCase(added); });
+    model.resize(visible);
     model.push_back(added.bytes);
     require(readFile() == concat(model), "append did not leave records + the new one");
 
@@ -163,9 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     deleted.insert(deleted.end(), distinct.begin(), distinct.end());
     deleted.push_back(added.name());
     for (const std::string& name : deleted) {
-        const std::string wanted = varelto::storedName(name);
         const auto first = std::find_if(model.begin(), model.end(),
-                                        [&](const Record& r) { return nameBytesOf(r) == wanted; });
+                                        [&](const Record& r) { return nameMatches(r, name); });
         std::int64_t endPosition = -1;
         bool found = false;
         onFreshOpening([&](varelto::CaseStore& store) {

@@ -222,14 +222,7 @@ void readCase(const Row& row, const Columns& columns, const LocaleFormat& plain,
         problems.add(row.line, columns.name + 1, "Please enter a name", std::string(kNameTitle));
         refused = true;
     }
-    for (std::size_t at = 0; at < name.size(); ++at) {
-        if (utf8::isControlAt(name, at)) {
-            problems.add(row.fields[columns.name].line, columns.name + 1,
-                         "a control character in the name", std::string(kNameTitle));
-            refused = true;
-            break;
-        }
-    }
+    // A control character in the name is stored as "?", as saving stores it, and told.
     for (std::size_t i = 0; i < row.fields.size(); ++i) {
         if (row.fields[i].text.find(kByteOrderMark) != std::string::npos) {
             problems.add(row.fields[i].line, i + 1,

@@ -71,6 +71,15 @@ CaseRecord makeCaseRecord(std::string_view utf8Name, const BudgetInputs& inputs)
 }
 
 std::string storedName(std::string_view utf8Name) {
+    std::string name = utf8ToCp1252(utf8Name, kMaxNameLength);
+    // The bytes that decode to control characters: C0, DEL, and the five undefined ones.
+    for (char& c : name) {
+        if (utf8::isControlAt(cp1252ToUtf8(std::string_view(&c, 1)), 0)) c = '?';
+    }
+    return name;
+}
+
+std::string writtenName(std::string_view utf8Name) {
     return utf8ToCp1252(utf8Name, kMaxNameLength);
 }
 

@@ -29,12 +29,17 @@ struct CaseRecord {
 };
 
 // A new record: zero bytes in every insignificant place; the name is the first 30
-// characters of the UTF-8 text, each stored as one Windows-1252 byte ("?" when it has none).
+// characters of the UTF-8 text, each stored as one Windows-1252 byte ("?" when it has none,
+// and for a control character, so that no name breaks a line of an export or a list).
 CaseRecord makeCaseRecord(std::string_view utf8Name, const BudgetInputs& inputs);
 
 // The name bytes a record made from this text stores: its first 30 characters in Windows-1252
-// ("?" for characters outside it). Lookups compare these, so that what was saved is found.
+// ("?" for characters outside it and for control characters). Lookups compare these, so that
+// what was saved is found.
 std::string storedName(std::string_view utf8Name);
+// The same with control characters kept, as older files may hold them: a lookup accepts these
+// too, so that a name read from such a file finds its record.
+std::string writtenName(std::string_view utf8Name);
 
 // Windows-1252 <-> UTF-8. Decoding then encoding gives back every byte (the five bytes that
 // Windows-1252 leaves undefined map to the control characters of the same number).

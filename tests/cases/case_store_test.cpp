@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,9 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -597,6 +600,207 @@ TEST_F(CaseStoreTest, ASnapshotIsTheFileAtOneMoment) {
     EXPECT_EQ(concat(read), concat({usedRecord("A", 1), usedRecord("B", 2)}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
         << "the copy has no name";
+}
+
+// Only a regular file is a case file: the rest is refused at once, whatever the access, and
+// nothing is created beside it (a pipe with no writer does not block the opening).
+TEST_F(CaseStoreTest, WhatIsNoRegularFileIsRefusedAtOnceInWords) {
+    fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "socket");
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("/dev/null", "device");
+    const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+    const struct {
+        const char* path;
+        int code;
+        const char* message;
+    } rows[] = {
+        {"folder", EISDIR, "It is a folder, not a case file"},
+        {"folder/", EISDIR, "It is a folder, not a case file"},
+        {"pipe", 154, "It is a pipe (FIFO), not a case file"},
+        {"socket", 154, "It is a socket, not a case file"},
+        {"device", 154, "It is a device, not a case file"},
+    };
+    for (const auto& row : rows) {
+        for (const CaseFileAccess access : {CaseFileAccess::readOnly, CaseFileAccess::readWrite,
+                                            CaseFileAccess::createIfMissing}) {
+            SCOPED_TRACE(std::string(row.path) + " " + std::to_string(static_cast<int>(access)));
+            CaseStore store(row.path);
+            EXPECT_IO_ERROR(store.openCaseFile(access), row.code, row.message);
+            EXPECT_FALSE(store.isOpen());
+        }
+    }
+    ::close(sock);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
+    EXPECT_TRUE(fs::is_empty("folder"));
+}
+
+// The kernel's rule for links in shared folders, kept by the store wherever the kernel does
+// not: a link that neither this user nor the folder's owner made is not followed.
+TEST_F(CaseStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    const std::vector<CaseRecord> records = {usedRecord("A", 1)};
+    writeRecords(records);
+    fs::create_directories("shared");
+    fs::create_directories("theirs");
+    fs::permissions("shared", fs::perms(01777));
+    ASSERT_EQ(::chown("theirs", 65534, 65534), 0);
+    const std::string target = (dir_ / "varelto.dat").string();
+    const std::string missing = (dir_ / "made.dat").string();
+    const auto link = [](const std::string& to, const char* at, uid_t owner) {
+        fs::create_symlink(to, at);
+        EXPECT_EQ(::lchown(at, owner, owner), 0);
+    };
+    link(target, "shared/theirs.dat", 65534);
+    link(missing, "shared/dangling.dat", 65534);
+    link(target, "theirs/stranger.dat", 65533);
+    link(target, "shared/mine.dat", 0);
+    link(target, "theirs/owners.dat", 65534);
+    for (const char* refused :
+         {"shared/theirs.dat", "shared/dangling.dat", "theirs/stranger.dat"}) {
+        SCOPED_TRACE(refused);
+        CaseStore store(refused);
+        try {
+            store.openCaseFile();
+            ADD_FAILURE() << "followed";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.code(), 153);
+            EXPECT_NE(std::string(e.what()).find(refused), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_FALSE(fs::exists(missing));
+    for (const char* followed : {"shared/mine.dat", "theirs/owners.dat"}) {
+        SCOPED_TRACE(followed);
+        CaseStore store(followed);
+        store.openCaseFile();
+        EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A"}));
+    }
+    EXPECT_EQ(fileBytes(), concat(records));
+}
+
+// The folder is resolved when the file is opened and held from then on: a folder moved away
+// and replaced by a link meanwhile sends no journal and no record elsewhere; a file that is no
+// longer at its name stops the change.
+TEST_F(CaseStoreTest, TheFolderIsHeldFromTheOpening) {
+    const std::vector<CaseRecord> records = {usedRecord("A", 1), usedRecord("B", 2),
+                                             usedRecord("C", 3)};
+    fs::create_directories("sub");
+    fs::create_directories("other");
+    fs::current_path("sub");
+    writeRecords(records);
+    fs::current_path(dir_);
+    CaseStore store("sub/varelto.dat");
+    store.openCaseFile();
+    fs::rename("sub", "away");
+    fs::create_directory_symlink("other", "sub");
+    EXPECT_TRUE(store.deleteFirstCaseNamed("A")); // journalled: B and C move down
+    store.appendCase(usedRecord("D", 4));
+    EXPECT_TRUE(fs::is_empty("other"));
+    EXPECT_EQ(fileBytes("away/varelto.dat"), concat({records[1], records[2], usedRecord("D", 4)}));
+    EXPECT_FALSE(fs::exists("away/varelto.dat-journal"));
+
+    // Replaced by another file of the same name: the change is refused, naming the file.
+    std::ofstream("away/new.dat", std::ios::binary) << "";
+    fs::rename("away/new.dat", "away/varelto.dat");
+    try {
+        store.appendCase(usedRecord("E", 5));
+        ADD_FAILURE() << "written to a file no longer there";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), 155);
+        EXPECT_NE(std::string(e.what()).find("sub/varelto.dat"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(fs::file_size("away/varelto.dat"), 0u);
+}
+
+// Bytes after the last whole record that no save of this program can have left (a file of
+// another kind) are never written over: changes are refused, the file kept byte for byte.
+TEST_F(CaseStoreTest, AForeignTailRefusesChangesAndZeroRecordsAtTheEndAreNoCases) {
+    const std::string text(117, 'x');
+    std::ofstream("varelto.dat", std::ios::binary) << text;
+    {
+        CaseStore store;
+        store.openCaseFile();
+        EXPECT_EQ(store.listCaseNames().size(), 1u);
+        EXPECT_THROW(store.appendCase(usedRecord("A", 1)), IoError);
+        EXPECT_THROW(store.appendCases({usedRecord("A", 1), usedRecord("B", 2)}), IoError);
+        EXPECT_THROW(store.deleteFirstCaseNamed(std::string(30, 'x')), IoError);
+        const Bytes kept = fileBytes();
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), text);
+    }
+    // What a power loss leaves of an append: its length, zeros for its data.
+    const std::vector<CaseRecord> records = {usedRecord("A", 1)};
+    writeRecords({records[0], CaseRecord{}, CaseRecord{}}, Bytes(30, 0));
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A"}));
+    std::vector<CaseRecord> read;
+    EXPECT_EQ(store.readCases(0, 10, read), 3);
+    EXPECT_EQ(read.size(), 1u);
+    store.appendCase(usedRecord("B", 2));
+    EXPECT_EQ(fileBytes(), concat({records[0], usedRecord("B", 2)}));
+}
+
+// A save that created the file and then failed takes the empty file away again.
+TEST_F(CaseStoreTest, AFailedFirstSaveLeavesNoEmptyFile) {
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_TRUE(fs::exists("varelto.dat"));
+    EXPECT_THROW(store.appendCase(usedRecord("A", 1)), IoError);
+    std::signal(SIGXFSZ, oldHandler);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(fs::exists("varelto.dat"));
+}
+
+TEST_F(CaseStoreTest, NamesInMessagesAreShownSafely) {
+    CaseStore empty("");
+    EXPECT_IO_ERROR(empty.openCaseFile(), 3, "The case file's name is empty");
+    EXPECT_EQ(shownPath("a\nb\t\x1B[31m\x7F"), "a\\nb\\t\\x1b[31m\\x7f");
+    CaseStore lined("no\nsuch/varelto.dat");
+    try {
+        lined.openCaseFile();
+        ADD_FAILURE() << "opened";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.place(), "no\\nsuch/varelto.dat");
+    }
+    for (const int err : {EISDIR, ESPIPE, ENXIO, EIO, ELOOP}) {
+        SCOPED_TRACE(err);
+        const std::string message = ioErrorFromErrno(err).what();
+        EXPECT_EQ(message.find("I/O error"), std::string::npos) << message;
+    }
+}
+
+// A journal this user may not read stops the command naming both files.
+TEST_F(CaseStoreTest, AnUnreadableJournalNamesBothFiles) {
+    const auto as = testing_support::asUserTheBitsStop();
+    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
+    const testing_support::TempFolder programs("varelto-probe");
+    fs::permissions(programs.dir(), fs::perms(0755));
+    const fs::path probe =
+        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
+    fs::permissions(dir_, fs::perms(0755));
+    writeRecords({usedRecord("A", 1)});
+    std::ofstream("varelto.dat-journal", std::ios::binary) << "not for you";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("varelto.dat", 65534, 65534), 0); // nobody's file, root's journal
+        fs::permissions("varelto.dat-journal", fs::perms(0600));
+    } else {
+        fs::permissions("varelto.dat-journal", fs::perms::none);
+    }
+    const std::string said = testing_support::commandOutput(*as + probe.string() + " 2>&1");
+    EXPECT_NE(said.find("varelto.dat "), std::string::npos) << said;
+    EXPECT_NE(said.find((fs::canonical(dir_) / "varelto.dat-journal").string()), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
 }
 
 } // namespace

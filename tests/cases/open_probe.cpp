@@ -1,4 +1,5 @@
-// Opens varelto.dat in the working directory and prints "opened" or "<code> <message>".
+// Opens varelto.dat in the working directory, lists its cases (which plays back a journal left
+// beside it) and prints "opened" or "<code> <message>".
 #include "cases/case_store.h"
 
 #include <iostream>
@@ -7,6 +8,7 @@ int main() {
     varelto::CaseStore store;
     try {
         store.openCaseFile();
+        store.listCaseNames();
         store.closeCaseFile();
         std::cout << "opened\n";
     } catch (const varelto::IoError& e) {

@@ -313,7 +313,10 @@ TEST_F(CliCompare, EveryCaseSideBySide) {
         CaseStore store(file);
         store.openCaseFile();
         store.appendCase(makeCaseRecord("Steers, \"big\"", defaultCase().inputs));
-        store.appendCase(makeCaseRecord("Bell\x07", defaultWith(InputId::sellingPrice, 8000)));
+        // A control character in a name, as older files may hold one (saving stores "?").
+        CaseRecord bell = makeCaseRecord("Bell?", defaultWith(InputId::sellingPrice, 8000));
+        bell.bytes[5] = 0x07;
+        store.appendCase(bell);
         store.appendCase(makeCaseRecord("Broken", defaultWith(InputId::endWeight, 0)));
         store.appendCase(makeCaseRecord("Wild", defaultWith(InputId::endWeight, 99999)));
         store.closeCaseFile();
