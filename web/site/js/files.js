@@ -1,11 +1,12 @@
-// The Files section: named cases saved, opened and deleted as on the window's Files panel
-// (duplicates allowed; a name opens every case of that name in order, so the last one is what
-// shows; a deletion removes the first of that name), and the case file exported and imported,
-// as records or as the command line's CSV.
+// The Files section: named cases saved, opened and deleted as on the window's Files panel, by
+// the engine's rules (a case whose budget fails is not saved; duplicates allowed; a name opens
+// every case of that name in order, so the last one is what shows; a deletion removes the first
+// of that name), and the case file exported and imported, as records or as the command line's
+// CSV.
 import { joinRecords, splitRecords } from './casefile.js';
 
 export class FilesPanel {
-  // form: BudgetForm; db: CaseDb; ui: {caseLabel(text), notice(text), download(name, bytes),
+  // form: BudgetForm; db: CaseDb; ui: {notice(text), download(name, bytes),
   //                                    casesChanged(): after the saved cases were read afresh}
   constructor(doc, tables, form, db, ui) {
     this.doc = doc;
@@ -47,7 +48,7 @@ export class FilesPanel {
     try {
       await action();
     } catch (error) {
-      this.ui.notice(`Nothing was changed: ${error?.message || error}`);
+      this.ui.notice(this.engine.nothingChangedNotice(String(error?.message || error)));
     } finally {
       this.section.removeAttribute('aria-busy');
     }
@@ -96,14 +97,7 @@ export class FilesPanel {
   // Every case of the name, read afresh, in file order.
   async open(name) {
     const records = await this.db.records();
-    this.form.dispatch(() => {
-      for (const { bytes } of records) {
-        if (!this.engine.recordHasName(bytes, name)) continue;
-        const record = this.engine.decodeCaseRecord(bytes);
-        this.ui.caseLabel(record.shownName);
-        this.form.applyPositions(record.positions);
-      }
-    });
+    this.form.openCases(records.map((r) => r.bytes), name);
   }
 
   async remove(name) {
@@ -112,16 +106,11 @@ export class FilesPanel {
   }
 
   async save() {
-    const name = this.nameBox.value;
-    if (name === '') {
-      this.prompt.hidden = false;
-      return;
-    }
-    const bytes = this.engine.encodeCaseRecord(name, this.form.positions);
-    this.form.dispatch(() => this.form.recalculate());
-    await this.db.append([bytes]);
-    const stored = this.engine.decodeCaseRecord(bytes).shownName;
-    this.ui.notice(stored === name ? `Saved '${stored}'` : `Saved as '${stored}'`);
+    const save = this.form.save(this.nameBox.value);
+    if (save.outcome === 'askForName') this.prompt.hidden = false;
+    if (save.outcome !== 'store') return;
+    await this.db.append([save.record]);
+    this.ui.notice(save.notice);
     await this.refresh();
   }
 
@@ -132,8 +121,7 @@ export class FilesPanel {
 
   async importFile(file) {
     const { records, trailing } = splitRecords(new Uint8Array(await file.arrayBuffer()));
-    const rest = trailing ? ` (the last ${trailing} bytes are no whole case and were left out)` : '';
-    await this.appendImported(records, file.name, rest);
+    await this.appendImported(records, file.name, this.engine.trailingBytesNote(trailing));
   }
 
   async exportCsv() {
@@ -165,8 +153,7 @@ export class FilesPanel {
 
   async appendImported(records, source, rest) {
     await this.db.append(records);
-    const cases = records.length === 1 ? '1 case' : `${records.length} cases`;
-    this.ui.notice(`${cases} imported from ${source}${rest}`);
+    this.ui.notice(this.engine.importedNotice(records.length, source, rest));
     await this.refresh();
   }
 }
