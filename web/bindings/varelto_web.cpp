@@ -7,8 +7,8 @@
 //   encodeCaseRecord("Steers", positions) -> the 100 bytes the case file holds
 //   exportCsv([record, ...]) -> the bytes `varelto-cli export --format csv` writes for them
 
-#include "interchange/case_record.h"
 #include "interchange/case_csv_import.h"
+#include "interchange/case_record.h"
 #include "interchange/case_rows.h"
 #include "model/budget.h"
 #include "model/format.h"
@@ -188,13 +188,13 @@ class Calculator {
     LocaleFormat fmt_;
 };
 
-
 std::vector<CaseRecord> recordsFrom(const val& list) {
     std::vector<CaseRecord> records;
     const auto count = list["length"].as<unsigned>();
     records.reserve(count);
     for (unsigned i = 0; i < count; ++i)
-        if (const std::optional<CaseRecord> record = recordFrom(list[i])) records.push_back(*record);
+        if (const std::optional<CaseRecord> record = recordFrom(list[i]))
+            records.push_back(*record);
     return records;
 }
 
@@ -297,7 +297,6 @@ val reportLines(const std::string& caseLabel, const std::string& dateLabel, cons
     return arrayOf(buildReport(texts));
 }
 
-
 val encodeCaseRecord(const std::string& utf8Name, const val& positions) {
     const std::optional<BudgetInputs> inputs = positionsFrom(positions);
     if (!inputs) return val::null();
@@ -390,13 +389,14 @@ EMSCRIPTEN_BINDINGS(varelto) {
     function("decodeCaseRecord", &decodeCaseRecord);
     function("recordHasName", &recordHasName);
     function("exportCsv", &exportCsv);
-    function("importedNotice", +[](unsigned count, const std::string& source,
-                                   const std::string& rest) {
-        return importedNotice(count, source, rest);
-    });
-    function("trailingBytesNote", +[](unsigned trailing) { return trailingBytesNote(trailing); });
-    function("nothingChangedNotice",
-             +[](const std::string& why) { return nothingChangedNotice(why); });
+    function(
+        "importedNotice", +[](unsigned count, const std::string& source, const std::string& rest) {
+            return importedNotice(count, source, rest);
+        });
+    function(
+        "trailingBytesNote", +[](unsigned trailing) { return trailingBytesNote(trailing); });
+    function(
+        "nothingChangedNotice", +[](const std::string& why) { return nothingChangedNotice(why); });
     function("importCsv", &importCsv);
 }
 
