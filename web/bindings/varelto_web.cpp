@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,14 @@ val bytesTo(const std::uint8_t* data, std::size_t size) {
     // A copy, not a view: a view into the module's memory dies when the memory grows.
     val out = val::global("Uint8Array").new_(size);
     out.call<void>("set", val(emscripten::typed_memory_view(size, data)));
+    return out;
+}
+
+// One function for every list of texts the form answers, rather than one per container.
+val stringsTo(std::span<const std::string> texts) {
+    val out = val::array();
+    for (const std::string& text : texts)
+        out.call<void>("push", text);
     return out;
 }
 
@@ -206,11 +215,11 @@ std::vector<CaseRecord> recordsFrom(const val& list) {
 // page's event is its dispatch point.
 class Form {
   public:
+    // The clock is the page's: today() answers {year, month, day}.
     Form(const val& settings, const val& today)
-        : state_(localeFrom(settings), [today] {
-              const val d = today();
-              return CalendarDate{d["year"].as<int>(), d["month"].as<int>(), d["day"].as<int>()};
-          }) {}
+        : today_(today), state_(localeFrom(settings), [this] { return date(); }) {}
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
 
     val typed(int index, const std::string& text) {
         if (!inputAt(index)) return val::null();
@@ -260,25 +269,31 @@ class Form {
 
   private:
     val view(const std::optional<FormFailure>& failure = std::nullopt) {
-        FormState::Changes changes = state_.takeChanges();
-        if (failure) changes.shown.push_back(*failure);
+        const FormState::Changes changes = state_.takeChanges();
         static constexpr const char* kMessages[] = {"untouched", "shown", "hidden"};
         val out = val::object();
-        out.set("boxes", arrayOf(state_.boxTexts()));
-        out.set("results", arrayOf(state_.resultTexts()));
+        out.set("boxes", stringsTo(state_.boxTexts()));
+        out.set("results", stringsTo(state_.resultTexts()));
         out.set("date", state_.dateText());
         out.set("caseName", state_.caseName());
         out.set("positions", positionsTo(state_.positions()));
         out.set("recalculated", changes.recalculations > 0);
         out.set("message", std::string(kMessages[static_cast<int>(changes.message)]));
-        out.set("messageLines", arrayOf(state_.messageLines()));
-        std::vector<std::string> errors;
+        out.set("messageLines", stringsTo(state_.messageLines()));
+        val errors = val::array();
         for (const FormFailure& shown : changes.shown)
-            errors.push_back(failureText(shown));
-        out.set("errors", arrayOf(errors));
+            errors.call<void>("push", failureText(shown));
+        if (failure) errors.call<void>("push", failureText(*failure));
+        out.set("errors", errors);
         return out;
     }
 
+    CalendarDate date() const {
+        const val d = today_();
+        return CalendarDate{d["year"].as<int>(), d["month"].as<int>(), d["day"].as<int>()};
+    }
+
+    val today_;
     FormState state_;
 };
 
@@ -389,14 +404,6 @@ EMSCRIPTEN_BINDINGS(varelto) {
     function("decodeCaseRecord", &decodeCaseRecord);
     function("recordHasName", &recordHasName);
     function("exportCsv", &exportCsv);
-    function(
-        "importedNotice", +[](unsigned count, const std::string& source, const std::string& rest) {
-            return importedNotice(count, source, rest);
-        });
-    function(
-        "trailingBytesNote", +[](unsigned trailing) { return trailingBytesNote(trailing); });
-    function(
-        "nothingChangedNotice", +[](const std::string& why) { return nothingChangedNotice(why); });
     function("importCsv", &importCsv);
 }
 

@@ -231,12 +231,6 @@ export interface VareltoEngine {
   exportCsv(records: Uint8Array[]): Uint8Array | null;
   /** A CSV file checked whole, as `varelto-cli import` checks it. */
   importCsv(bytes: Uint8Array, source: string): CsvImport;
-  /** "3 cases imported from a.dat" + rest. */
-  importedNotice(count: number, source: string, rest: string): string;
-  /** " (the last 7 bytes are no whole case and were left out)"; "" for 0. */
-  trailingBytesNote(trailing: number): string;
-  /** "Nothing was changed: " + why. */
-  nothingChangedNotice(why: string): string;
 }
 
 /** varelto_engine.js: resolves once the WebAssembly module is ready. */

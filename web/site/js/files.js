@@ -48,7 +48,7 @@ export class FilesPanel {
     try {
       await action();
     } catch (error) {
-      this.ui.notice(this.engine.nothingChangedNotice(String(error?.message || error)));
+      this.ui.notice(`Nothing was changed: ${error?.message || error}`);
     } finally {
       this.section.removeAttribute('aria-busy');
     }
@@ -121,7 +121,8 @@ export class FilesPanel {
 
   async importFile(file) {
     const { records, trailing } = splitRecords(new Uint8Array(await file.arrayBuffer()));
-    await this.appendImported(records, file.name, this.engine.trailingBytesNote(trailing));
+    const rest = trailing ? ` (the last ${trailing} bytes are no whole case and were left out)` : '';
+    await this.appendImported(records, file.name, rest);
   }
 
   async exportCsv() {
@@ -153,7 +154,8 @@ export class FilesPanel {
 
   async appendImported(records, source, rest) {
     await this.db.append(records);
-    this.ui.notice(this.engine.importedNotice(records.length, source, rest));
+    const cases = records.length === 1 ? '1 case' : `${records.length} cases`;
+    this.ui.notice(`${cases} imported from ${source}${rest}`);
     await this.refresh();
   }
 }
