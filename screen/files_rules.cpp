@@ -44,18 +44,4 @@ std::string savedNotice(std::string_view typedName, const CaseRecord& record) {
     return (stored == typedName ? "Saved '" : "Saved as '") + stored + "'";
 }
 
-std::string importedNotice(std::size_t count, std::string_view source, std::string_view rest) {
-    const std::string cases = count == 1 ? "1 case" : std::to_string(count) + " cases";
-    return cases + " imported from " + std::string(source) + std::string(rest);
-}
-
-std::string trailingBytesNote(std::size_t trailing) {
-    if (trailing == 0) return {};
-    return " (the last " + std::to_string(trailing) + " bytes are no whole case and were left out)";
-}
-
-std::string nothingChangedNotice(std::string_view why) {
-    return "Nothing was changed: " + std::string(why);
-}
-
 } // namespace varelto

@@ -48,11 +48,5 @@ std::string shownName(const CaseRecord& record);
 
 // "Saved 'Steers'", or "Saved as 'Bl?he'" when the stored name is not the typed one.
 std::string savedNotice(std::string_view typedName, const CaseRecord& record);
-// "1 case imported from a.dat", "3 cases imported from a.dat" and what follows.
-std::string importedNotice(std::size_t count, std::string_view source, std::string_view rest);
-// " (the last 7 bytes are no whole case and were left out)", "" for none.
-std::string trailingBytesNote(std::size_t trailing);
-// "Nothing was changed: <why>": a store or file error, said instead of a success.
-std::string nothingChangedNotice(std::string_view why);
 
 } // namespace varelto

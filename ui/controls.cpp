@@ -207,14 +207,9 @@ Spinner::Spinner(Dispatcher& dispatcher, QWidget* parent)
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int) { userAction(); });
 }
 
-void Spinner::setPosition(int position) {
-    position = std::clamp(position, minimum(), maximum());
-    if (position == value()) return;
-    {
-        const QSignalBlocker block(this);
-        setValue(position);
-    }
-    if (onChange) onChange();
+void Spinner::showPosition(int position) {
+    const QSignalBlocker block(this);
+    setValue(position);
 }
 
 void Spinner::keyPressEvent(QKeyEvent* event) {
@@ -245,7 +240,9 @@ void Spinner::userAction() {
 }
 
 void Spinner::request(int position) {
-    dispatcher_.dispatch([this, position] { setPosition(position); });
+    dispatcher_.dispatch([this, position] {
+        if (onRequest) onRequest(position);
+    });
 }
 
 EditBox::EditBox(Dispatcher& dispatcher, QWidget* parent)
@@ -260,17 +257,13 @@ EditBox::EditBox(Dispatcher& dispatcher, QWidget* parent)
     });
 }
 
-void EditBox::assignText(const QString& text) {
-    if (text == this->text()) return;
+void EditBox::showText(const QString& text) {
     {
         const QSignalBlocker block(this);
-        setText(text);
+        if (text != this->text()) setText(text);
         if (hasFocus()) selectAll();
     }
     fitText();
-    dispatcher_.dispatch([this] {
-        if (onChange) onChange();
-    });
 }
 
 void EditBox::fitText() {

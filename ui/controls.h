@@ -1,11 +1,10 @@
 #pragma once
-// The window's controls with the semantics its handlers are written against:
-//   - assigning a spinner's position clamps it, does nothing when unchanged, and otherwise runs
-//     the change handler before returning (its exceptions leave the assignment);
-//   - assigning a box's text runs the change handler only when the text differs, and that run
-//     is a dispatch point: its exception is shown there and the assignment returns normally;
+// The window's controls as drawing surfaces with one way in for the user:
 //   - every user action (arrow, key, wheel, keystroke, paste, click) enters through the
-//     Dispatcher, which shows any exception in the error box.
+//     Dispatcher, which shows any exception in the error box;
+//   - a spinner passes the position asked for on (onRequest) and a box its changed text
+//     (onChange); what they then show is drawn from outside (showPosition, showText), the
+//     chain of a change being the screen model's (screen/form_state.h).
 // Program-made changes of the Qt widgets happen under QSignalBlocker, so Qt's own signals only
 // ever report the user.
 
@@ -56,13 +55,15 @@ class Spinner : public QScrollBar {
   public:
     Spinner(Dispatcher& dispatcher, QWidget* parent);
 
-    std::function<void()> onChange;
+    // A position asked for (an arrow, a key, assistive technology), at a dispatch point.
+    std::function<void(int position)> onRequest;
     // The shown value of a position, and its text (set by the window for its input).
     int scale = 1;
     std::function<QString(int position)> positionText;
 
     int position() const { return value(); }
-    void setPosition(int position);
+    // Shows the position (clamped), telling no handler.
+    void showPosition(int position);
     // Ends the auto-repeat of a held arrow.
     void stopRepeat() { setRepeatAction(SliderNoAction); }
     // A position asked for from outside the program (an arrow, a key, assistive technology):
@@ -88,9 +89,10 @@ class EditBox : public QLineEdit {
 
     std::function<void()> onChange;
 
-    // A text the program writes into the box being typed in is selected, so that the next
-    // key replaces it instead of extending it ("1" after emptying a weight, then 800).
-    void assignText(const QString& text);
+    // Shows a text the program wrote, telling no handler. Written into the box being typed in,
+    // it is selected, so that the next key replaces it instead of extending it ("1" after
+    // emptying a weight, then 800).
+    void showText(const QString& text);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

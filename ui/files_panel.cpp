@@ -1,5 +1,6 @@
 #include "ui/files_panel.h"
 
+#include "screen/files_rules.h"
 #include "ui/input_form.h"
 #include "ui/message_area.h"
 
@@ -136,20 +137,19 @@ void FilesPanel::openCaseNamed(const std::string& name) {
 
 void FilesPanel::loadCasesNamed(const std::string& name) {
     caseFile_.current().forEachCaseNamed(name, [this](const CaseRecord& record) {
-        form_.showCase(visibleName(record.name()), record.inputs());
+        form_.showCase(shownName(record), record.inputs());
     });
     caseFile_.close();
 }
 
 void FilesPanel::onSaveClicked() {
-    if (saveNameEdit_->text().isEmpty()) {
+    const SaveDecision save = decideSave(form_.state(), saveNameEdit_->text().toStdString());
+    if (save.outcome == SaveDecision::Outcome::askForName) {
         pleaseNameButton_->show();
         return;
     }
-    const CaseRecord record =
-        makeCaseRecord(saveNameEdit_->text().toStdString(), form_.positions());
-    form_.calcUpdate();
-    caseFile_.current().appendCase(record);
+    form_.settle(save.failure); // a refused save ends here, its failure shown
+    caseFile_.current().appendCase(save.record);
     caseFile_.close();
     hideAfterAction();
 }

@@ -4,8 +4,8 @@
 #include "ui/input_form.h"
 
 #include "report/report.h"
-#include "ui/errors.h"
 #include "screen/help_texts.h"
+#include "ui/errors.h"
 #include "ui/layout.h"
 
 #include <QGroupBox>
@@ -28,11 +28,26 @@ const ControlRow& headingOver(const ControlRow& result) {
     return best ? *best : row(Control::resultsBox);
 }
 
+// A failure as the exception the dispatch point shows.
+[[noreturn]] void throwFailure(const FormFailure& failure) {
+    switch (failure.kind) {
+    case FormFailure::Kind::notANumber:
+        throw NotANumberError(failure.message);
+    case FormFailure::Kind::overflow:
+        throw OverflowError(failure.message);
+    case FormFailure::Kind::divisionByZero:
+        throw DivisionByZeroError(failure.message);
+    case FormFailure::Kind::invalidOperation:
+        break;
+    }
+    throw InvalidOperationError(failure.message);
+}
+
 } // namespace
 
 InputForm::InputForm(ControlPlacer& placer, const LocaleFormat& fmt,
                      std::function<CalendarDate()> today)
-    : fmt_(fmt), today_(std::move(today)) {
+    : fmt_(fmt), state_(fmt, std::move(today)), dispatcher_(placer.dispatcher()) {
     caseLabel_ = placer.label(row(Control::caseLabel));
     dateLabel_ = placer.label(row(Control::dateLabel));
     for (Control heading :
@@ -54,8 +69,14 @@ void InputForm::buildInputRows(ControlPlacer& placer) {
         spin->setSingleStep(s.arrowStep);
         spin->setPageStep(s.trackStep);
         spin->setValue(s.designPos);
-        box->onChange = [this, i] { editChange(i); };
-        spin->onChange = [this, i] { spinnerChange(i); };
+        box->onChange = [this, id, box] {
+            state_.typed(id, box->text().toStdString());
+            settle();
+        };
+        spin->onRequest = [this, id](int position) {
+            state_.requestPosition(id, position);
+            settle();
+        };
         edits_[i] = box;
         spinners_[i] = spin;
         captions_[i] = placer.label(inputRow(id, InputPart::caption), qs(s.caption));
@@ -120,72 +141,45 @@ void InputForm::raise() {
     resultsBox_->raise();
 }
 
-void InputForm::spinnerChange(int input) {
-    const InputDef& s = inputTable()[input];
-    edits_[input]->assignText(qs(displayText(s, spinners_[input]->position(), fmt_)));
-    calcUpdate();
-}
-
-void InputForm::editChange(int input) {
-    const InputDef& s = inputTable()[input];
-    EditBox* box = edits_[input];
-    if (box->text().isEmpty()) box->assignText(qs(emptyText(s, fmt_)));
-    // Read afresh: the inner run above may have rewritten the box.
-    const TypedCheck check = checkTyped(s, box->text().toStdString(), fmt_);
-    switch (check.outcome) {
-    case TypedCheck::Outcome::notANumber:
-        throw NotANumberError(check.error);
-    case TypedCheck::Outcome::overflow:
-        throw OverflowError(check.error);
-    case TypedCheck::Outcome::outOfRange: {
-        QStringList lines;
-        for (std::string_view line : rejectionLines(s))
-            lines << qs(line);
-        showMessage(lines);
-        break;
-    }
-    case TypedCheck::Outcome::accepted:
-        hideMessage();
-        spinners_[input]->setPosition(check.position);
-        break;
-    }
-    calcUpdate();
-}
-
 void InputForm::applyPosition(InputId id, int position) {
-    const int i = static_cast<int>(id);
-    spinners_[i]->setPosition(position);
-    edits_[i]->assignText(qs(displayText(inputTable()[i], spinners_[i]->position(), fmt_)));
+    settle(state_.applyPosition(id, position));
 }
 
 void InputForm::showCase(const std::string& name, const BudgetInputs& positions) {
     caseLabel_->setCaption(qs(name));
-    const BudgetInputs shown = clampedInputs(positions);
-    for (int i = 0; i < kInputCount; ++i)
-        applyPosition(static_cast<InputId>(i), shown.positions[i]);
-    calcUpdate();
-}
-
-BudgetInputs InputForm::positions() const {
-    BudgetInputs inputs;
-    for (int i = 0; i < kInputCount; ++i)
-        inputs.positions[i] = spinners_[i]->position();
-    return inputs;
+    settle(state_.showCase(name, positions));
 }
 
 void InputForm::calcUpdate() {
-    ++recalcCount_;
-    dateLabel_->setCaption(qs(formatDate(today_(), fmt_)));
-    const BudgetInputs inputs = positions();
-    const BudgetResults results = computeBudget(inputs, fmt_);
-    for (int k = 0; k < results.stepsReached(); ++k)
-        values_[k]->setCaption(qs(results.texts[k]));
-    if (recalculated) recalculated(inputs);
-    if (results.failure) {
-        const std::string message(failureMessage(results.failure->kind));
-        if (results.failure->kind == FailureKind::divisionByZero) throw DivisionByZeroError(message);
-        throw InvalidOperationError(message);
+    settle(state_.recalculate());
+}
+
+void InputForm::settle(const std::optional<FormFailure>& failure) {
+    const FormState::Changes changes = state_.takeChanges();
+    for (int i = 0; i < kInputCount; ++i) {
+        const auto id = static_cast<InputId>(i);
+        if (spinners_[i]->position() != state_.position(id))
+            spinners_[i]->showPosition(state_.position(id));
+        if (changes.boxesWritten.test(static_cast<std::size_t>(i)))
+            edits_[i]->showText(qs(state_.boxText(id)));
     }
+    if (changes.recalculations > 0) {
+        dateLabel_->setCaption(qs(state_.dateText()));
+        for (int k = 0; k < kOutputCount; ++k)
+            values_[k]->setCaption(qs(state_.resultText(static_cast<OutputId>(k))));
+        if (recalculated) recalculated(state_.positions());
+    }
+    if (changes.message == FormState::Changes::Message::shown) {
+        QStringList lines;
+        for (const std::string& line : state_.messageLines())
+            lines << qs(line);
+        showMessage(lines);
+    } else if (changes.message == FormState::Changes::Message::hidden) {
+        hideMessage();
+    }
+    for (const FormFailure& shown : changes.shown)
+        dispatcher_.dispatch([&shown] { throwFailure(shown); });
+    if (failure) throwFailure(*failure);
 }
 
 std::vector<std::string> InputForm::reportLines() const {

@@ -1,17 +1,19 @@
 #pragma once
 // The form: the seventeen edit box and spinner pairs, written once, the fifteen result labels
-// in the results box, and the case's name and the date above them. Every change of a position
-// ends in calcUpdate, which reads the spinners and writes the result labels:
+// in the results box, and the case's name and the date above them. It draws the screen
+// model's form (screen/form_state.h), which decides the chain of every change:
 //
-//   arrow click -> spinner handler -> box text assigned -> box handler (dispatch point)
-//                                  -> calcUpdate -> recalculated(positions)
+//   arrow click -> FormState::arrow -> settle(): spinners, box texts, labels drawn,
+//                  recalculated(positions), the message area told, failures shown
 //
-// A typed value out of its input's range is told through showMessage; a budget that fails is
-// thrown from calcUpdate, for the dispatch point to show.
+// A failure that reaches one of the chain's dispatch points is shown in the error box; one
+// that leaves a change the program made (calcUpdate, applyPosition, showCase) is thrown, for
+// the caller's dispatch point to show.
 
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
+#include "screen/form_state.h"
 #include "ui/control_placer.h"
 #include "ui/controls.h"
 
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,11 +42,17 @@ class InputForm {
     std::function<void(const BudgetInputs& positions)> recalculated;
 
     void calcUpdate();
+    // The position set and its display text in the box, even when it did not move.
     void applyPosition(InputId id, int position);
     // A case shown whole: its name above the inputs, its positions (clamped to each input's
     // range) in the spinners and boxes, then one recalculation.
     void showCase(const std::string& name, const BudgetInputs& positions);
-    BudgetInputs positions() const;
+    BudgetInputs positions() const { return state_.positions(); }
+    // The form's state, for a rule over it (a save); settle() draws what the rule changed.
+    FormState& state() { return state_; }
+    // Draws the state's changes, shows the failures its dispatch points reached and throws
+    // `failure`, the one that left the change.
+    void settle(const std::optional<FormFailure>& failure = std::nullopt);
     // The data-and-results report of what the labels and boxes show now.
     std::vector<std::string> reportLines() const;
     // A click on a caption shows its help text.
@@ -57,17 +66,15 @@ class InputForm {
     EditBox* edit(InputId id) const { return edits_[static_cast<int>(id)]; }
     Label* valueLabel(OutputId id) const { return values_[static_cast<int>(id)]; }
     QGroupBox* resultsBox() const { return resultsBox_; }
-    int recalcCount() const { return recalcCount_; }
+    int recalcCount() const { return state_.recalcCount(); }
 
   private:
     void buildInputRows(ControlPlacer& placer);
     void buildResults(ControlPlacer& placer);
-    void spinnerChange(int input);
-    void editChange(int input);
 
     LocaleFormat fmt_;
-    std::function<CalendarDate()> today_;
-    int recalcCount_ = 0;
+    FormState state_;
+    Dispatcher& dispatcher_;
 
     std::array<Spinner*, kInputCount> spinners_{};
     std::array<EditBox*, kInputCount> edits_{};

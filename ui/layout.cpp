@@ -1,5 +1,8 @@
 #include "ui/layout.h"
 
+#include "screen/form_layout.h"
+#include "screen/form_state.h"
+
 #include <array>
 #include <string_view>
 
@@ -19,9 +22,9 @@ constexpr std::array<ControlRow, kNamedControlCount> kNamed{{
     {form, "Form1", Kind::form, form, 0, 0, 1021, 751, "Varelto", kArial19},
     {caseLabel, "caselabel", Kind::label, form, 110, 0, 0, 0, "case"},
     {dateLabel, "datelabel", Kind::label, form, 700, 0, 0, 0, "date"},
-    {performanceHeading, "Label18", Kind::label, form, 50, 30, 0, 0, "Feedlot Performance and Costs", kHeading},
-    {purchasingHeading, "Label19", Kind::label, form, 540, 30, 0, 0, "Purchasing, Selling and Interest", kHeading},
-    {associatedHeading, "Label20", Kind::label, form, 540, 190, 0, 0, "Associated Costs", kHeading},
+    {performanceHeading, "Label18", Kind::label, form, 50, 30, 0, 0, kInputGroups[0].heading, kHeading},
+    {purchasingHeading, "Label19", Kind::label, form, 540, 30, 0, 0, kInputGroups[1].heading, kHeading},
+    {associatedHeading, "Label20", Kind::label, form, 540, 190, 0, 0, kInputGroups[2].heading, kHeading},
     {filesButton, "Button1", Kind::button, form, 920, 446, 101, 43, "Files", kSideButton},
     {printButton, "Button2", Kind::button, form, 920, 512, 101, 41, "Print", kSideButton},
     {helpButton, "HelpButton3", Kind::button, form, 920, 570, 101, 39, "Help", kSideButton},
@@ -30,10 +33,10 @@ constexpr std::array<ControlRow, kNamedControlCount> kNamed{{
     {messageArea, "wrongMemo", Kind::memo, form, 34, 426, 851, 291},
     {messageOkButton, "Button3", Kind::button, form, 728, 676, 91, 31, "OK"},
     {resultsBox, "GroupBox1", Kind::groupBox, form, 50, 430, 861, 321, "Cost-Return Projections", kArial19},
-    {variableCostsHeading, "Label51", Kind::label, resultsBox, 10, 50, 0, 0, "Variable Costs  ($ per head)", kArial19},
-    {returnsHeading, "Label52", Kind::label, resultsBox, 430, 50, 0, 0, "Returns  ($ per head)", kArial19},
-    {costOfGainHeading, "Label49", Kind::label, resultsBox, 10, 230, 0, 0, "Cost  of Gain  ($ per CWT)", kArial19},
-    {breakEvenHeading, "Label50", Kind::label, resultsBox, 430, 230, 0, 0, "Break-Even Prices  ($ per CWT)", kArial19},
+    {variableCostsHeading, "Label51", Kind::label, resultsBox, 10, 50, 0, 0, kResultGroups[1].heading, kArial19},
+    {returnsHeading, "Label52", Kind::label, resultsBox, 430, 50, 0, 0, kResultGroups[3].heading, kArial19},
+    {costOfGainHeading, "Label49", Kind::label, resultsBox, 10, 230, 0, 0, kResultGroups[2].heading, kArial19},
+    {breakEvenHeading, "Label50", Kind::label, resultsBox, 430, 230, 0, 0, kResultGroups[4].heading, kArial19},
     {titlePanel, "openPanel", Kind::panel, form, 0, 0, 1021, 743},
     {titleName, "Label23", Kind::label, titlePanel, 366, 16, 0, 0, "Varelto", {"Arial", 51, true, true}},
     {titleSubtitle, "Label25", Kind::label, titlePanel, 130, 104, 0, 0, nullptr, {"Arial", 26, true}},
@@ -150,8 +153,16 @@ constexpr std::array<ControlRow, kRowCount> buildTable() {
         const ResultPlace& p = kResultPlaces[k];
         const bool total = p.id == OutputId::totalCosts || p.id == OutputId::netReturn;
         const Font valueFont = total ? Font{"MS Sans Serif", 18, true} : kArial19;
-        t[n++] = {inputRows, p.valueName, Kind::value, resultsBox,  p.right ? 519 : 99,
-                  p.top,     0,           0,           "_________", valueFont};
+        t[n++] = {inputRows,
+                  p.valueName,
+                  Kind::value,
+                  resultsBox,
+                  p.right ? 519 : 99,
+                  p.top,
+                  0,
+                  0,
+                  kNotYetComputed.data(),
+                  valueFont};
         const int captionTop = p.id == OutputId::daysOnFeed ? 21 : p.top;
         t[n++] = {inputRows,
                   p.captionName,

@@ -1,5 +1,5 @@
-// The Files rules every face keeps: what a save stores or refuses, which cases an opening
-// shows and a deletion removes, and the notices.
+// The Files rules every face keeps: what a save stores or refuses (and its notice), which cases
+// an opening shows and a deletion removes.
 
 #include "screen/files_rules.h"
 
@@ -120,16 +120,6 @@ TEST(Files, AFailingCaseEndsTheOpeningThere) {
     EXPECT_EQ(form.caseName(), "Heifers");
     EXPECT_EQ(form.position(InputId::beginWeight), 0);
     EXPECT_EQ(form.position(InputId::dailyGain), 30); // the second Heifers not reached
-}
-
-TEST(Files, Notices) {
-    EXPECT_EQ(importedNotice(1, "a.dat", ""), "1 case imported from a.dat");
-    EXPECT_EQ(importedNotice(3, "a.dat", trailingBytesNote(7)),
-              "3 cases imported from a.dat (the last 7 bytes are no whole case and were left out)");
-    EXPECT_EQ(trailingBytesNote(0), "");
-    EXPECT_EQ(importedNotice(0, "b.csv", ""), "0 cases imported from b.csv");
-    EXPECT_EQ(nothingChangedNotice("QuotaExceededError"),
-              "Nothing was changed: QuotaExceededError");
 }
 
 } // namespace

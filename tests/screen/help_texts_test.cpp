@@ -11,12 +11,14 @@ TEST(HelpTexts, EveryInputAndResultCaptionExplainsItselfOnOneLine) {
     for (int i = 0; i < kInputCount; ++i) {
         const std::string_view text = inputHelpText(static_cast<InputId>(i));
         EXPECT_GT(text.size(), 20u) << inputTable()[static_cast<std::size_t>(i)].id;
-        EXPECT_EQ(text.find('\n'), std::string_view::npos) << inputTable()[static_cast<std::size_t>(i)].id;
+        EXPECT_EQ(text.find('\n'), std::string_view::npos)
+            << inputTable()[static_cast<std::size_t>(i)].id;
     }
     for (int i = 0; i < kOutputCount; ++i) {
         const std::string_view text = resultHelpText(static_cast<OutputId>(i));
         EXPECT_GT(text.size(), 20u) << outputTable()[static_cast<std::size_t>(i)].id;
-        EXPECT_EQ(text.find('\n'), std::string_view::npos) << outputTable()[static_cast<std::size_t>(i)].id;
+        EXPECT_EQ(text.find('\n'), std::string_view::npos)
+            << outputTable()[static_cast<std::size_t>(i)].id;
     }
 }
 

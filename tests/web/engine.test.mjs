@@ -127,3 +127,40 @@ test("the browser's language as the engine's settings: en-US is the desktop's ho
     assert.equal(calculator(locale).displayText(index.get('ProcCharge'), 525), row.box, row.tag);
   }
 });
+
+// The page's form is the screen model's state (held to its table in tests/screen/): the binding
+// answers each event with everything the page draws.
+test('the form answers an event with what the page draws', () => {
+  const form = new engine.Form(usEnglish, () => ({ year: 2024, month: 3, day: 5 }));
+  const defaults = inputs.map((row) => row.defaultPos);
+  let view = form.showCase('Default Screen', defaults);
+  assert.equal(view.caseName, 'Default Screen');
+  assert.equal(view.date, '5 Mar 2024');
+  assert.deepEqual(view.positions, defaults);
+  assert.deepEqual(view.results, calculator(usEnglish).computeBudget(defaults).texts);
+  assert.deepEqual(view.errors, []);
+  const beginWt = index.get('BeginWt');
+  view = form.typed(beginWt, '10');
+  assert.equal(view.message, 'hidden');
+  // A step to a zero weight: the box's own change fails, then the step's recalculation.
+  view = form.arrow(beginWt, false);
+  assert.equal(view.boxes[beginWt], '0');
+  assert.deepEqual(view.errors, ['Floating point division by zero.', 'Floating point division by zero.']);
+  const save = form.save('failing case');
+  assert.equal(save.save.outcome, 'refused');
+  assert.equal(save.save.record, null);
+  assert.deepEqual(save.errors, ['Floating point division by zero.']);
+  view = form.typed(index.get('dayYard'), '12');
+  assert.equal(view.message, 'shown');
+  assert.deepEqual(view.messageLines, inputs[index.get('dayYard')].rejection);
+  view = form.typed(beginWt, '700');
+  const stored = form.save('Bl\u0100he');
+  assert.equal(stored.save.outcome, 'store');
+  assert.equal(stored.save.notice, "Saved as 'Bl?he'");
+  assert.equal(engine.decodeCaseRecord(stored.save.record).positions[beginWt], 700);
+  view = form.openCases([engine.encodeCaseRecord('x', defaults), stored.save.record], 'Bl\u0100he');
+  assert.equal(view.caseName, 'Bl?he');
+  assert.equal(form.typed(17, '1'), null);
+  assert.equal(form.showCase('x', [1]), null);
+  form.delete();
+});

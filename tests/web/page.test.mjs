@@ -258,6 +258,30 @@ describe('cases in the browser', () => {
     assert.equal((await shown(page)).caseLabel, 'Steers');
   });
 
+  test('a case whose budget fails is not saved, as the window and the command line refuse it', async () => {
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await enter(page, 'BeginWt', '0');
+    assert.equal((await shown(page)).error, 'Floating point division by zero.');
+    await closeErrorBox(page);
+    await filesAction(page, '#files-button');
+    const notice = await page.$eval('#files-notice', (n) => n.textContent);
+    await save('failing case');
+    assert.equal((await shown(page)).error, 'Floating point division by zero.');
+    await closeErrorBox(page);
+    assert.equal(await page.$eval('#files-notice', (n) => n.textContent), notice);
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    await filesAction(page, '#files-button');
+    assert.ok(!(await names()).includes('failing case'));
+    // Once the budget computes, the same name is saved.
+    await enter(page, 'BeginWt', '700');
+    await save('failing case');
+    assert.equal(await page.$eval('#files-notice', (n) => n.textContent), "Saved 'failing case'");
+    assert.deepEqual(await names(), ['failing case']);
+    await filesAction(page, 'button[aria-label="Delete failing case"]');
+  });
+
   test('a desktop varelto.dat is imported and exported byte for byte', async () => {
     // Records as the desktop and older programs leave them: a name of 30 bytes, Windows-1252
     // letters, a length byte above 30, a non-zero filler and bytes after the name, positions

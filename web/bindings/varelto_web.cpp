@@ -7,14 +7,17 @@
 //   encodeCaseRecord("Steers", positions) -> the 100 bytes the case file holds
 //   exportCsv([record, ...]) -> the bytes `varelto-cli export --format csv` writes for them
 
-#include "interchange/case_record.h"
 #include "interchange/case_csv_import.h"
+#include "interchange/case_record.h"
 #include "interchange/case_rows.h"
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
 #include "model/messages.h"
 #include "report/report.h"
+#include "screen/files_rules.h"
+#include "screen/form_layout.h"
+#include "screen/form_state.h"
 #include "screen/help_texts.h"
 #include "web/bindings/web_values.h"
 
@@ -25,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +62,21 @@ std::optional<CaseRecord> recordFrom(const val& bytes) {
     CaseRecord record;
     std::copy(raw.begin(), raw.end(), record.bytes.begin());
     return record;
+}
+
+val bytesTo(const std::uint8_t* data, std::size_t size) {
+    // A copy, not a view: a view into the module's memory dies when the memory grows.
+    val out = val::global("Uint8Array").new_(size);
+    out.call<void>("set", val(emscripten::typed_memory_view(size, data)));
+    return out;
+}
+
+// One function for every list of texts the form answers, rather than one per container.
+val stringsTo(std::span<const std::string> texts) {
+    val out = val::array();
+    for (const std::string& text : texts)
+        out.call<void>("push", text);
+    return out;
 }
 
 val positionsTo(const BudgetInputs& inputs) {
@@ -101,8 +120,23 @@ val outputRows() {
     return rows;
 }
 
+template <std::size_t N> val groupsTo(const std::array<FormGroup, N>& groups) {
+    val out = val::array();
+    for (const FormGroup& g : groups) {
+        val group = val::object();
+        group.set("heading", std::string(g.heading));
+        group.set("first", g.first);
+        group.set("count", g.count);
+        out.call<void>("push", group);
+    }
+    return out;
+}
+
 val texts() {
     val out = val::object();
+    out.set("inputGroups", groupsTo(kInputGroups));
+    out.set("resultGroups", groupsTo(kResultGroups));
+    out.set("notYetComputed", std::string(kNotYetComputed));
     out.set("help", std::string(generalHelpText()));
     out.set("about", arrayOf(aboutLines()));
     out.set("defaultCaseName", defaultCase().name);
@@ -163,6 +197,106 @@ class Calculator {
     LocaleFormat fmt_;
 };
 
+std::vector<CaseRecord> recordsFrom(const val& list) {
+    std::vector<CaseRecord> records;
+    const auto count = list["length"].as<unsigned>();
+    records.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        if (const std::optional<CaseRecord> record = recordFrom(list[i]))
+            records.push_back(*record);
+    return records;
+}
+
+// The form of the page: the screen model's state (screen/form_state.h), one call per user
+// event. Each call answers what the page then draws:
+//   {boxes: [17], results: [15], date, caseName, positions: [17], recalculated: bool,
+//    message: "untouched" | "shown" | "hidden", messageLines, errors: [error box texts]}
+// A failure that ends a change the page made (a case shown, a save) is among the errors: the
+// page's event is its dispatch point.
+class Form {
+  public:
+    // The clock is the page's: today() answers {year, month, day}.
+    Form(const val& settings, const val& today)
+        : today_(today), state_(localeFrom(settings), [this] { return date(); }) {}
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    val typed(int index, const std::string& text) {
+        if (!inputAt(index)) return val::null();
+        state_.typed(static_cast<InputId>(index), text);
+        return view();
+    }
+
+    val arrow(int index, bool up) {
+        if (!inputAt(index)) return val::null();
+        state_.arrow(static_cast<InputId>(index), up);
+        return view();
+    }
+
+    val track(int index, bool up) {
+        if (!inputAt(index)) return val::null();
+        state_.track(static_cast<InputId>(index), up);
+        return view();
+    }
+
+    val showCase(const std::string& name, const val& positions) {
+        const std::optional<BudgetInputs> inputs = positionsFrom(positions);
+        if (!inputs) return val::null();
+        return view(state_.showCase(name, *inputs));
+    }
+
+    // Files' OPEN: every record of the name shown in order.
+    val openCases(const val& records, const std::string& name) {
+        const std::vector<CaseRecord> cases = recordsFrom(records);
+        return view(varelto::openCases(state_, cases, name));
+    }
+
+    // Files' SAVE: the view, and save: {outcome: "askForName" | "refused" | "store",
+    // record: the 100 bytes to store or null, notice}.
+    val save(const std::string& name) {
+        const SaveDecision decision = decideSave(state_, name);
+        val out = view(decision.failure);
+        static constexpr const char* kOutcomes[] = {"askForName", "refused", "store"};
+        val save = val::object();
+        save.set("outcome", std::string(kOutcomes[static_cast<int>(decision.outcome)]));
+        save.set("record", decision.outcome == SaveDecision::Outcome::store
+                               ? bytesTo(decision.record.bytes.data(), decision.record.bytes.size())
+                               : val::null());
+        save.set("notice", decision.notice);
+        out.set("save", save);
+        return out;
+    }
+
+  private:
+    val view(const std::optional<FormFailure>& failure = std::nullopt) {
+        const FormState::Changes changes = state_.takeChanges();
+        static constexpr const char* kMessages[] = {"untouched", "shown", "hidden"};
+        val out = val::object();
+        out.set("boxes", stringsTo(state_.boxTexts()));
+        out.set("results", stringsTo(state_.resultTexts()));
+        out.set("date", state_.dateText());
+        out.set("caseName", state_.caseName());
+        out.set("positions", positionsTo(state_.positions()));
+        out.set("recalculated", changes.recalculations > 0);
+        out.set("message", std::string(kMessages[static_cast<int>(changes.message)]));
+        out.set("messageLines", stringsTo(state_.messageLines()));
+        val errors = val::array();
+        for (const FormFailure& shown : changes.shown)
+            errors.call<void>("push", failureText(shown));
+        if (failure) errors.call<void>("push", failureText(*failure));
+        out.set("errors", errors);
+        return out;
+    }
+
+    CalendarDate date() const {
+        const val d = today_();
+        return CalendarDate{d["year"].as<int>(), d["month"].as<int>(), d["day"].as<int>()};
+    }
+
+    val today_;
+    FormState state_;
+};
+
 val clampAt(int index, std::int32_t position) {
     const InputDef* def = inputAt(index);
     return def ? val(clampPosition(*def, position)) : val::null();
@@ -176,13 +310,6 @@ val reportLines(const std::string& caseLabel, const std::string& dateLabel, cons
     for (std::size_t i = 0; i < kOutputCount; ++i)
         texts.results[i] = results[i].as<std::string>();
     return arrayOf(buildReport(texts));
-}
-
-val bytesTo(const std::uint8_t* data, std::size_t size) {
-    // A copy, not a view: a view into the module's memory dies when the memory grows.
-    val out = val::global("Uint8Array").new_(size);
-    out.call<void>("set", val(emscripten::typed_memory_view(size, data)));
-    return out;
 }
 
 val encodeCaseRecord(const std::string& utf8Name, const val& positions) {
@@ -208,7 +335,7 @@ val decodeCaseRecord(const val& bytes) {
 // which a case is opened and deleted.
 bool recordHasName(const val& bytes, const std::string& utf8Name) {
     const std::optional<CaseRecord> record = recordFrom(bytes);
-    return record && record->nameBytes() == storedName(utf8Name);
+    return record && caseMatches(*record, utf8Name);
 }
 
 // The CSV of the records, as the command line's export writes it; null when an element is not a
@@ -259,6 +386,14 @@ EMSCRIPTEN_BINDINGS(varelto) {
         .function("checkTyped", &Calculator::checkTyped)
         .function("computeBudget", &Calculator::computeBudget)
         .function("formatDate", &Calculator::formatDate);
+    emscripten::class_<Form>("Form")
+        .constructor<const val&, const val&>()
+        .function("typed", &Form::typed)
+        .function("arrow", &Form::arrow)
+        .function("track", &Form::track)
+        .function("showCase", &Form::showCase)
+        .function("openCases", &Form::openCases)
+        .function("save", &Form::save);
     function("inputRows", &inputRows);
     function("outputRows", &outputRows);
     function("texts", &texts);

@@ -33,7 +33,17 @@ export interface OutputRow {
   help: string;
 }
 
+/** A run of inputs (or results) in table order under one heading. */
+export interface FormGroup {
+  heading: string; // "Associated Costs"; "" for none
+  first: number;   // the first row's index
+  count: number;
+}
+
 export interface Texts {
+  inputGroups: FormGroup[];  // three
+  resultGroups: FormGroup[]; // five, the first without a heading
+  notYetComputed: string;    // what a result shows before its first calculation
   help: string;            // the Help button's text
   about: string[];         // the About text's seven lines
   defaultCaseName: string; // "Default Screen"
@@ -78,6 +88,38 @@ export interface Calculator {
   delete(): void;
 }
 
+/** What the form shows after one event, for the page to draw. */
+export interface FormView {
+  boxes: string[];     // 17 box texts
+  results: string[];   // 15 result texts
+  date: string;        // the date of the last recalculation
+  caseName: string;    // the case shown; "" before the first
+  positions: number[]; // 17
+  recalculated: boolean; // results and date rewritten by this event
+  message: 'untouched' | 'shown' | 'hidden'; // the message area
+  messageLines: string[]; // with "shown": "Retry", "", and the two lines of the rejection
+  errors: string[];    // the error box's texts, in order, each with its full stop
+}
+
+export interface SaveAnswer {
+  outcome: 'askForName' | 'refused' | 'store'; // refused: the budget fails (in errors)
+  record: Uint8Array | null; // with "store": the 100 bytes to store
+  notice: string;            // with "store": "Saved 'Steers'" or "Saved as 'Bl?he'"
+}
+
+/** The form's state: one call per user event, each answering what to draw. An input index
+ *  outside 0..16 or positions that are not 17 answer null. */
+export interface Form {
+  typed(input: number, text: string): FormView | null; // the box's text changed
+  arrow(input: number, up: boolean): FormView | null;  // one stepper click, Arrow Up/Down
+  track(input: number, up: boolean): FormView | null;  // Page Up/Down
+  showCase(name: string, positions: number[]): FormView | null; // brought into range
+  /** Files' OPEN: every record stored under the name, in order. */
+  openCases(records: Uint8Array[], name: string): FormView;
+  /** Files' SAVE: the form recalculates; a failing budget refuses the save. */
+  save(name: string): FormView & { save: SaveAnswer };
+  delete(): void;
+}
 
 /** The what-if answers (whatif_web.cpp), written in the locale of the settings it is made with.
  *  Positions are the 17 of a case; a call with fewer, or an input index outside 0..16, answers
@@ -169,6 +211,8 @@ export interface WhatIf {
 }
 export interface VareltoEngine {
   Calculator: new (settings: LocaleSettings) => Calculator;
+  /** today() gives the date each recalculation shows. */
+  Form: new (settings: LocaleSettings, today: () => { year: number; month: number; day: number }) => Form;
   WhatIf: new (settings: LocaleSettings) => WhatIf;
   inputRows(): InputRow[];
   outputRows(): OutputRow[];

@@ -84,6 +84,7 @@ async function start() {
   form = new BudgetForm(tables, locale, {
     messages, errors, today,
     dateLabel: (text) => { dateLabel.textContent = text; },
+    caseLabel: (text) => { caseLabel.textContent = text; },
     changed: () => {
       refreshReport();
       whatIf?.caseChanged(form.positions);
@@ -91,8 +92,7 @@ async function start() {
   });
   form.build(byId('budget'), byId('results'));
 
-  caseLabel.textContent = tables.texts.defaultCaseName;
-  form.dispatch(() => form.applyPositions(tables.inputs.map((row) => row.defaultPos)));
+  form.showCase(tables.texts.defaultCaseName, tables.inputs.map((row) => row.defaultPos));
   performance.mark('varelto-results');
 
   let db = null;
@@ -105,10 +105,7 @@ async function start() {
   }
   whatIf = new WhatIfTabs(byId('whatif'), {
     tables, locale, form, db,
-    openCase: (record) => form.dispatch(() => {
-      caseLabel.textContent = record.shownName;
-      form.applyPositions(record.positions);
-    }),
+    openCase: (record) => form.showCase(record.shownName, record.positions),
   });
   whatIf.caseChanged(form.positions);
 
@@ -122,7 +119,6 @@ async function start() {
 
   if (db) {
     new FilesPanel(doc, tables, form, db, {
-      caseLabel: (text) => { caseLabel.textContent = text; },
       notice: (text) => { notice.textContent = text; },
       download,
       casesChanged: () => whatIf.casesChanged(),

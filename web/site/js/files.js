@@ -1,11 +1,12 @@
-// The Files section: named cases saved, opened and deleted as on the window's Files panel
-// (duplicates allowed; a name opens every case of that name in order, so the last one is what
-// shows; a deletion removes the first of that name), and the case file exported and imported,
-// as records or as the command line's CSV.
+// The Files section: named cases saved, opened and deleted as on the window's Files panel, by
+// the engine's rules (a case whose budget fails is not saved; duplicates allowed; a name opens
+// every case of that name in order, so the last one is what shows; a deletion removes the first
+// of that name), and the case file exported and imported, as records or as the command line's
+// CSV.
 import { joinRecords, splitRecords } from './casefile.js';
 
 export class FilesPanel {
-  // form: BudgetForm; db: CaseDb; ui: {caseLabel(text), notice(text), download(name, bytes),
+  // form: BudgetForm; db: CaseDb; ui: {notice(text), download(name, bytes),
   //                                    casesChanged(): after the saved cases were read afresh}
   constructor(doc, tables, form, db, ui) {
     this.doc = doc;
@@ -96,14 +97,7 @@ export class FilesPanel {
   // Every case of the name, read afresh, in file order.
   async open(name) {
     const records = await this.db.records();
-    this.form.dispatch(() => {
-      for (const { bytes } of records) {
-        if (!this.engine.recordHasName(bytes, name)) continue;
-        const record = this.engine.decodeCaseRecord(bytes);
-        this.ui.caseLabel(record.shownName);
-        this.form.applyPositions(record.positions);
-      }
-    });
+    this.form.openCases(records.map((r) => r.bytes), name);
   }
 
   async remove(name) {
@@ -112,16 +106,11 @@ export class FilesPanel {
   }
 
   async save() {
-    const name = this.nameBox.value;
-    if (name === '') {
-      this.prompt.hidden = false;
-      return;
-    }
-    const bytes = this.engine.encodeCaseRecord(name, this.form.positions);
-    this.form.dispatch(() => this.form.recalculate());
-    await this.db.append([bytes]);
-    const stored = this.engine.decodeCaseRecord(bytes).shownName;
-    this.ui.notice(stored === name ? `Saved '${stored}'` : `Saved as '${stored}'`);
+    const save = this.form.save(this.nameBox.value);
+    if (save.outcome === 'askForName') this.prompt.hidden = false;
+    if (save.outcome !== 'store') return;
+    await this.db.append([save.record]);
+    this.ui.notice(save.notice);
     await this.refresh();
   }
 
