@@ -29,7 +29,8 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const shownAt = () => new Promise((resolve) => {
   const nav = performance.getEntriesByType('navigation')[0];
   const mark = performance.getEntriesByName('varelto-results')[0];
-  const fallback = () => resolve({ load: nav.loadEventEnd, shown: mark ? mark.startTime : nav.loadEventEnd });
+  const paint = performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN;
+  const fallback = () => resolve({ load: nav.loadEventEnd, paint, shown: mark ? mark.startTime : nav.loadEventEnd });
   if (!document.querySelector('[elementtiming="first-figure"]') && !PerformanceObserver.supportedEntryTypes.includes('element')) {
     fallback();
     return;
@@ -39,7 +40,7 @@ const shownAt = () => new Promise((resolve) => {
     const figure = list.getEntries().find((e) => e.identifier === 'first-figure');
     if (!figure) return;
     clearTimeout(timer);
-    resolve({ load: nav.loadEventEnd, shown: figure.renderTime || figure.loadTime });
+    resolve({ load: nav.loadEventEnd, paint, shown: figure.renderTime || figure.loadTime });
   }).observe({ type: 'element', buffered: true });
 });
 
@@ -111,8 +112,8 @@ for (const r of [ours, peer]) {
   console.log(`  first visit: ${v.requests} files (${kB(v.bytes)} kB), ${kB(v.gzipBytes)} kB sent by nginx (gzip, headers included)`);
   console.log(`  second visit: ${w.requests} files, ${w.notModified} not modified, ${kB(w.gzipBytes)} kB sent`);
   for (const [what, visits] of [['cold', r.cold], ['warm', r.warm]]) {
-    console.log(`  ${what}: navigation to load event: median ${ms(visits, 'load')} ms, `
-      + `to the first figure: median ${ms(visits, 'shown')} ms, of ${runs} visits`);
+    console.log(`  ${what}: navigation to load event: median ${ms(visits, 'load')} ms, to the first paint: `
+      + `median ${ms(visits, 'paint')} ms, to the first figure: median ${ms(visits, 'shown')} ms, of ${runs} visits`);
   }
   console.log(`  form fields: ${r.accessibility.fields}, without a label or name: ${r.accessibility.unnamed}`);
   console.log(`  WCAG 2.1 AA violations (axe-core, 360x800): ${r.accessibility.violations.join(', ') || 'none'}`);
@@ -120,7 +121,9 @@ for (const r of [ours, peer]) {
 }
 // Side by side: each of Varelto's visits against the peer's visit beside it.
 for (const what of ['cold', 'warm']) {
-  const ratios = ours[what].map((v, i) => v.shown / peer[what][i].load);
-  console.log(`Varelto's first figure / the peer's load event, ${what}: median ${median(ratios).toFixed(2)} `
-    + `(${ratios.map((x) => x.toFixed(2)).join(', ')})`);
+  for (const [theirs, key] of [["load event", 'load'], ["first paint", 'paint']]) {
+    const ratios = ours[what].map((v, i) => v.shown / peer[what][i][key]);
+    console.log(`Varelto's first figure / the peer's ${theirs}, ${what}: median ${median(ratios).toFixed(2)} `
+      + `(${ratios.map((x) => x.toFixed(2)).join(', ')})`);
+  }
 }
