@@ -73,7 +73,12 @@ export async function serveSite(root = site, { port, ownPolicy = path.resolve(ro
   const child = spawn('/usr/sbin/nginx', ['-p', dir, '-c', path.join(dir, 'nginx.conf'), '-e', path.join(dir, 'error.log'),
     '-g', 'daemon off;'], { stdio: ['ignore', 'inherit', 'inherit'] });
   let exited = false;
-  child.on('exit', () => { exited = true; });
+  const stopWithUs = () => child.kill('SIGQUIT'); // should the caller end without close()
+  process.once('exit', stopWithUs);
+  child.on('exit', () => {
+    exited = true;
+    process.off('exit', stopWithUs);
+  });
   const url = `http://127.0.0.1:${listen}/`;
   await until(() => {
     if (exited) throw new Error(`nginx did not start: ${readFileSync(path.join(dir, 'error.log'), 'utf8')}`);
