@@ -1,10 +1,12 @@
 #!/bin/sh
 # The web edition. Usage: web.sh [build|serve|test|bench]   (no argument: build, then serve)
 #   build  the engine with emscripten (build-web/) and the site in build-web/site/
-#   serve  build-web/site/ at http://127.0.0.1:${PORT:-8080}/
+#   serve  build-web/site/ at http://127.0.0.1:${PORT:-8080}/ by nginx with the configuration that
+#          build writes (build-web/server/varelto.conf; SITE_ROOT and SITE_LISTEN set its
+#          folder and address, /var/www/varelto and 80 by default)
 #   test   the engine's bindings under node against the reference sweep, then the page and its
 #          what-if tabs in headless chromium against build/varelto-cli (puppeteer-core,
-#          axe-core: npm packages pinned in tests/web)
+#          axe-core: npm packages pinned in tests/web), the page served by nginx as above
 #   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time; then the page
 #          beside a peer calculator (tests/web/peer.mjs; PEER_SITE=folder for a real one)
 set -eu
@@ -28,18 +30,28 @@ build() {
     mkdir -p "$site"
     cp -R web/site/. "$site/"
     cp build-web/web/varelto_engine.js build-web/web/varelto_engine.wasm "$site/"
+    node web/prerender.mjs "$site"
     # The service worker caches every file of the site; its version changes with any of them.
     files=$(cd "$site" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
     version=$(cd "$site" && cat $files | sha256sum | cut -c1-16)
     list=$(printf '%s\n' ./ $files | sed 's/.*/"&"/' | paste -sd, -)
     sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" web/site/sw.js >"$site/sw.js"
-    echo "site in $site (version $version)"
+    # What a server sends compressed, compressed once here (gzip_static); the service worker
+    # lists the files themselves.
+    find "$site" -type f \( -name '*.html' -o -name '*.js' -o -name '*.css' -o -name '*.wasm' \
+        -o -name '*.svg' -o -name '*.webmanifest' \) -exec gzip -9 -k -n -f {} +
+    # The server block for nginx, with the page's own content security policy (its <meta>).
+    csp=$(sed -n 's/.*http-equiv="Content-Security-Policy" content="\([^"]*\)".*/\1/p' "$site/index.html")
+    [ -n "$csp" ] || { echo "$site/index.html: no content security policy" >&2; exit 1; }
+    mkdir -p build-web/server
+    sed -e "s|@CSP@|$csp|" -e "s|@ROOT@|${SITE_ROOT:-/var/www/varelto}|g" -e "s|@LISTEN@|${SITE_LISTEN:-80}|" \
+        web/server/varelto.conf.in >build-web/server/varelto.conf
+    echo "site in $site (version $version); nginx server block in build-web/server/varelto.conf"
 }
 
 serve() {
-    port=${PORT:-8080}
-    echo "Varelto at http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+    # Debian's nginx with the page's configuration, as the tests serve it.
+    exec node tests/web/nginx.mjs "${PORT:-8080}"
 }
 
 npm_packages() {

@@ -1,12 +1,15 @@
-// The web edition's budgets, measured in Debian's headless chromium on this machine:
-//   first visit: bytes sent (as gzip -9 would send them), every file the service worker
-//                caches included; time from navigation to the default case's results
+// The web edition's budgets, measured in Debian's headless chromium on this machine, the page
+// served by Debian's nginx with its own configuration (tests/web/nginx.mjs):
+//   first visit: bytes nginx sent (gzip -9, headers included), what the service worker
+//                fetches to keep included; time from navigation to the first figure painted
+//                (the built page's default results) and to the engine's own results
 //   keystroke:   from the key going down to the results rewritten (the input handler done,
 //                the what-if tab shown recomputed), and to the next frame, median of 20, with
 //                each tab shown
 //   risk:        a keystroke in a box of the Risk tab until its figures are rewritten
 // Prints a table; fails nothing (these are benchmarks, not tests).
-import { launch, openPage, serveSite } from './browser.mjs';
+import { launch, openPage } from './browser.mjs';
+import { serveSite } from './nginx.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const runs = Number(process.env.RUNS || 5);
@@ -19,9 +22,13 @@ for (let run = 0; run < runs; ++run) {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await new Promise((r) => setTimeout(r, 500)); // the worker's caching finishes
   const shownAt = await page.evaluate(() => performance.getEntriesByName('varelto-results')[0].startTime);
-  visits.push({ shownAt, ...server.stats });
+  const paintedAt = await page.evaluate(() => new Promise((resolve) => {
+    new PerformanceObserver((list) => resolve(list.getEntries()[0].renderTime))
+      .observe({ type: 'element', buffered: true });
+  }));
+  visits.push({ shownAt, paintedAt, ...server.stats });
   await chromium.close();
-  server.close();
+  await server.close();
 }
 
 const server = await serveSite();
@@ -61,11 +68,13 @@ for (const [box, text] of [['#risk-putStrike', '74'], ['#risk-putPremium', '1.8'
   await page.type(box, text);
 const riskKeys = await keystrokes('#risk-volatility', 'Digit1');
 await chromium.close();
-server.close();
+await server.close();
 
 const kB = (n) => (n / 1024).toFixed(1);
 const first = visits[0];
-console.log(`first visit: ${first.requests} files, ${kB(first.bytes)} kB, ${kB(first.gzipBytes)} kB gzip (budget 250 kB)`);
+console.log(`first visit: ${first.requests} files (${kB(first.bytes)} kB), ${first.notModified} not modified, `
+  + `${kB(first.gzipBytes)} kB sent by nginx (gzip, headers included; budget 250 kB)`);
+console.log(`default results painted (built into the page) after navigation: median ${median(visits.map((v) => v.paintedAt)).toFixed(0)} ms of ${runs} cold visits`);
 console.log(`default results shown after navigation: median ${median(visits.map((v) => v.shownAt)).toFixed(0)} ms of ${runs} cold visits `
   + `(${visits.map((v) => v.shownAt.toFixed(0)).join(', ')}; budget 1000 ms)`);
 const keyLine = (times) => `median ${median(times.map((k) => k.handled)).toFixed(2)} ms, `

@@ -1,7 +1,9 @@
-// The site served and a headless chromium launched for the tests of one file, both closed
-// after them: session.server.url, session.chromium.browser.
+// The site served (by nginx with the page's own configuration) and a headless chromium
+// launched for the tests of one file, both closed after them: session.server.url,
+// session.chromium.browser.
 import { after, before } from 'node:test';
-import { launch, serveSite } from './browser.mjs';
+import { launch } from './browser.mjs';
+import { serveSite } from './nginx.mjs';
 
 export function siteAndBrowser() {
   const session = { server: null, chromium: null };
@@ -11,7 +13,7 @@ export function siteAndBrowser() {
   });
   after(async () => {
     await session.chromium?.close();
-    session.server?.close();
+    await session.server?.close();
   });
   return session;
 }

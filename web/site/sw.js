@@ -4,7 +4,12 @@
 const VERSION = 'varelto-@VERSION@';
 const FILES = [@FILES@];
 
+// The files are those the first visit was sent: asked for again with their validators, the
+// server answers "304 Not Modified" and the browser's copies are kept, nothing downloaded twice.
+// Where the browser can, it takes them from this version's cache itself, without starting the
+// worker (the worker's start would delay every later visit).
 self.addEventListener('install', (event) => {
+  event.addRoutes?.({ condition: { requestMethod: 'GET' }, source: { cacheName: VERSION } })?.catch(() => {});
   event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
 });
 

@@ -1,12 +1,12 @@
 // The page: loads the engine, lays out the form for the browser's language, applies the
-// default case and wires the message area, the error box, Files, Print, Help and About.
+// default case (in place of the default results the built page shows until then) and wires
+// the message area, the error box, Files, Print, Help and About; the what-if tabs load after.
 import { CaseDb } from './casedb.js';
 import { loadEngine } from './engine.js';
 import { FilesPanel } from './files.js';
 import { BudgetForm } from './form.js';
 import { browserLocale } from './locale.js';
 import { writeReport } from './report.js';
-import { WhatIfTabs } from './whatif.js';
 
 const doc = document;
 const byId = (id) => doc.getElementById(id);
@@ -90,6 +90,7 @@ async function start() {
       whatIf?.caseChanged(form.positions);
     },
   });
+  for (const figure of doc.querySelectorAll('[data-prerendered]')) figure.remove();
   form.build(byId('budget'), byId('results'));
 
   form.showCase(tables.texts.defaultCaseName, tables.inputs.map((row) => row.defaultPos));
@@ -103,6 +104,7 @@ async function start() {
     byId('files-button').disabled = true;
     notice.textContent = `Cases cannot be kept in this browser: ${error.message}`;
   }
+  const { WhatIfTabs } = await import('./whatif.js');
   whatIf = new WhatIfTabs(byId('whatif'), {
     tables, locale, form, db,
     openCase: (record) => form.showCase(record.shownName, record.positions),

@@ -1,0 +1,63 @@
+// Makes the built page show its figures with its first paint, before the engine has loaded:
+//   - the default case's results written into it: the engine itself (the built
+//     varelto_engine.js and .wasm, under node) computes them for the language the page is
+//     built for, en-US, and the page's own layout (js/layout.js) places them; the page
+//     removes them when its engine has computed its own, in the browser's language;
+//   - the style sheet put into the page (no second request before the first paint), allowed
+//     by its hash in the page's content security policy.
+//
+//   node web/prerender.mjs build-web/site      (scripts/web.sh build runs it)
+import { createHash } from 'node:crypto';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const builtLanguage = 'en-US';
+
+// The page's modules are ES modules named .js; Node.js 18 would read such a file outside a
+// "type": "module" package as CommonJS, so they are imported from their text.
+const siteModule = (name) => import(`data:text/javascript;base64,${readFileSync(path.join(site, 'js', name)).toString('base64')}`);
+const { resultGroups } = await siteModule('layout.js');
+const { browserLocale } = await siteModule('locale.js');
+
+const createVarelto = createRequire(import.meta.url)(path.join(site, 'varelto_engine.js'));
+const engine = await createVarelto({ wasmBinary: readFileSync(path.join(site, 'varelto_engine.wasm')) });
+const texts = engine.texts();
+const outputs = engine.outputRows();
+const calc = new engine.Calculator(browserLocale(builtLanguage, texts));
+const budget = calc.computeBudget(engine.inputRows().map((row) => row.defaultPos));
+if (!budget || budget.failure !== null) throw new Error('the default case does not compute');
+
+const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+const outputIndex = new Map(outputs.map((row, i) => [row.id, i]));
+// The rows as the page's form lays them out, marked for removal; the net return is the first
+// figure a visitor looks for (its paint is timed by Element Timing).
+const groups = resultGroups.map((group) => {
+  const rows = group.ids.map((id) => {
+    const i = outputIndex.get(id);
+    const timing = id === 'GretMV' ? ' elementtiming="first-figure"' : '';
+    return `<div class="result-row"><output${timing}>${escape(budget.texts[i])}</output>`
+      + `<span class="caption">${escape(outputs[i].caption)}</span></div>`;
+  });
+  const heading = group.heading ? `<h3>${escape(group.heading)}</h3>` : '';
+  return `<div class="result-group result-${group.ids[0]}" data-prerendered lang="${builtLanguage}">${heading}${rows.join('')}</div>`;
+});
+
+const page = path.join(site, 'index.html');
+let html = readFileSync(page, 'utf8');
+const replace = (what, by) => {
+  if (!html.includes(what)) throw new Error(`${page}: no "${what}"`);
+  html = html.replace(what, by);
+};
+replace('<!-- default results -->', groups.join('\n'));
+
+const sheet = path.join(site, 'varelto.css');
+const css = readFileSync(sheet, 'utf8');
+const hash = createHash('sha256').update(css).digest('base64');
+replace('<link rel="stylesheet" href="varelto.css">', `<style>${css}</style>`);
+replace("style-src 'self'", `style-src 'self' 'sha256-${hash}'`);
+rmSync(sheet);
+writeFileSync(page, html);
+calc.delete?.();
+console.log(`default results and the style sheet written into ${path.relative(process.cwd(), page)}`);
