@@ -58,7 +58,7 @@ save says on stderr when it stored a name other than the one given. Arguments an
 use your locale's character set (export --format json is always UTF-8).
 
 Exit status: 0 done, 1 case file failure, case not found or a file to import that cannot
-be read, 2 usage error, refused input value or refused file to import, 3 failed
+be read, 2 usage error, refused input value, link or file to import, 3 failed
 recalculation (or a target per day or per year, or a price risk, on a case whose days on
 feed are not above 0), 4 the output could not be written (a full disk, a closed pipe), 5 an
 unexpected failure (memory ran out).

@@ -18,12 +18,8 @@ namespace {
 
 using testing::callCli;
 using testing::Outcome;
+using testing::readFile;
 using CliLink = testing::ScratchDir;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string withoutNewline(const std::string& text) {
     return text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
