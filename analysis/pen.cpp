@@ -1,5 +1,7 @@
 #include "analysis/pen.h"
 
+#include <cmath>
+
 namespace varelto {
 
 std::string headRangeText() {
@@ -32,6 +34,41 @@ PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const Local
 
 PenTotals penTotals(const BudgetInputs& inputs, std::int32_t head, const LocaleFormat& fmt) {
     return penTotals(computeBudget(inputs, fmt), head, fmt);
+}
+
+MoneyReturn moneyReturn(double netPerHead, double moneyPerHead, double days) {
+    MoneyReturn out;
+    const auto finite = [](double value) -> std::optional<double> {
+        if (!std::isfinite(value)) return std::nullopt;
+        return value;
+    };
+    if (!(moneyPerHead > 0.0)) return out;
+    const double r = netPerHead / moneyPerHead;
+    out.forDays = finite(r);
+    if (!out.forDays || !(days > 0.0)) return out;
+    const double years = days / kDaysPerYear;
+    out.simpleYear = finite(r / years);
+    if (1.0 + r > 0.0) out.compoundYear = finite(std::pow(1.0 + r, 1.0 / years) - 1.0);
+    return out;
+}
+
+MoneyReturn returnOnCapital(const BudgetResults& perHead, std::optional<double> equityPercent) {
+    const bool computed = perHead.isComputed(OutputId::netReturn) &&
+                          perHead.isComputed(OutputId::purchaseCost) &&
+                          perHead.isComputed(OutputId::totalCosts);
+    if (!computed) return {};
+    const double share = equityPercent.value_or(kPercent) / kPercent;
+    if (!(share > 0.0 && share <= 1.0)) return {};
+    return moneyReturn(perHead.value(OutputId::netReturn), share * capitalPerHead(perHead),
+                       perHead.value(OutputId::daysOnFeed));
+}
+
+std::array<std::string, 3> moneyReturnTexts(const MoneyReturn& figures, const LocaleFormat& fmt) {
+    const auto text = [&](const std::optional<double>& figure) {
+        if (!figure) return std::string("not defined");
+        return NumberText(fmt.decimalSeparator).fixed(kPercent * *figure, 2) + " %";
+    };
+    return {text(figures.forDays), text(figures.simpleYear), text(figures.compoundYear)};
 }
 
 } // namespace varelto

@@ -60,4 +60,29 @@ PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const Local
 // The same from the case's inputs.
 PenTotals penTotals(const BudgetInputs& inputs, std::int32_t head, const LocaleFormat& fmt);
 
+// The return on the money put in, as fractions: r = net return per head / capital per head
+// (purchase cost plus variable costs), or / (equity percent / 100 * capital) on equity; for the
+// days on feed r, a year simple r * 365 / days, a year compounded (1 + r)^(365 / days) - 1,
+// the days unrounded. A figure is missing where it has no meaning: the capital or equity not
+// above 0, the days not above 0 (the yearly ones), 1 + r not above 0 (compounded), or where it
+// would overflow.
+//
+//   default case: r = 16.2277 / 819.5723 = 1.98 % over 142.33 days: a year 5.08 % simple,
+//   5.16 % compounded
+struct MoneyReturn {
+    std::optional<double> forDays;
+    std::optional<double> simpleYear;
+    std::optional<double> compoundYear;
+};
+MoneyReturn moneyReturn(double netPerHead, double moneyPerHead, double days);
+// On the capital; with an equity share (percent, above 0 and at most 100), on the equity.
+MoneyReturn returnOnCapital(const BudgetResults& perHead,
+                            std::optional<double> equityPercent = std::nullopt);
+
+// The captions the report's lines begin with, and the three figures' texts: percent with two
+// decimals in the locale's separator, "1.98 %", or "not defined".
+inline constexpr std::string_view kReturnOnCapitalCaption = "Return on capital";
+inline constexpr std::string_view kReturnOnEquityCaption = "Return on equity";
+std::array<std::string, 3> moneyReturnTexts(const MoneyReturn& figures, const LocaleFormat& fmt);
+
 } // namespace varelto

@@ -1,5 +1,7 @@
 #include "analysis/risk.h"
 
+#include "analysis/pen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -52,6 +54,10 @@ std::string_view riskRefusalMessage(RiskRefusal refusal) {
         return "the budget of this case cannot be calculated";
     case RiskRefusal::daysNotPositive:
         return "the days on feed must be above 0 for a price risk over the feeding period";
+    case RiskRefusal::headOutOfRange: {
+        static const std::string message = "the head count must be from " + headRangeText();
+        return message;
+    }
     }
     return "";
 }
@@ -71,6 +77,7 @@ RiskRefusal checkRiskInputs(const RiskInputs& in) {
         (in.put && in.put->premium < 0.0) || (in.lrp && in.lrp->premium < 0.0);
     if (negativePremium || in.commission < 0.0 || in.basisSd < 0.0)
         return RiskRefusal::negativeAmount;
+    if (in.head && (*in.head < 1 || *in.head > kMaxHead)) return RiskRefusal::headOutOfRange;
     return RiskRefusal::none;
 }
 
@@ -287,6 +294,38 @@ double NetDistribution::quantile(double p) const {
     return hi;
 }
 
+PenHedge penHedge(const BudgetInputs& inputs, std::int32_t head) {
+    // In whole units, so that a half is exactly a half: positions over their scales, the death
+    // loss in percent.
+    const InputDef& weight = inputDef(InputId::endWeight);
+    const InputDef& loss = inputDef(InputId::deathLoss);
+    const std::int64_t endWeight = inputs[InputId::endWeight];
+    const std::int64_t whole = static_cast<std::int64_t>(kPercent) * loss.scale * weight.scale;
+    PenHedge out;
+    out.contract = shownValue(weight, inputs[InputId::endWeight]) >= kLiveCattleFromPounds
+                       ? kLiveCattle
+                       : kFeederCattle;
+    if (head < 1 || endWeight <= 0) return out;
+    const std::int64_t size = static_cast<std::int64_t>(out.contract.pounds);
+    const std::int64_t alive = std::max<std::int64_t>(
+        static_cast<std::int64_t>(kPercent) * loss.scale - inputs[InputId::deathLoss], 0);
+    const std::int64_t scaledPounds = std::int64_t{head} * endWeight; // times weight.scale
+    // round(scaledPounds * alive / (whole * size)), halves up
+    out.count = (2 * scaledPounds * alive + whole * size) / (2 * whole * size);
+    out.hedgedShare = static_cast<double>(out.count) * out.contract.pounds * weight.scale /
+                      static_cast<double>(scaledPounds);
+    return out;
+}
+
+double black76Put(double futures, double strike, double volatilityPercent, double horizonYears) {
+    if (!(strike > 0.0)) return 0.0;
+    const double s = volatilityPercent / kPercent * std::sqrt(horizonYears);
+    if (!(s > 0.0)) return std::max(strike - futures, 0.0);
+    const double d1 = (std::log(futures / strike) + 0.5 * s * s) / s;
+    const double d2 = d1 - s;
+    return strike * normalCdf(-d2) - futures * normalCdf(-d1);
+}
+
 RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk) {
     RiskModel model;
     model.refusal = checkRiskInputs(risk);
@@ -323,6 +362,12 @@ RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk) {
     model.futures = futures;
     model.basis = basis;
     model.horizonYears = t;
+    // The hundredweights a head that the hedge and the put cover.
+    double covered = w;
+    if (risk.head) {
+        model.penHedge = penHedge(inputs, *risk.head);
+        covered = model.penHedge->hedgedShare * w;
+    }
 
     NetDistribution::Shape cash;
     cash.alpha = intercept + slope * basis;
@@ -333,20 +378,31 @@ RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk) {
     model.strategies.emplace_back(Strategy::cash, NetDistribution(cash));
 
     NetDistribution::Shape hedge = cash;
-    hedge.alpha += (futures - risk.commission) * w;
-    hedge.beta -= w;
+    hedge.alpha += (futures - risk.commission) * covered;
+    hedge.beta -= covered;
     model.strategies.emplace_back(Strategy::hedge, NetDistribution(hedge));
 
-    const auto floored = [&](Strategy strategy, const PriceFloor& floor, double costPerCwt) {
+    const auto floored = [&](Strategy strategy, const PriceFloor& floor, double costPerCwt,
+                             double cwt) {
         NetDistribution::Shape shape = cash;
-        shape.alpha -= costPerCwt * w;
-        shape.gamma = w;
+        shape.alpha -= costPerCwt * cwt;
+        shape.gamma = cwt;
         shape.kink = floor.price;
         model.strategies.emplace_back(strategy, NetDistribution(shape));
     };
-    if (risk.put) floored(Strategy::put, *risk.put, risk.put->premium + risk.commission);
-    if (risk.lrp) floored(Strategy::lrp, *risk.lrp, risk.lrp->premium);
+    if (risk.put) floored(Strategy::put, *risk.put, risk.put->premium + risk.commission, covered);
+    if (risk.lrp) floored(Strategy::lrp, *risk.lrp, risk.lrp->premium, w);
     return model;
+}
+
+std::optional<double> fairPremium(const BudgetInputs& inputs, const RiskInputs& risk,
+                                  double strike) {
+    RiskInputs plain = risk;
+    plain.put.reset();
+    plain.lrp.reset();
+    const RiskModel model = riskModel(inputs, plain);
+    if (model.refusal != RiskRefusal::none || !std::isfinite(strike)) return std::nullopt;
+    return black76Put(model.futures, strike, risk.volatilityPercent, model.horizonYears);
 }
 
 std::vector<CumulativeCurve> cumulativeCurves(const RiskModel& model, int count) {

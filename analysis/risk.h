@@ -13,6 +13,9 @@
 //   put    net(P) + max(K - F, 0) * w - (premium + c) * w        a put bought at strike K
 //   lrp    net(P) + max(C - F, 0) * w - premium * w              insurance at coverage price C
 //
+// For a pen of N head the hedge and the put come in whole futures contracts (see penHedge):
+// there w is h * w, h the share of the ending weight the contracts cover.
+//
 // Each distribution is integrated over F, the basis taken in closed form (without basis risk
 // everything is closed form), so the same inputs give the same figures. Against a fine
 // reference integration, probabilities are within 0.0001 and amounts within $0.01 per head.
@@ -24,6 +27,7 @@
 #include "model/inputs.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,14 +43,15 @@ struct PriceFloor {
 };
 
 struct RiskInputs {
-    double volatilityPercent = 15.0;    // sigma, annual, above 0 and at most 200
-    std::optional<double> futures = {}; // F0; the case's selling price when not given
-    std::optional<double> basis = {};   // mean basis; selling price - F0 when not given
-    double basisSd = 0.0;               // $ per CWT
-    double commission = 0.0;            // $ per CWT, on the futures and on the put
-    std::optional<PriceFloor> put = {}; // the put row, when given
-    std::optional<PriceFloor> lrp = {}; // the LRP row, when given (premium after subsidy)
-    double target = 0.0;                // net return per head
+    double volatilityPercent = 15.0;       // sigma, annual, above 0 and at most 200
+    std::optional<double> futures = {};    // F0; the case's selling price when not given
+    std::optional<double> basis = {};      // mean basis; selling price - F0 when not given
+    double basisSd = 0.0;                  // $ per CWT
+    double commission = 0.0;               // $ per CWT, on the futures and on the put
+    std::optional<PriceFloor> put = {};    // the put row, when given
+    std::optional<PriceFloor> lrp = {};    // the LRP row, when given (premium after subsidy)
+    double target = 0.0;                   // net return per head
+    std::optional<std::int32_t> head = {}; // a pen of N head: the hedge and put in whole contracts
 };
 
 enum class RiskRefusal {
@@ -56,7 +61,8 @@ enum class RiskRefusal {
     futuresNotPositive,
     negativeAmount, // a premium, the commission or the basis deviation below 0
     budgetFailed,   // the budget stops before the net return
-    daysNotPositive
+    daysNotPositive,
+    headOutOfRange // a pen of fewer than 1 or more than kMaxHead head
 };
 
 // One line for a person: "the volatility must be above 0 and at most 200 percent", ...
@@ -147,6 +153,33 @@ class NetDistribution {
     std::vector<Piece> pieces_;
 };
 
+// The futures contract that hedges cattle of an ending weight: Live Cattle (40,000 lb) from
+// 1,000 lb a head, Feeder Cattle (50,000 lb) below.
+struct FuturesContract {
+    std::string_view name;
+    double pounds = 0.0;
+};
+inline constexpr FuturesContract kLiveCattle{"Live Cattle", 40'000};
+inline constexpr FuturesContract kFeederCattle{"Feeder Cattle", 50'000};
+inline constexpr double kLiveCattleFromPounds = 1'000;
+
+// The hedge of a pen in whole contracts: the count nearest (halves up) to
+// N * ending weight * (1 - death loss) / contract size, and the share of the pen's ending
+// weight they cover, count * size / (N * ending weight): above 1 where rounding up over-hedges,
+// 0 with no contract.
+//
+//   37 head of 1,120 lb, 0.5 % death loss: 41,232.4 lb -> 1 Live Cattle contract, h 0.9653
+struct PenHedge {
+    FuturesContract contract;
+    std::int64_t count = 0;
+    double hedgedShare = 0.0;
+};
+PenHedge penHedge(const BudgetInputs& inputs, std::int32_t head);
+
+// E[max(K - F, 0)] for F lognormal with mean `futures` and annual volatility sigma over the
+// horizon: the undiscounted Black-76 value of a put at strike K.
+double black76Put(double futures, double strike, double volatilityPercent, double horizonYears);
+
 // The model of a case: each strategy's distribution, or why there is none.
 struct RiskModel {
     RiskRefusal refusal = RiskRefusal::none; // when not none, strategies is empty
@@ -155,9 +188,17 @@ struct RiskModel {
     double futures = 0.0;                                         // F0 and the basis used
     double basis = 0.0;
     double horizonYears = 0.0;
+    std::optional<PenHedge> penHedge; // with a head count
 };
 
 RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk);
+
+// The fair premium of a put at `strike` (or LRP at that coverage price) on this case, $ per CWT:
+// its expected payoff under the model, black76Put at the model's futures price, volatility and
+// days on feed. With it the strategy's mean is cash's less any commission. Nothing when the
+// model refuses the case or the inputs (the put and LRP of `risk` aside).
+std::optional<double> fairPremium(const BudgetInputs& inputs, const RiskInputs& risk,
+                                  double strike);
 
 struct PriceRisk {
     RiskRefusal refusal = RiskRefusal::none;

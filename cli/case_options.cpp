@@ -1,7 +1,9 @@
 // The options that build a case, applied left to right to the default case: --case NAME from
-// the case file, --pos ID=N and --set ID=TEXT as a click and a typed box would set them.
+// the case file, --link LINK from a link, --pos ID=N and --set ID=TEXT as a click and a typed
+// box would set them.
 
 #include "cli/cli_internal.h"
+#include "interchange/case_link.h"
 #include "model/messages.h"
 
 #include <optional>
@@ -69,6 +71,15 @@ void applyCase(CurrentCase& current, const std::string& name, CaseFile& file) {
     if (!found) throw caseNotFound(name, file.path());
 }
 
+// As opening a link: the name and positions it holds; a damaged or foreign link stops the
+// command before anything is done.
+void applyLink(CurrentCase& current, const std::string& link) {
+    CaseLinkRead read = readCaseLink(link);
+    if (!read.linked) throw Stop{{"varelto-cli: " + read.problem}, kExitUsage};
+    current.label = std::move(read.linked->name);
+    current.inputs = read.linked->inputs;
+}
+
 } // namespace
 
 const InputDef& inputNamed(std::string_view id) {
@@ -90,6 +101,8 @@ CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile
     for (const Option& option : line.options) {
         if (option.name == "--case")
             applyCase(current, option.value, file);
+        else if (option.name == "--link")
+            applyLink(current, option.value);
         else if (option.name == "--pos")
             applyPos(current, option);
         else if (option.name == "--set")

@@ -78,8 +78,8 @@ struct CommandContext;
 CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access,
                          bool lockAcross = false);
 
-// The default case with --case, --pos and --set applied left to right, --case read from the
-// case file for reading only.
+// The default case with --case, --link, --pos and --set applied left to right, --case read
+// from the case file for reading only.
 CurrentCase buildCase(const CommandContext& context);
 // The same, reading --case from a case file the caller holds.
 CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile& file);
@@ -149,5 +149,6 @@ int solveCommand(const CommandContext& context);
 int compareCommand(const CommandContext& context);
 int importCommand(const CommandContext& context);
 int riskCommand(const CommandContext& context);
+int linkCommand(const CommandContext& context);
 
 } // namespace varelto::cli

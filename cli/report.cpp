@@ -1,11 +1,13 @@
-// report: the data-and-results report of a case as lines of text or a PDF page, and with
-// --head N the totals for a pen.
+// report: the data-and-results report of a case as lines of text or a PDF page; with --head N
+// the totals for a pen and the return on capital, with --equity PCT also on equity.
 
 #include "report/report.h"
+#include "analysis/limits.h"
 #include "analysis/pen.h"
 #include "cli/cli_internal.h"
 #include "cli/pdf_output.h"
 
+#include <array>
 #include <ostream>
 
 namespace varelto::cli {
@@ -58,6 +60,32 @@ void writePenTotals(const BudgetResults& results, std::int32_t head, const Local
             out << name.caption << " = " << amount->text << '\n';
 }
 
+// "Return on capital = 1.98 % for the days on feed, 5.16 % a year simple, 5.26 % a year
+// compounded".
+void writeMoneyReturn(std::string_view caption, const MoneyReturn& figures, const LocaleFormat& fmt,
+                      std::ostream& out) {
+    const std::array<std::string, 3> texts = moneyReturnTexts(figures, fmt);
+    out << caption << " = " << texts[0] << " for the days on feed, " << texts[1]
+        << " a year simple, " << texts[2] << " a year compounded\n";
+}
+
+// --equity PCT, a percentage above 0 and at most 100, given with --head.
+std::optional<double> equityOption(const CommandLine& line, const LocaleFormat& fmt, bool head) {
+    const auto text = lastValue(line, "--equity");
+    if (!text) return std::nullopt;
+    if (!head) throw UsageError{"--equity goes with --head"};
+    const std::optional<double> share = readAmount(*text, fmt, AmountKind::number);
+    if (!share)
+        throw Stop{{"varelto-cli: --equity wants a percentage in your locale's number format, "
+                    "not '" +
+                    *text + "'"},
+                   kExitUsage};
+    if (!(*share > 0.0 && *share <= kPercent))
+        throw Stop{{"varelto-cli: " + std::string(refusalMessage(TargetRefusal::equityOutOfRange))},
+                   kExitUsage};
+    return share;
+}
+
 } // namespace
 
 std::string headRefusal(std::string_view text) {
@@ -79,6 +107,7 @@ int reportCommand(const CommandContext& context) {
     const std::optional<std::int32_t> head = headOption(line);
     if (head && lastValue(line, "--pdf"))
         throw UsageError{"--head adds lines to the printed report, not to the PDF page"};
+    const std::optional<double> equity = equityOption(line, env.fmt, head.has_value());
     CalendarDate date = env.today;
     if (const auto text = lastValue(line, "--date")) date = parseDate(*text);
     const CurrentCase current = buildCase(context);
@@ -91,7 +120,13 @@ int reportCommand(const CommandContext& context) {
     }
     for (const std::string& text : lines)
         context.out << text << '\n';
-    if (head) writePenTotals(results, *head, env.fmt, context.out);
+    if (head) {
+        writePenTotals(results, *head, env.fmt, context.out);
+        writeMoneyReturn(kReturnOnCapitalCaption, returnOnCapital(results), env.fmt, context.out);
+    }
+    if (equity)
+        writeMoneyReturn(kReturnOnEquityCaption, returnOnCapital(results, equity), env.fmt,
+                         context.out);
     return kExitOk;
 }
 

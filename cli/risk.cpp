@@ -35,25 +35,42 @@ double amountOption(const CommandLine& line, std::string_view name, std::string_
     return *value;
 }
 
-std::optional<PriceFloor> floorOption(const CommandLine& line, std::string_view name,
-                                      std::string_view shape, const LocaleFormat& fmt) {
+// --put STRIKE[:PREMIUM]: the price and, when given, the premium.
+struct FloorOption {
+    double price = 0.0;
+    std::optional<double> premium;
+};
+
+std::optional<FloorOption> floorOption(const CommandLine& line, std::string_view name,
+                                       std::string_view shape, const LocaleFormat& fmt) {
     const auto text = lastValue(line, name);
     if (!text) return std::nullopt;
-    const std::size_t colon = text->find(':');
-    std::optional<double> price;
+    const std::string_view whole = *text;
+    const std::size_t colon = whole.find(':');
+    const std::optional<double> price = readAmount(whole.substr(0, colon), fmt, AmountKind::money);
     std::optional<double> premium;
-    if (colon != std::string::npos && text->find(':', colon + 1) == std::string::npos) {
-        price = readAmount(std::string_view(*text).substr(0, colon), fmt, AmountKind::money);
-        premium = readAmount(std::string_view(*text).substr(colon + 1), fmt, AmountKind::money);
+    bool read = price.has_value();
+    if (colon != std::string_view::npos) {
+        premium = readAmount(whole.substr(colon + 1), fmt, AmountKind::money);
+        read = read && premium && whole.find(':', colon + 1) == std::string_view::npos;
     }
-    if (!price || !premium)
+    if (!read)
         refuseValue(std::string(name) + " wants " + std::string(shape) +
-                    ", two prices in your locale's number format, not '" + *text + "'");
-    return PriceFloor{*price, *premium};
+                    ", a price and its premium if given, in your locale's number format, not '" +
+                    *text + "'");
+    return FloorOption{*price, premium};
 }
 
-RiskInputs parseRisk(const CommandLine& line, const LocaleFormat& fmt) {
+// The figures as read; a floor without its premium gets the fair one once the case is known.
+struct RiskLine {
     RiskInputs in;
+    bool fairPut = false;
+    bool fairLrp = false;
+};
+
+RiskLine parseRisk(const CommandLine& line, const LocaleFormat& fmt) {
+    RiskLine parsed;
+    RiskInputs& in = parsed.in;
     in.volatilityPercent = amountOption(line, "--volatility", "a percentage", fmt,
                                         in.volatilityPercent, AmountKind::number);
     if (lastValue(line, "--futures"))
@@ -62,11 +79,18 @@ RiskInputs parseRisk(const CommandLine& line, const LocaleFormat& fmt) {
     in.basisSd = amountOption(line, "--basis-sd", "a price", fmt, in.basisSd);
     in.commission = amountOption(line, "--commission", "a price", fmt, in.commission);
     in.target = amountOption(line, "--target", "an amount", fmt, in.target);
-    in.put = floorOption(line, "--put", "STRIKE:PREMIUM", fmt);
-    in.lrp = floorOption(line, "--lrp", "COVERAGE:PREMIUM", fmt);
+    const auto floor = [&](std::string_view name, std::string_view shape, bool& fair) {
+        const std::optional<FloorOption> read = floorOption(line, name, shape, fmt);
+        if (!read) return std::optional<PriceFloor>();
+        fair = !read->premium;
+        return std::optional<PriceFloor>(PriceFloor{read->price, read->premium.value_or(0.0)});
+    };
+    in.put = floor("--put", "STRIKE[:PREMIUM]", parsed.fairPut);
+    in.lrp = floor("--lrp", "COVERAGE[:PREMIUM]", parsed.fairLrp);
+    in.head = headOption(line);
     const RiskRefusal refusal = checkRiskInputs(in);
     if (refusal != RiskRefusal::none) refuseValue(std::string(riskRefusalMessage(refusal)));
-    return in;
+    return parsed;
 }
 
 // Fixed decimals with a point, a minus sign and no grouping; never "-0.00".
@@ -102,8 +126,18 @@ std::string_view strategyWords(Strategy strategy) {
     return "";
 }
 
-void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel& model,
+// "1 Live Cattle futures contract of 40,000 lb,\n96.5 % of the ending weight".
+std::string penHedgeText(const PenHedge& hedge, const LocaleFormat& fmt) {
+    return std::to_string(hedge.count) + ' ' + std::string(hedge.contract.name) +
+           " futures contract" + (hedge.count == 1 ? "" : "s") + " of " +
+           formatDays(hedge.contract.pounds, fmt, Padding::none) + " lb,\n" +
+           NumberText(fmt.decimalSeparator).fixed(kPercent * hedge.hedgedShare, 1) +
+           " % of the ending weight";
+}
+
+void writeText(const CurrentCase& current, const RiskLine& line, const RiskModel& model,
                const PriceRisk& risk, const LocaleFormat& fmt, std::ostream& out) {
+    const RiskInputs& in = line.in;
     const auto money = [&](double value) { return formatMoney(value, fmt, Padding::none); };
     const auto percent = [&](double p) { return chanceText(p, fmt); };
     out << "Case: " << visibleName(current.label) << '\n'
@@ -111,8 +145,19 @@ void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel
         << " days on feed: futures " << money(model.futures) << " per CWT, volatility "
         << NumberText(fmt.decimalSeparator).fixed(in.volatilityPercent, 1) << " % a year,\n"
         << "basis " << money(model.basis) << " per CWT with a standard deviation of "
-        << money(in.basisSd) << "\n"
-        << "Net return per head:\n";
+        << money(in.basisSd) << "\n";
+    if (model.penHedge)
+        out << "Hedge and put for a pen of " << *in.head
+            << " head: " << penHedgeText(*model.penHedge, fmt) << '\n';
+    if (line.fairPut)
+        out << "Put at a strike of " << money(in.put->price) << ": the fair premium, "
+            << money(in.put->premium) << " per CWT, the expected payoff under this model\n";
+    if (line.fairLrp)
+        out << "LRP at a coverage price of " << money(in.lrp->price) << ": the fair premium, "
+            << money(in.lrp->premium)
+            << " per CWT, the expected payoff under\nthis model (a quoted LRP premium is after "
+               "its subsidy)\n";
+    out << "Net return per head:\n";
     for (const StrategyRisk& row : risk.strategies) {
         out << "  " << strategyWords(row.strategy) << ": on average " << money(row.mean)
             << ", a loss " << percent(row.probabilityOfLoss) << " of the time, " << money(in.target)
@@ -130,18 +175,29 @@ void writeText(const CurrentCase& current, const RiskInputs& in, const RiskModel
 int riskCommand(const CommandContext& context) {
     const LocaleFormat& fmt = context.env.fmt;
     const std::string format = formatOption(context.line, "risk");
-    const RiskInputs in = parseRisk(context.line, fmt);
+    RiskLine line = parseRisk(context.line, fmt);
+    RiskInputs& in = line.in;
     const CurrentCase current = buildCase(context);
+    const auto refuse = [&](const RiskModel& model) {
+        if (model.refusal == RiskRefusal::budgetFailed) recalculate(current.inputs, fmt);
+        if (model.refusal != RiskRefusal::none)
+            throw Stop{{"varelto-cli: " + std::string(riskRefusalMessage(model.refusal))},
+                       kExitRecalcFailure};
+    };
+    const auto fair = [&](PriceFloor& floor) {
+        const std::optional<double> premium = fairPremium(current.inputs, in, floor.price);
+        if (!premium) refuse(riskModel(current.inputs, in));
+        floor.premium = premium.value_or(0.0);
+    };
+    if (line.fairPut) fair(*in.put);
+    if (line.fairLrp) fair(*in.lrp);
     const RiskModel model = riskModel(current.inputs, in);
-    if (model.refusal == RiskRefusal::budgetFailed) recalculate(current.inputs, fmt);
-    if (model.refusal != RiskRefusal::none)
-        throw Stop{{"varelto-cli: " + std::string(riskRefusalMessage(model.refusal))},
-                   kExitRecalcFailure};
+    refuse(model);
     const PriceRisk risk = summarize(model, in.target);
     if (format == "csv")
         writeCsv(risk, context.out);
     else
-        writeText(current, in, model, risk, fmt, context.out);
+        writeText(current, line, model, risk, fmt, context.out);
     return kExitOk;
 }
 

@@ -14,12 +14,14 @@ namespace {
 
 // The options that build a case, in the order the usage shows them.
 constexpr OptionDef kCaseOption{"--case", "NAME"};
+constexpr OptionDef kLinkOption{"--link", "LINK"};
 constexpr OptionDef kPosOption{"--pos", "ID=N", true};
 constexpr OptionDef kSetOption{"--set", "ID=TEXT", true};
 
 constexpr std::string_view kUsageCase =
     R"(A case starts as the default case ("Default Screen"); its options apply left to right:
   --case NAME     loads every saved case of that name in file order (the last one decides)
+  --link LINK     takes the case a link holds (its name and inputs), as link prints it
   --pos ID=N      sets input ID to position N (brought into the input's range)
   --set ID=TEXT   types TEXT into input ID's box (in your locale's number format)
 )";
@@ -36,19 +38,27 @@ the lowest selling price at which the net return per head (GretMV) still meets t
               the capital (purchase cost plus variable costs) put in as equity
   annual-roe  as roe, with AMOUNT percent a year: times days on feed / 365
 
+report --head N --equity PCT: returns on the money put in, each for the days on feed, a year
+simple and a year compounded: net return per head / capital per head (purchase cost plus
+variable costs), and on equity / (PCT / 100 * capital).
+
 risk takes the futures price at sale as lognormal (mean PRICE, default the selling price;
 --volatility PCT a year, default 15) over the days on feed, and the basis as normal (default
 the selling price minus the futures price, --basis-sd 0). Prices are $ per CWT; --commission
-is paid on the futures and the put, the premiums per CWT of ending weight. CSV gives
-probabilities with 4 decimals and amounts per head with 2. Quantity risk, margin calls and
-feed prices are left out.
+is paid on the futures and the put, the premiums per CWT of ending weight. A put or LRP
+given without a premium gets its fair premium, the expected payoff under this model
+(undiscounted Black-76); an LRP quote is after its subsidy. With --head N the hedge and the
+put are whole contracts, Live Cattle (40,000 lb) from an ending weight of 1,000 lb, else
+Feeder Cattle (50,000 lb): N * ending weight * (1 - death loss) / size, rounded. CSV gives
+probabilities with 4 decimals and amounts per head with 2. Quantity risk, margin calls,
+contract months, LRP endorsement limits and feed prices are left out.
 
 Names keep their first 30 characters, each in the Windows-1252 set ("?" for any other);
 save says on stderr when it stored a name other than the one given. Arguments and output
 use your locale's character set (export --format json is always UTF-8).
 
 Exit status: 0 done, 1 case file failure, case not found or a file to import that cannot
-be read, 2 usage error, refused input value or refused file to import, 3 failed
+be read, 2 usage error, refused input value, link or file to import, 3 failed
 recalculation (or a target per day or per year, or a price risk, on a case whose days on
 feed are not above 0), 4 the output could not be written (a full disk, a closed pipe), 5 an
 unexpected failure (memory ran out).
@@ -60,24 +70,32 @@ const std::vector<CommandDef>& commandTable() {
     static const std::string reportSummary =
         "Prints the data-and-results report of a case, one line per report line, or writes the "
         "printed page as a PDF file. --head adds the totals for a pen of N head (" +
-        headRangeText() + ").";
+        headRangeText() + ") and the return on capital, --equity the return on equity.";
     static const std::vector<CommandDef> table = {
         {"report",
          {},
          {{"--date", "YYYY-MM-DD"},
           kCaseOption,
+          kLinkOption,
           kPosOption,
           kSetOption,
           {"--pdf", "FILE"},
-          {"--head", "N"}},
+          {"--head", "N"},
+          {"--equity", "PCT"}},
          reportSummary,
          reportCommand},
         {"list", {}, {}, "Prints the names of the saved cases in file order.", listCommand},
         {"save",
          {{"NAME", "a case name"}},
-         {kCaseOption, kPosOption, kSetOption},
+         {kCaseOption, kLinkOption, kPosOption, kSetOption},
          "Appends a case to the case file under NAME.",
          saveCommand},
+        {"link",
+         {},
+         {kCaseOption, kLinkOption, kPosOption, kSetOption, {"--base", "URL"}},
+         "Prints a link that carries the case, its name and inputs, in the part after '#', "
+         "which a browser keeps to itself; without --base that part alone, for --link.",
+         linkCommand},
         {"delete",
          {{"NAME", "a case name"}},
          {},
@@ -99,6 +117,7 @@ const std::vector<CommandDef>& commandTable() {
          {{"--rows", "ID=FROM:TO:STEP", false, true},
           {"--cols", "ID=FROM:TO:STEP", false, true},
           kCaseOption,
+          kLinkOption,
           kPosOption,
           kSetOption,
           {"--format", "text|csv"}},
@@ -111,6 +130,7 @@ const std::vector<CommandDef>& commandTable() {
           {"--head", "N"},
           {"--equity", "PCT"},
           kCaseOption,
+          kLinkOption,
           kPosOption,
           kSetOption,
           {"--format", "text|csv"}},
@@ -124,16 +144,19 @@ const std::vector<CommandDef>& commandTable() {
           {"--basis", "PRICE"},
           {"--basis-sd", "PRICE"},
           {"--commission", "PRICE"},
-          {"--put", "STRIKE:PREMIUM"},
-          {"--lrp", "COVERAGE:PREMIUM"},
+          {"--put", "STRIKE[:PREMIUM]"},
+          {"--lrp", "COVERAGE[:PREMIUM]"},
           {"--target", "AMOUNT"},
+          {"--head", "N"},
           kCaseOption,
+          kLinkOption,
           kPosOption,
           kSetOption,
           {"--format", "text|csv"}},
          "The chance of a loss and the spread of the net return per head when the selling "
          "price is not known until the sale: unprotected (cash), hedged with futures, and with "
-         "a put or LRP insurance when given.",
+         "a put or LRP insurance when given. --head sizes the hedge and the put for a pen of N "
+         "head in whole futures contracts.",
          riskCommand},
         {"compare",
          {},

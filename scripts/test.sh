@@ -46,14 +46,15 @@ ctest --preset asan
 # its reproducer in build-fuzz/crashes/.
 echo "== fuzzing, 60 s per target (build-fuzz)"
 cmake --preset fuzz >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_typed fuzz_casefile
+cmake --build build-fuzz -j"$jobs" --target fuzz_typed fuzz_casefile fuzz_caselink
 mkdir -p build-fuzz/crashes
-for target in typed casefile; do
+for target in typed casefile caselink; do
     corpus=build-fuzz/corpus-$target
     mkdir -p "$corpus"
     case $target in
         typed) max_len=128 ;;
         casefile) max_len=512 ;;
+        caselink) max_len=256 ;;
     esac
     ASAN_OPTIONS=quarantine_size_mb=16 ./build-fuzz/fuzz/fuzz_$target -max_total_time=60 \
         -max_len=$max_len -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$target- \

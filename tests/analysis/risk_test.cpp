@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,143 @@ TEST(PriceRisk, RefusedInputsAndCases) {
         EXPECT_EQ(risk.failure.has_value(), r.refusal == RiskRefusal::budgetFailed);
     }
     EXPECT_EQ(priceRisk(base, {.volatilityPercent = 200.0}).refusal, RiskRefusal::none);
+}
+
+// Whole contracts: N * EndWt * (1 - death loss) / size, rounded halves up; h = count * size /
+// (N * EndWt). The rows are worked by hand.
+TEST(PenHedge, ContractsAndHedgedShares) {
+    struct Row {
+        const char* name;
+        std::int32_t head;
+        std::int32_t endWeight; // lb
+        std::int32_t deathLoss; // tenths of a percent
+        std::string_view contract;
+        std::int64_t count;
+        double share;
+    };
+    const Row rows[] = {
+        // 1 * 1,000 * 0.995 / 40,000 = 0.025 -> none
+        {"one head at 1,000 lb", 1, 1000, 5, "Live Cattle", 0, 0.0},
+        // 1 * 999 / 50,000 -> none; a lighter steer is hedged with feeders
+        {"one head at 999 lb", 1, 999, 5, "Feeder Cattle", 0, 0.0},
+        // 37 * 1,000 * 0.995 = 36,815 lb: 0.920 -> 1; 40,000 / 37,000
+        {"37 head at 1,000 lb", 37, 1000, 5, "Live Cattle", 1, 40000.0 / 37000.0},
+        // 37 * 999 * 0.995 = 36,776.2 lb: 0.736 -> 1; 50,000 / 36,963
+        {"37 head at 999 lb", 37, 999, 5, "Feeder Cattle", 1, 50000.0 / 36963.0},
+        // 1,000 * 1,000 * 0.995 = 995,000 lb: 24.875 -> 25; 1,000,000 / 1,000,000
+        {"1,000 head at 1,000 lb", 1000, 1000, 5, "Live Cattle", 25, 1.0},
+        // 1,000 * 999 * 0.995 = 994,005 lb: 19.88 -> 20; 1,000,000 / 999,000
+        {"1,000 head at 999 lb", 1000, 999, 5, "Feeder Cattle", 20, 1000000.0 / 999000.0},
+        // 1,000 * 1,120 * 0.995 = 1,114,400 lb: 27.86 -> 28; 1,120,000 / 1,120,000
+        {"1,000 head of the default case", 1000, 1120, 5, "Live Cattle", 28, 1.0},
+        // exactly a half: 20 * 1,000 / 40,000 = 0.5 -> 1
+        {"a half rounds up", 20, 1000, 0, "Live Cattle", 1, 2.0},
+        // just under a half: 20 * 1,000 * 0.999 / 40,000 = 0.4995 -> 0
+        {"just under a half rounds down", 20, 1000, 1, "Live Cattle", 0, 0.0},
+        // 2.5 exactly with a death loss: 100 * 1,250 * 0.8 / 40,000 = 2.5 -> 3
+        {"a half after the death loss", 100, 1250, 200, "Live Cattle", 3, 120000.0 / 125000.0},
+        {"every head dies", 1000, 1200, 1000, "Live Cattle", 0, 0.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const PenHedge hedge = penHedge(
+            caseWith({{InputId::endWeight, r.endWeight}, {InputId::deathLoss, r.deathLoss}}),
+            r.head);
+        EXPECT_EQ(hedge.contract.name, r.contract);
+        EXPECT_EQ(hedge.contract.pounds, r.contract == "Live Cattle" ? 40000 : 50000);
+        EXPECT_EQ(hedge.count, r.count);
+        EXPECT_DOUBLE_EQ(hedge.hedgedShare, r.share);
+    }
+}
+
+// The hedge and the put of a pen are those of h of the ending weight hedged; cash and LRP do
+// not change; no contract is no hedge.
+TEST(PenHedge, TheHedgeAndThePutCoverTheHedgedShare) {
+    const BudgetInputs inputs = caseWith({{InputId::deathLoss, 15}});
+    const RiskInputs perHead{
+        .commission = 0.3, .put = PriceFloor{74, 1.2}, .lrp = PriceFloor{73, 0.9}};
+    const PriceRisk whole = priceRisk(inputs, perHead);
+    for (const std::int32_t head : {1, 37, 1000}) {
+        SCOPED_TRACE(head);
+        RiskInputs pen = perHead;
+        pen.head = head;
+        const RiskModel model = riskModel(inputs, pen);
+        ASSERT_TRUE(model.penHedge);
+        const double h = model.penHedge->hedgedShare;
+        const PriceRisk risk = summarize(model, 0.0);
+        const Written k = written(inputs, 15.0);
+        const double cash = row(risk, Strategy::cash).mean;
+        EXPECT_EQ(cash, row(whole, Strategy::cash).mean);
+        EXPECT_EQ(row(risk, Strategy::lrp).mean, row(whole, Strategy::lrp).mean);
+        // E[hedge] = cash + h * w * (F0 - E[F] - c), E[F] = F0
+        EXPECT_NEAR(row(risk, Strategy::hedge).mean, cash - h * k.w * 0.3, 1e-6);
+        const double d1 = (std::log(k.price / 74.0) + 0.5 * k.s * k.s) / k.s;
+        const double black = 74.0 * phi(-(d1 - k.s)) - k.price * phi(-d1);
+        EXPECT_NEAR(row(risk, Strategy::put).mean, cash + h * k.w * (black - 1.2 - 0.3), 1e-6);
+        if (h == 0.0) {
+            EXPECT_EQ(row(risk, Strategy::hedge).percentiles,
+                      row(risk, Strategy::cash).percentiles);
+        }
+    }
+    // No head count: the whole ending weight, as before.
+    EXPECT_FALSE(riskModel(inputs, perHead).penHedge);
+    RiskInputs outside = perHead;
+    outside.head = 0;
+    EXPECT_EQ(checkRiskInputs(outside), RiskRefusal::headOutOfRange);
+    EXPECT_EQ(riskRefusalMessage(RiskRefusal::headOutOfRange),
+              "the head count must be from 1 to 100,000");
+}
+
+// The fair premium against the expected payoff summed over a fine grid of the futures price
+// (not the closed form it is computed by), and the strategy's mean it leaves: cash's less the
+// commission.
+TEST(FairPremium, IsTheExpectedPayoffUnderTheModel) {
+    struct Row {
+        const char* name;
+        BudgetInputs inputs;
+        double volatility;
+        std::optional<double> futures;
+        double strike;
+    };
+    const Row rows[] = {
+        {"at the money", defaultCase().inputs, 15.0, std::nullopt, 75.0},
+        {"out of the money", defaultCase().inputs, 15.0, std::nullopt, 66.0},
+        {"in the money, futures given", defaultCase().inputs, 30.0, 71.5, 80.0},
+        {"long feeding, volatile", caseWith({{InputId::dailyGain, 15}}), 120.0, std::nullopt, 70.0},
+        {"a zero strike", defaultCase().inputs, 15.0, std::nullopt, 0.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const RiskInputs in{
+            .volatilityPercent = r.volatility, .futures = r.futures, .commission = 0.2};
+        const std::optional<double> fair = fairPremium(r.inputs, in, r.strike);
+        ASSERT_TRUE(fair);
+        const Written k = written(r.inputs, r.volatility);
+        const double f0 = r.futures.value_or(k.price);
+        // E[max(K - F, 0)], F = f0 * exp(s z - s^2 / 2), z standard normal: midpoint rule.
+        constexpr int kSteps = 200000;
+        double payoff = 0.0;
+        for (int i = 0; i < kSteps; ++i) {
+            const double z = -10.0 + (i + 0.5) * 20.0 / kSteps;
+            const double f = f0 * std::exp(k.s * z - 0.5 * k.s * k.s);
+            payoff += std::max(r.strike - f, 0.0) * std::exp(-0.5 * z * z);
+        }
+        payoff *= 20.0 / kSteps / std::sqrt(2.0 * M_PI);
+        EXPECT_NEAR(*fair, payoff, 1e-7);
+        const double years = std::pow(k.s / (r.volatility / 100), 2);
+        EXPECT_NEAR(black76Put(f0, r.strike, r.volatility, years), payoff, 1e-7);
+
+        RiskInputs priced = in;
+        priced.put = PriceFloor{r.strike, *fair};
+        priced.lrp = PriceFloor{r.strike, *fair};
+        const PriceRisk risk = priceRisk(r.inputs, priced);
+        const double cash = row(risk, Strategy::cash).mean;
+        EXPECT_NEAR(row(risk, Strategy::put).mean, cash - 0.2 * k.w, 1e-6);
+        EXPECT_NEAR(row(risk, Strategy::lrp).mean, cash, 1e-6);
+    }
+    // The model refuses the case: no premium.
+    EXPECT_FALSE(fairPremium(caseWith({{InputId::endWeight, 693}}), {}, 70.0));
+    EXPECT_FALSE(fairPremium(defaultCase().inputs, {.volatilityPercent = 0}, 70.0));
 }
 
 } // namespace

@@ -35,10 +35,7 @@ std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::readFile;
 
 using testing_support::commandOutput;
 

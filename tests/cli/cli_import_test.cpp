@@ -19,12 +19,8 @@ namespace {
 
 using testing::callCli;
 using testing::Outcome;
+using testing::readFile;
 using CliImport = testing::ScratchDir;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -114,6 +114,67 @@ TEST(CliRisk, TextSaysTheFiguresInTheMoneyFormat) {
     }
 }
 
+// A put or LRP without its premium gets the fair one, said in the text; the rows are the
+// library's with that premium, and the put's mean is cash's less the commission.
+TEST(CliRisk, FairPremiumsWhenNoneIsGiven) {
+    const RiskInputs plain{.commission = 0.25};
+    const std::optional<double> put = fairPremium(defaultCase().inputs, plain, 74);
+    const std::optional<double> lrp = fairPremium(defaultCase().inputs, plain, 73.5);
+    ASSERT_TRUE(put && lrp);
+    const RiskInputs priced{
+        .commission = 0.25, .put = PriceFloor{74, *put}, .lrp = PriceFloor{73.5, *lrp}};
+    const Outcome csv = callCli(
+        {"risk", "--format", "csv", "--commission", "0.25", "--put", "74", "--lrp", "73.5"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(std::vector<std::string>{csv.out}, expectedCsv(defaultCase().inputs, priced));
+    const PriceRisk risk = priceRisk(defaultCase().inputs, priced);
+    EXPECT_NEAR(risk.strategies[2].mean, risk.strategies[0].mean - 0.25 * 11.2, 1e-9);
+    EXPECT_NEAR(risk.strategies[3].mean, risk.strategies[0].mean, 1e-9);
+
+    const Outcome text = callCli({"risk", "--put", "74", "--lrp", "73,5:1"}, germanFormat());
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::string putLine = "Put at a strike of 74,00 €: the fair premium, " +
+                                formatMoney(*put, germanFormat(), Padding::none) +
+                                " per CWT, the expected payoff under this model\n";
+    EXPECT_NE(text.out.find("per CWT with a standard deviation of 0,00 €\n" + putLine +
+                            "Net return per head:\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("LRP at a coverage price"), std::string::npos) << text.out;
+    const Outcome lrpText = callCli({"risk", "--lrp", "73.5"});
+    EXPECT_NE(lrpText.out.find("LRP at a coverage price of $73.50: the fair premium, " +
+                               formatMoney(*lrp, usEnglish(), Padding::none) +
+                               " per CWT, the expected payoff under\nthis model (a quoted LRP "
+                               "premium is after its subsidy)\n"),
+              std::string::npos)
+        << lrpText.out;
+}
+
+// --head: the contract, the count and the hedged share in the text; the CSV keeps its columns
+// and carries the figures of the hedged share.
+TEST(CliRisk, HeadSizesTheHedgeAndThePutInWholeContracts) {
+    const Outcome text = callCli({"risk", "--head", "37", "--put", "74:1.8"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    // 37 * 1,120 lb * 0.995 / 40,000 = 1.03 -> 1 contract; 40,000 / 41,440 = 96.5 %
+    EXPECT_NE(text.out.find("\nHedge and put for a pen of 37 head: 1 Live Cattle futures "
+                            "contract of 40,000 lb,\n96.5 % of the ending weight\nNet return "
+                            "per head:\n"),
+              std::string::npos)
+        << text.out;
+    // 2 head of 960 lb in German: 1,910.4 lb -> 0 Feeder Cattle contracts, no hedge
+    const Outcome none = callCli({"risk", "--head", "2", "--set", "EndWt=960"}, germanFormat());
+    EXPECT_NE(none.out.find("Hedge and put for a pen of 2 head: 0 Feeder Cattle futures "
+                            "contracts of 50.000 lb,\n0,0 % of the ending weight\n"),
+              std::string::npos)
+        << none.out;
+
+    const RiskInputs pen{.put = PriceFloor{74, 1.8}, .head = 37};
+    const Outcome csv = callCli({"risk", "--format", "csv", "--head", "37", "--put", "74:1.8"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(std::vector<std::string>{csv.out}, expectedCsv(defaultCase().inputs, pen));
+    EXPECT_NE(csv.out, callCli({"risk", "--format", "csv", "--put", "74:1.8"}).out);
+}
+
 TEST(CliRisk, RefusedValuesAndCasesWithoutDaysOnFeed) {
     const auto wants = [](const std::string& option, const std::string& what,
                           const std::string& text) {
@@ -151,24 +212,36 @@ TEST(CliRisk, RefusedValuesAndCasesWithoutDaysOnFeed) {
         {"negative basis deviation", {"--basis-sd", "-1"}, usEnglish(), 2, negative},
         {"negative put premium", {"--put", "74:-1"}, usEnglish(), 2, negative},
         {"negative LRP premium", {"--lrp", "74:-0.5"}, usEnglish(), 2, negative},
-        {"put without a premium",
-         {"--put", "74"},
+        {"put with an empty premium",
+         {"--put", "74:"},
          usEnglish(),
          2,
-         "varelto-cli: --put wants STRIKE:PREMIUM, two prices in your locale's number format, "
-         "not '74'\n"},
+         "varelto-cli: --put wants STRIKE[:PREMIUM], a price and its premium if given, in your "
+         "locale's number format, not '74:'\n"},
         {"put with an empty strike",
          {"--put", ":1"},
          usEnglish(),
          2,
-         "varelto-cli: --put wants STRIKE:PREMIUM, two prices in your locale's number format, "
-         "not ':1'\n"},
+         "varelto-cli: --put wants STRIKE[:PREMIUM], a price and its premium if given, in your "
+         "locale's number format, not ':1'\n"},
         {"LRP with three parts",
          {"--lrp", "74:1:2"},
          usEnglish(),
          2,
-         "varelto-cli: --lrp wants COVERAGE:PREMIUM, two prices in your locale's number format, "
-         "not '74:1:2'\n"},
+         "varelto-cli: --lrp wants COVERAGE[:PREMIUM], a price and its premium if given, in your "
+         "locale's number format, not '74:1:2'\n"},
+        {"LRP coverage as a word",
+         {"--lrp", "high"},
+         usEnglish(),
+         2,
+         "varelto-cli: --lrp wants COVERAGE[:PREMIUM], a price and its premium if given, in your "
+         "locale's number format, not 'high'\n"},
+        {"a pen of no head",
+         {"--head", "0"},
+         usEnglish(),
+         2,
+         "varelto-cli: --head wants a whole number from 1 to 100,000, not '0'\n\n" +
+             std::string(cli::usageText())},
         {"target overflowing",
          {"--target", "1e400"},
          usEnglish(),

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +48,12 @@ inline void expectRefusals(const std::string& command, const std::vector<Refusal
         EXPECT_EQ(result.err, row.err);
         EXPECT_EQ(result.out, "");
     }
+}
+
+// A file's bytes, "" when it cannot be read.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 using testing_support::ScratchDir;

@@ -294,7 +294,12 @@ TEST(CliReport, HeadAddsThePenTotals) {
                   text(PenTotal::netReturn) +
                   "\n"
                   "Capital tied up (purchase cost plus variable costs) = " +
-                  text(PenTotal::capital) + "\n");
+                  text(PenTotal::capital) +
+                  "\n"
+                  // r = 71.9476699 / 819.5723301 = 8.7787 % over 427 / 3 days;
+                  // 0.087787 * 365 / 142.333 = 22.51 %; 1.087787^2.56440 - 1 = 24.08 %
+                  "Return on capital = 8.78 % for the days on feed, 22.51 % a year simple, "
+                  "24.08 % a year compounded\n");
 
     for (const std::string head : {"0", "100001", "ten", "-5"}) {
         const Outcome refused = callCli({"report", "--head", head});
@@ -303,6 +308,79 @@ TEST(CliReport, HeadAddsThePenTotals) {
             "varelto-cli: --head wants a whole number from 1 to 100,000, not '" + head + "'\n"))
             << refused.err;
     }
+}
+
+// Hand-computed rows: r = GretMV / (share * capital), a year simple r * 365 / days, compounded
+// (1 + r)^(365 / days) - 1, the days unrounded.
+TEST(CliReport, EquityAddsTheReturnOnEquity) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        LocaleFormat fmt;
+        std::string lines; // after the pen totals
+    };
+    const std::vector<Row> rows = {
+        // 16.2276699 / 819.5723301 = 1.98003 % over 142.333 days
+        {"the default case, a quarter equity",
+         {"--equity", "25"},
+         usEnglish(),
+         "Return on capital = 1.98 % for the days on feed, 5.08 % a year simple, 5.16 % a year "
+         "compounded\n"
+         "Return on equity = 7.92 % for the days on feed, 20.31 % a year simple, 21.59 % a year "
+         "compounded\n"},
+        // GretMV falls 11.144 a head per $ per CWT: 16.2276699 - 2.5 * 11.144 = -11.6323301;
+        // r = -1.41931 %, on a tenth -14.1931 %
+        {"a loss on a tenth of equity, in German",
+         {"--set", "SellPrice=72,5", "--equity", "10"},
+         germanFormat(),
+         "Return on capital = -1,42 % for the days on feed, -3,64 % a year simple, -3,60 % a "
+         "year compounded\n"
+         "Return on equity = -14,19 % for the days on feed, -36,40 % a year simple, -32,47 % a "
+         "year compounded\n"},
+        // 16.2276699 - 25 * 11.144 = -262.3723301: on 5 % equity r = -640.27 %, and 1 + r below
+        // 0 has no compounded rate
+        {"a loss beyond the equity",
+         {"--set", "SellPrice=50", "--equity", "5"},
+         usEnglish(),
+         "Return on capital = -32.01 % for the days on feed, -82.10 % a year simple, -62.82 % a "
+         "year compounded\n"
+         "Return on equity = -640.27 % for the days on feed, -1641.90 % a year simple, not "
+         "defined a year compounded\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"report", "--head", "7"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        const Outcome result = callCli(args, row.fmt);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::size_t at = result.out.find("Return on capital");
+        ASSERT_NE(at, std::string::npos) << result.out;
+        EXPECT_EQ(result.out.substr(at), row.lines);
+    }
+    const std::vector<RefusalRow> refusals = {
+        {"equity without a pen",
+         {"--equity", "50"},
+         usEnglish(),
+         2,
+         "varelto-cli: --equity goes with --head\n\n" + std::string(cli::usageText())},
+        {"equity 0",
+         {"--head", "5", "--equity", "0"},
+         usEnglish(),
+         2,
+         "varelto-cli: the equity share must be above 0 and at most 100 percent\n"},
+        {"equity above all",
+         {"--head", "5", "--equity", "100.5"},
+         usEnglish(),
+         2,
+         "varelto-cli: the equity share must be above 0 and at most 100 percent\n"},
+        {"equity as a word",
+         {"--head", "5", "--equity", "half"},
+         usEnglish(),
+         2,
+         "varelto-cli: --equity wants a percentage in your locale's number format, not "
+         "'half'\n"},
+    };
+    expectRefusals("report", refusals);
 }
 
 using CliCompare = testing::ScratchDir;

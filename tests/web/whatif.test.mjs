@@ -101,7 +101,8 @@ describe('the figures are the command line\'s', () => {
       assert.ok(solve.trimEnd().endsWith(await page.$eval('#panel-targets p.note', (p) => p.textContent)));
 
       const head = target.head.replace(/,/g, '');
-      const report = cli(['report', ...setArgs(form), '--head', head]).split(`For a pen of ${head} head:\n`)[1];
+      const report = cli(['report', ...setArgs(form), '--head', head]).split(`For a pen of ${head} head:\n`)[1]
+        .split('Return on capital = ')[0];
       const pen = report.trimEnd().split('\n').map((line) => line.split(' = '));
       assert.deepEqual(shown.filter(([name]) => name.startsWith('pen-')).map(([, caption, text]) => [caption, text]), pen);
       assert.deepEqual(shown.filter(([name]) => name.startsWith('pen-')).map(([name]) => name),

@@ -121,6 +121,19 @@ export interface Form {
   delete(): void;
 }
 
+/** A case read from a link (link_web.cpp): the name as a case record stores it, the positions in
+ *  their inputs' ranges. */
+export interface LinkedCase {
+  name: string;
+  shownName: string;   // control characters as U+FFFD, for labels and notices
+  positions: number[]; // 17
+}
+
+export interface CaseLinkRead {
+  linked: LinkedCase | null; // null for a damaged or foreign link
+  problem: string;           // "the link is damaged: ...", without a full stop; "" when read
+}
+
 /** The what-if answers (whatif_web.cpp), written in the locale of the settings it is made with.
  *  Positions are the 17 of a case; a call with fewer, or an input index outside 0..16, answers
  *  null. */
@@ -231,6 +244,11 @@ export interface VareltoEngine {
   exportCsv(records: Uint8Array[]): Uint8Array | null;
   /** A CSV file checked whole, as `varelto-cli import` checks it. */
   importCsv(bytes: Uint8Array, source: string): CsvImport;
+  /** The link `varelto-cli link --base BASE` prints: BASE#v1.NAME.POSITIONS, the fragment alone
+   *  when `base` is ""; null when `positions` does not hold 17. */
+  caseLink(base: string, name: string, positions: number[]): string | null;
+  /** A whole address, "#fragment" or the fragment alone, as `--link` reads it. */
+  readCaseLink(link: string): CaseLinkRead;
 }
 
 /** varelto_engine.js: resolves once the WebAssembly module is ready. */

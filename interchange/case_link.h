@@ -1,0 +1,43 @@
+#pragma once
+// A case as the fragment of a link: the part after '#', which a browser keeps to itself, so no
+// server sees the case. A version mark, the name as the case file stores it (its Windows-1252
+// bytes, at most 30) in base64url without padding, and the seventeen positions in decimal, in
+// input order, every field after a dot:
+//
+//   caseLinkFragment("Default Screen", defaultCase().inputs)
+//     -> "v1.RGVmYXVsdCBTY3JlZW4.12000.0.700.1120.30.76.10.5.525.1200.8200.7500.0.500.675.0.200"
+//
+// The reader takes the fragment alone, with its '#' or after the rest of an address, and gives
+// back the case or, for a damaged or foreign fragment, why not (and no case). What it accepts is
+// exactly what the writer writes: a second writing gives the same text.
+
+#include "model/inputs.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varelto {
+
+inline constexpr std::string_view kCaseLinkVersion = "v1";
+
+// The fragment, without its '#'; the name is stored as a case record stores it.
+std::string caseLinkFragment(std::string_view utf8Name, const BudgetInputs& inputs);
+// base + "#" + the fragment; the fragment alone when the base is empty.
+std::string caseLink(std::string_view base, std::string_view utf8Name, const BudgetInputs& inputs);
+
+struct LinkedCase {
+    std::string name; // decoded from Windows-1252 to UTF-8
+    BudgetInputs inputs;
+};
+
+struct CaseLinkRead {
+    std::optional<LinkedCase> linked; // when the link holds a case
+    std::string problem;              // otherwise: one sentence, without a full stop
+};
+
+// "https://example.org/#v1.QQ.4000...", "#v1.QQ.4000..." or "v1.QQ.4000...". Every position must
+// lie in its input's range: the writer never writes another.
+CaseLinkRead readCaseLink(std::string_view link);
+
+} // namespace varelto

@@ -1,0 +1,190 @@
+#include "interchange/case_link.h"
+
+#include "interchange/case_record.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varelto {
+namespace {
+
+BudgetInputs withPosition(InputId id, std::int32_t position) {
+    BudgetInputs inputs = defaultCase().inputs;
+    inputs[id] = position;
+    return inputs;
+}
+
+TEST(CaseLink, DefaultCaseFragmentExactly) {
+    EXPECT_EQ(caseLinkFragment("Default Screen", defaultCase().inputs),
+              "v1.RGVmYXVsdCBTY3JlZW4.12000.0.700.1120.30.76.10.5.525.1200.8200.7500.0.500.675.0."
+              "200");
+    EXPECT_EQ(caseLink("https://example.org/varelto/", "A", defaultCase().inputs),
+              "https://example.org/varelto/#v1.QQ.12000.0.700.1120.30.76.10.5.525.1200.8200.7500."
+              "0.500.675.0.200");
+    EXPECT_EQ(caseLink("", "A", defaultCase().inputs), caseLinkFragment("A", defaultCase().inputs));
+}
+
+// Written, then read: the name as the case file stores it and the very positions; each length
+// of the name's last base64url group, characters outside ASCII and outside Windows-1252.
+TEST(CaseLink, RoundTripOfOddNamesAndPositions) {
+    struct Row {
+        const char* name;
+        std::string caseName;
+        BudgetInputs inputs;
+        std::string readName; // as a case record stores it
+    };
+    BudgetInputs lowest;
+    BudgetInputs highest;
+    for (std::size_t i = 0; i < inputTable().size(); ++i) {
+        lowest.positions[i] = inputTable()[i].minPos;
+        highest.positions[i] = inputTable()[i].maxPos;
+    }
+    const std::vector<Row> rows = {
+        {"empty name", "", defaultCase().inputs, ""},
+        {"one byte over", "S", defaultCase().inputs, "S"},
+        {"two bytes over", "St", defaultCase().inputs, "St"},
+        {"three bytes", "Ste", defaultCase().inputs, "Ste"},
+        {"dots, hashes, slashes", "a.b#c/d?e=f&g", lowest, "a.b#c/d?e=f&g"},
+        {"Windows-1252 letters", "Bl\u00fche \u20ac \u0153uf", highest,
+         "Bl\u00fche \u20ac \u0153uf"},
+        {"outside Windows-1252", "Steer\U0001F600 \u4e2d", withPosition(InputId::dailyGain, 55),
+         "Steer? ?"},
+        {"control characters", "a\tb\nc\x7f", defaultCase().inputs, "a\tb\nc\x7f"},
+        {"bytes 0x80 to 0x9f", "\u20ac\u0081\u201a\u009d", defaultCase().inputs,
+         "\u20ac\u0081\u201a\u009d"},
+        {"thirty characters", std::string(30, 'x'), defaultCase().inputs, std::string(30, 'x')},
+        {"thirty-one characters", std::string(31, 'y'), defaultCase().inputs, std::string(30, 'y')},
+        {"bytes that base64url writes as -_-_", cp1252ToUtf8("\xfb\xff\xbf"), defaultCase().inputs,
+         "\u00fb\u00ff\u00bf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string link = caseLink("https://x.test/p", row.caseName, row.inputs);
+        const CaseLinkRead read = readCaseLink(link);
+        ASSERT_TRUE(read.linked) << read.problem;
+        EXPECT_EQ(read.linked->name, row.readName);
+        EXPECT_EQ(read.linked->name, makeCaseRecord(row.caseName, row.inputs).name());
+        EXPECT_EQ(read.linked->inputs, row.inputs);
+        EXPECT_EQ(read.problem, "");
+        // URL-safe: nothing a fragment would have to escape.
+        const std::string fragment = caseLinkFragment(row.caseName, row.inputs);
+        EXPECT_EQ(fragment.find_first_not_of(
+                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
+                  std::string::npos);
+        // The fragment alone, with or without its '#', reads the same.
+        EXPECT_EQ(readCaseLink("#" + fragment).linked->inputs, row.inputs);
+        EXPECT_EQ(readCaseLink(fragment).linked->name, row.readName);
+    }
+    EXPECT_TRUE(caseLinkFragment(cp1252ToUtf8("\xfb\xff\xbf"), {}).starts_with("v1.-_-_."));
+}
+
+// A fixed-seed sweep: every position of every input's range written and read back, and what
+// the reader accepts written again to the same text.
+TEST(CaseLink, RandomCasesComeBackAndAreWrittenTheSameAgain) {
+    std::mt19937 random(20240305);
+    for (int n = 0; n < 2000; ++n) {
+        BudgetInputs inputs;
+        for (std::size_t i = 0; i < inputTable().size(); ++i) {
+            std::uniform_int_distribution<std::int32_t> range(inputTable()[i].minPos,
+                                                              inputTable()[i].maxPos);
+            inputs.positions[i] = range(random);
+        }
+        std::string name;
+        const std::size_t length = random() % 31;
+        for (std::size_t i = 0; i < length; ++i)
+            name += static_cast<char>(random() % 256);
+        const std::string utf8Name = cp1252ToUtf8(name);
+        const std::string fragment = caseLinkFragment(utf8Name, inputs);
+        const CaseLinkRead read = readCaseLink(fragment);
+        ASSERT_TRUE(read.linked) << fragment << ": " << read.problem;
+        ASSERT_EQ(read.linked->inputs, inputs);
+        ASSERT_EQ(storedName(read.linked->name), name);
+        ASSERT_EQ(caseLinkFragment(read.linked->name, read.linked->inputs), fragment);
+    }
+}
+
+TEST(CaseLink, DamagedAndForeignLinksAreRefusedWithTheirReason) {
+    const std::string good = caseLinkFragment("Steers", defaultCase().inputs);
+    const std::string positions = good.substr(good.find('.', 3));
+    const std::string damaged = "the link is damaged: ";
+    const auto position = [&](const std::string& id, const std::string& what) {
+        return damaged + "the position of " + id + what;
+    };
+    const std::string name = "v1.U3RlZXJz";
+    const auto setField = [&](int index, const std::string& text) {
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t dot = good.find('.', from);
+            fields.push_back(good.substr(from, dot - from));
+            if (dot == std::string::npos) break;
+            from = dot + 1;
+        }
+        fields[index] = text;
+        std::string out = fields[0];
+        for (std::size_t i = 1; i < fields.size(); ++i)
+            out += "." + fields[i];
+        return out;
+    };
+    struct Row {
+        const char* name;
+        std::string link;
+        std::string problem;
+    };
+    const std::string foreign =
+        "the link holds no case: its part after '#' does not begin with v1.";
+    const std::vector<Row> rows = {
+        {"empty", "", foreign},
+        {"an address without a fragment", "https://example.org/varelto/", foreign},
+        {"an empty fragment", "https://example.org/#", foreign},
+        {"another page's fragment", "https://example.org/#section-2", foreign},
+        {"upper-case version", "V1" + good.substr(2), foreign},
+        {"a newer version", "v2" + good.substr(2),
+         "the link was made by another version of Varelto (v2): this one reads v1 links"},
+        {"the version alone", "v1",
+         damaged + "it holds 0 fields after the version, not 18 (the "
+                   "name and 17 positions)"},
+        {"a position missing", good.substr(0, good.rfind('.')),
+         damaged + "it holds 17 fields after the version, not 18 (the name and 17 positions)"},
+        {"a position over", good + ".0",
+         damaged + "it holds 19 fields after the version, not 18 (the name and 17 positions)"},
+        {"a trailing blank", good + " ", position("Misc", " ('200 ') is not a whole number")},
+        {"padding", "v1.U3RlZXJzIQ==" + positions,
+         damaged + "its case name is not written as a link writes it"},
+        {"standard base64", "v1.+/8" + positions,
+         damaged + "its case name is not written as a link writes it"},
+        {"a lone sixth", "v1.U3RlZXJzI" + positions,
+         damaged + "its case name is not written as a link writes it"},
+        {"bits beyond the last byte", "v1.QR" + positions,
+         damaged + "its case name is not written as a link writes it"},
+        {"thirty-one bytes", "v1." + std::string(40, 'A') + "QQ" + positions,
+         damaged + "its case name is longer than 30 characters"},
+        {"a letter", setField(6, "3O"), position("ADG", " ('3O') is not a whole number")},
+        {"empty position", setField(2, ""),
+         position("rationCharge", " ('') is not a whole number")},
+        {"a plus sign", setField(3, "+0"), position("dayYard", " ('+0') is not a whole number")},
+        {"minus zero", setField(3, "-0"), position("dayYard", " ('-0') is not a whole number")},
+        {"a leading zero", setField(6, "030"), position("ADG", " ('030') is not a whole number")},
+        {"a decimal point is a field", setField(6, "3,0"),
+         position("ADG", " ('3,0') is not a whole number")},
+        {"beyond 32 bits", setField(2, "4294967296"),
+         position("rationCharge", " ('4294967296') is not a whole number")},
+        {"below the range", setField(6, "0"),
+         position("ADG", ", 0, is outside its range 1 to 100")},
+        {"above the range", setField(5, "1501"),
+         position("EndWt", ", 1501, is outside its range 0 to 1500")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CaseLinkRead read = readCaseLink(row.link);
+        EXPECT_FALSE(read.linked);
+        EXPECT_EQ(read.problem, row.problem);
+    }
+    ASSERT_TRUE(readCaseLink(good).linked);
+}
+
+} // namespace
+} // namespace varelto
