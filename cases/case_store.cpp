@@ -240,6 +240,9 @@ void CaseStore::openCaseFile(CaseFileAccess access) {
             const std::string folderPath = folderOf(current);
             const std::string name = nameOf(current);
             folder.reset(openRetrying(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            // A folder one may search but not read still holds the file.
+            if (folder.fd < 0 && errno == EACCES)
+                folder.reset(openRetrying(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (folder.fd < 0) throw ioErrorFromErrno(errno);
             if (name.empty() || name == "." || name == "..") throw notACaseFile(S_IFDIR);
             struct stat there {};
@@ -392,7 +395,7 @@ void CaseStore::appendCase(const CaseRecord& record) {
             writeRecords(record.bytes.data(), 1);
             if (oldSize > end + kRecordSize) truncateAt(end + kRecordSize);
             syncData();
-            if (created_) syncFd(folder_, false);
+            if (created_) syncFolder(folder_);
             created_ = false;
         } catch (const IoError&) {
             try {
@@ -430,7 +433,7 @@ void CaseStore::appendCases(const std::vector<CaseRecord>& records) {
                 const std::int64_t end = offsetOf(position_);
                 if (fileSize() > end) truncateAt(end);
                 syncData();
-                if (created_) syncFd(folder_, false);
+                if (created_) syncFolder(folder_);
                 created_ = false;
             });
         } catch (const IoError&) {

@@ -72,6 +72,14 @@ void syncFd(int fd, bool dataOnly) {
     if (rc != 0 && errno != EINVAL) throw ioErrorFromErrno(errno);
 }
 
+void syncFolder(int folder) {
+    int rc;
+    do {
+        rc = ::fsync(folder);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno != EINVAL && errno != EBADF) throw ioErrorFromErrno(errno);
+}
+
 struct stat statOf(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw ioErrorFromErrno(errno);

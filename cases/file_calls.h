@@ -44,6 +44,9 @@ void writeExactly(int fd, const std::uint8_t* from, std::size_t size, off_t at);
 void truncateTo(int fd, off_t size);
 // fsync (fdatasync with `dataOnly`); EINVAL (nothing there needs syncing) is no failure.
 void syncFd(int fd, bool dataOnly);
+// Makes a creation or removal in the folder durable. A folder held without read permission
+// (O_PATH: search only) cannot be synced, and is not.
+void syncFolder(int folder);
 struct stat statOf(int fd);
 bool sameFile(const struct stat& a, const struct stat& b);
 

@@ -117,7 +117,7 @@ int writeJournal(const JournalPlace& place, int file, std::int64_t from, std::in
         putInt64(header + kChecksumAt, sum.value());
         writeExactly(journal, header, kJournalHeader, 0);
         syncFd(journal, false);
-        syncFd(place.folder, false);
+        syncFolder(place.folder);
     } catch (...) {
         // The file was not touched yet: the journal is moot.
         try {
@@ -204,7 +204,7 @@ void removeJournal(const JournalPlace& place, int journal) {
     if (!sameFile(atName, statOf(journal))) return;
     if (::unlinkat(place.folder, place.name.c_str(), 0) != 0 && errno != ENOENT)
         throw ioErrorFromErrno(errno);
-    syncFd(place.folder, false);
+    syncFolder(place.folder);
 }
 
 } // namespace varelto

@@ -779,6 +779,20 @@ TEST_F(CaseStoreTest, NamesInMessagesAreShownSafely) {
     }
 }
 
+// The folder is held for searching only when its user may not read it: the file still opens.
+TEST_F(CaseStoreTest, AFolderThatMayOnlyBeSearchedAndWrittenWillDo) {
+    const auto as = testing_support::asUserTheBitsStop();
+    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
+    const testing_support::TempFolder programs("varelto-probe");
+    fs::permissions(programs.dir(), fs::perms(0755));
+    const fs::path probe =
+        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
+    fs::permissions(dir_, fs::perms(0333));
+    EXPECT_EQ(testing_support::commandOutput(*as + probe.string() + " 2>&1"), "opened\n");
+    fs::permissions(dir_, fs::perms(0755));
+    EXPECT_TRUE(fs::is_regular_file("varelto.dat"));
+}
+
 // A journal this user may not read stops the command naming both files.
 TEST_F(CaseStoreTest, AnUnreadableJournalNamesBothFiles) {
     const auto as = testing_support::asUserTheBitsStop();

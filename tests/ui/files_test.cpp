@@ -2,9 +2,9 @@
 
 #include "window_fixture.h"
 
-#include "interchange/case_record.h"
 #include "cases/case_store.h"
 #include "failing_read.h"
+#include "interchange/case_record.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace varelto::testing {
@@ -70,7 +71,10 @@ class FilesPanel : public WindowTest {
         for (int k = 0; k < count; ++k) {
             BudgetInputs inputs = defaultCase().inputs;
             inputs[InputId::miscellaneous] = k % 1000;
-            const CaseRecord record = makeCaseRecord(nameOf(k), inputs);
+            CaseRecord record = makeCaseRecord(nameOf(k), inputs);
+            // The name as older files may hold it: control characters kept (saving stores "?").
+            const std::string written = writtenName(nameOf(k));
+            std::copy(written.begin(), written.end(), record.bytes.begin() + 1);
             out.write(reinterpret_cast<const char*>(record.bytes.data()), kRecordSize);
         }
     }
