@@ -1,7 +1,7 @@
 // Makes the built page show its figures with its first paint, before the engine has loaded:
 //   - the default case's results written into it: the engine itself (the built
 //     varelto_engine.js and .wasm, under node) computes them for the language the page is
-//     built for, en-US, and the page's own layout (js/layout.js) places them; the page
+//     built for, en-US, and places them in the engine's own groups, as the page's form does; the page
 //     removes them when its engine has computed its own, in the browser's language;
 //   - the style sheet put into the page (no second request before the first paint), allowed
 //     by its hash in the page's content security policy.
@@ -18,7 +18,6 @@ const builtLanguage = 'en-US';
 // The page's modules are ES modules named .js; Node.js 18 would read such a file outside a
 // "type": "module" package as CommonJS, so they are imported from their text.
 const siteModule = (name) => import(`data:text/javascript;base64,${readFileSync(path.join(site, 'js', name)).toString('base64')}`);
-const { resultGroups } = await siteModule('layout.js');
 const { browserLocale } = await siteModule('locale.js');
 
 const createVarelto = createRequire(import.meta.url)(path.join(site, 'varelto_engine.js'));
@@ -30,18 +29,17 @@ const budget = calc.computeBudget(engine.inputRows().map((row) => row.defaultPos
 if (!budget || budget.failure !== null) throw new Error('the default case does not compute');
 
 const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-const outputIndex = new Map(outputs.map((row, i) => [row.id, i]));
 // The rows as the page's form lays them out, marked for removal; the net return is the first
 // figure a visitor looks for (its paint is timed by Element Timing).
-const groups = resultGroups.map((group) => {
-  const rows = group.ids.map((id) => {
-    const i = outputIndex.get(id);
-    const timing = id === 'GretMV' ? ' elementtiming="first-figure"' : '';
+const groups = texts.resultGroups.map((group) => {
+  const rows = Array.from({ length: group.count }, (_, k) => {
+    const i = group.first + k;
+    const timing = outputs[i].id === 'GretMV' ? ' elementtiming="first-figure"' : '';
     return `<div class="result-row"><output${timing}>${escape(budget.texts[i])}</output>`
       + `<span class="caption">${escape(outputs[i].caption)}</span></div>`;
   });
   const heading = group.heading ? `<h3>${escape(group.heading)}</h3>` : '';
-  return `<div class="result-group result-${group.ids[0]}" data-prerendered lang="${builtLanguage}">${heading}${rows.join('')}</div>`;
+  return `<div class="result-group result-${outputs[group.first].id}" data-prerendered lang="${builtLanguage}">${heading}${rows.join('')}</div>`;
 });
 
 const page = path.join(site, 'index.html');
