@@ -52,9 +52,9 @@ TEST(CaseLink, RoundTripOfOddNamesAndPositions) {
          "Bl\u00fche \u20ac \u0153uf"},
         {"outside Windows-1252", "Steer\U0001F600 \u4e2d", withPosition(InputId::dailyGain, 55),
          "Steer? ?"},
-        {"control characters", "a\tb\nc\x7f", defaultCase().inputs, "a\tb\nc\x7f"},
-        {"bytes 0x80 to 0x9f", "\u20ac\u0081\u201a\u009d", defaultCase().inputs,
-         "\u20ac\u0081\u201a\u009d"},
+        {"control characters, stored as '?'", "a\tb\nc\x7f", defaultCase().inputs, "a?b?c?"},
+        {"bytes 0x80 to 0x9f, undefined ones stored as '?'", "\u20ac\u0081\u201a\u009d",
+         defaultCase().inputs, "\u20ac?\u201a?"},
         {"thirty characters", std::string(30, 'x'), defaultCase().inputs, std::string(30, 'x')},
         {"thirty-one characters", std::string(31, 'y'), defaultCase().inputs, std::string(30, 'y')},
         {"bytes that base64url writes as -_-_", cp1252ToUtf8("\xfb\xff\xbf"), defaultCase().inputs,
@@ -82,7 +82,7 @@ TEST(CaseLink, RoundTripOfOddNamesAndPositions) {
 }
 
 // A fixed-seed sweep: every position of every input's range written and read back, and what
-// the reader accepts written again to the same text.
+// the reader accepts written again to the same text; names as the case file stores them.
 TEST(CaseLink, RandomCasesComeBackAndAreWrittenTheSameAgain) {
     std::mt19937 random(20240305);
     for (int n = 0; n < 2000; ++n) {
@@ -101,7 +101,7 @@ TEST(CaseLink, RandomCasesComeBackAndAreWrittenTheSameAgain) {
         const CaseLinkRead read = readCaseLink(fragment);
         ASSERT_TRUE(read.linked) << fragment << ": " << read.problem;
         ASSERT_EQ(read.linked->inputs, inputs);
-        ASSERT_EQ(storedName(read.linked->name), name);
+        ASSERT_EQ(storedName(read.linked->name), storedName(utf8Name));
         ASSERT_EQ(caseLinkFragment(read.linked->name, read.linked->inputs), fragment);
     }
 }

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"long_name_is_cut_to_thirty_characters", "Heifers from the north pasture, spring",
                  InputId::miscellaneous, 3, SaveDecision::Outcome::store,
                  "Saved as 'Heifers from the north pasture'", ""},
-        SaveCase{"control_character_is_shown_replaced", "a\tb", InputId::miscellaneous, 3,
-                 SaveDecision::Outcome::store, "Saved as 'a\uFFFDb'", ""},
+        SaveCase{"control_character_is_stored_as_a_question_mark", "a\tb", InputId::miscellaneous,
+                 3, SaveDecision::Outcome::store, "Saved as 'a?b'", ""},
         SaveCase{"accented_name_is_stored_as_typed", "Bl\u00FChe", InputId::miscellaneous, 3,
                  SaveDecision::Outcome::store, "Saved 'Bl\u00FChe'", ""}),
     [](const auto& p) { return std::string(p.param.name); });
