@@ -323,11 +323,9 @@ std::vector<std::string> CaseStore::listCaseNames() {
 
 void CaseStore::forEachCaseNamed(std::string_view utf8Name,
                                  const std::function<void(const CaseRecord&)>& action) {
-    const std::string wanted = storedName(utf8Name);
-    const std::string written = writtenName(utf8Name);
+    const CaseNameLookup lookup(utf8Name);
     scan(LockMode::shared, [&](const CaseRecord& record) {
-        const std::string name = record.nameBytes();
-        if (name == wanted || name == written) action(record);
+        if (lookup.matches(record)) action(record);
         return true;
     });
 }
@@ -444,12 +442,10 @@ void CaseStore::appendCases(const std::vector<CaseRecord>& records) {
 }
 
 bool CaseStore::deleteFirstCaseNamed(std::string_view utf8Name) {
-    const std::string wanted = storedName(utf8Name);
-    const std::string written = writtenName(utf8Name);
+    const CaseNameLookup lookup(utf8Name);
     bool deleted = false;
     scan(LockMode::exclusive, [&](const CaseRecord& record) {
-        const std::string name = record.nameBytes();
-        if (name != wanted && name != written) return true;
+        if (!lookup.matches(record)) return true;
         deleteCurrentRecord();
         deleted = true;
         return false;

@@ -41,6 +41,23 @@ std::string storedName(std::string_view utf8Name);
 // too, so that a name read from such a file finds its record.
 std::string writtenName(std::string_view utf8Name);
 
+// Which records a typed name finds, as opening and deleting a case look them up: its stored
+// name, or its name as older files may hold it (control characters kept).
+//   CaseNameLookup("a\tb").matches(record) for a record named "a?b", or "a\tb" in an older file
+class CaseNameLookup {
+  public:
+    explicit CaseNameLookup(std::string_view utf8Name)
+        : stored_(storedName(utf8Name)), written_(writtenName(utf8Name)) {}
+    bool matches(const CaseRecord& record) const {
+        const std::string name = record.nameBytes();
+        return name == stored_ || name == written_;
+    }
+
+  private:
+    std::string stored_;
+    std::string written_;
+};
+
 // Windows-1252 <-> UTF-8. Decoding then encoding gives back every byte (the five bytes that
 // Windows-1252 leaves undefined map to the control characters of the same number).
 std::string cp1252ToUtf8(std::string_view bytes);

@@ -16,7 +16,7 @@ SaveDecision decideSave(FormState& form, std::string_view typedName) {
 }
 
 bool caseMatches(const CaseRecord& record, std::string_view typedName) {
-    return record.nameBytes() == storedName(typedName);
+    return CaseNameLookup(typedName).matches(record);
 }
 
 std::optional<FormFailure> openCases(FormState& form, std::span<const CaseRecord> records,

@@ -32,7 +32,8 @@ SaveDecision decideSave(FormState& form, std::string_view typedName);
 
 // Whether the record is stored under the name a record made from `typedName` would store:
 // the test by which a case is opened and deleted ("Blühe" finds "Blühe", "Bl\u0100he" finds
-// the "Bl?he" it was saved as).
+// the "Bl?he" it was saved as), or under that name as older files may hold it, control
+// characters kept.
 bool caseMatches(const CaseRecord& record, std::string_view typedName);
 
 // Every record that matches, shown on the form in order; the failure that ends it.

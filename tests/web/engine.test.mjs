@@ -71,12 +71,12 @@ test('a case record is the case file layout, and reads back as stored', () => {
   assert.ok(!engine.recordHasName(bytes, 'Steers'));
 });
 
-test('names: 30 characters kept, others as "?", controls shown as U+FFFD', () => {
+test('names: 30 characters kept, others and controls as "?"; an older file\'s controls shown as U+FFFD', () => {
   const zeros = new Array(17).fill(0);
   const cases = [
     { name: 'x'.repeat(31), stored: 'x'.repeat(30) },
     { name: 'Bl\u00fc\u0127e', stored: 'Bl\u00fc?e' },
-    { name: 'a\nb', stored: 'a\nb', shown: 'a\ufffdb' },
+    { name: 'a\nb', stored: 'a?b' },
   ];
   for (const c of cases) {
     const record = engine.decodeCaseRecord(engine.encodeCaseRecord(c.name, zeros));
@@ -85,6 +85,11 @@ test('names: 30 characters kept, others as "?", controls shown as U+FFFD', () =>
     // A longer name finds what its first 30 characters stored, as the desktop's lookups do.
     assert.ok(engine.recordHasName(engine.encodeCaseRecord(c.name, zeros), c.name));
   }
+  // A record of an older file may hold a control character: shown as U+FFFD, found by its name.
+  const older = engine.encodeCaseRecord('a?b', zeros);
+  older[2] = 0x0a;
+  assert.equal(engine.decodeCaseRecord(older).shownName, 'a\ufffdb');
+  assert.ok(engine.recordHasName(older, 'a\nb'));
 });
 
 test('calls outside the tables answer null instead of reading past them', () => {
