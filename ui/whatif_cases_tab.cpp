@@ -4,10 +4,10 @@
 
 #include "ui/whatif_cases_tab.h"
 
-#include "cases/case_summaries.h"
 #include "cases/case_export.h"
 #include "cases/case_file.h"
 #include "cases/case_import.h"
+#include "cases/case_summaries.h"
 #include "cases/import_file.h"
 #include "ui/frozen_column.h"
 #include "ui/input_units.h"
