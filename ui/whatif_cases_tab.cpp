@@ -79,8 +79,8 @@ CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string 
         cases_->setHorizontalHeaderItem(column++, item);
     };
     title("Name", "The name the case was saved under");
-    for (const CaseColumn& column : caseColumns()) {
-        const SummaryColumn& c = column.column;
+    for (const CaseColumn& shown : caseColumns()) {
+        const SummaryColumn& c = shown.column;
         const QString caption = qs(outputTable()[static_cast<int>(c.result)].caption).simplified();
         title(qs(c.title), c.result == OutputId::netReturn
                                ? caption + " on the form: the net return per head"
@@ -228,8 +228,8 @@ void CasesTab::refresh() {
         name->setData(kOrderRole, row);
         name->setToolTip(s.failure ? name->text() + ": " + qs(failureMessage(s.failure->kind))
                                    : name->text());
-        for (const CaseColumn& column : caseColumns()) {
-            const SummaryColumn& c = column.column;
+        for (const CaseColumn& shown : caseColumns()) {
+            const SummaryColumn& c = shown.column;
             const SummaryValue& v = s.*(c.value);
             put(v.computed ? qs(v.text) : QStringLiteral("\u2014"),
                 v.computed ? QVariant(v.value) : QVariant());
