@@ -8,6 +8,7 @@
 #include "model/format.h"
 #include "model/inputs.h"
 #include "ui/controls.h"
+#include "ui/whatif_tab.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ namespace varelto {
 
 class BreakEvenChart;
 
-class BreakEvenTab : public QWidget {
+class BreakEvenTab : public QWidget, public WhatIfTab {
   public:
     // changed runs at a dispatch point when another input is chosen.
     BreakEvenTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::function<void()> changed,
@@ -28,6 +29,9 @@ class BreakEvenTab : public QWidget {
 
     // Scans the chosen input's range for the case.
     void refresh(const BudgetInputs& inputs);
+    void refresh(const BudgetInputs* inputs) override {
+        if (inputs) refresh(*inputs);
+    }
 
   private:
     LocaleFormat fmt_;

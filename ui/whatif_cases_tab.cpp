@@ -4,11 +4,14 @@
 
 #include "ui/whatif_cases_tab.h"
 
-#include "cases/case_summaries.h"
+#include "screen/whatif_cases.h"
+
 #include "cases/case_export.h"
 #include "cases/case_file.h"
 #include "cases/case_import.h"
+#include "cases/case_summaries.h"
 #include "cases/import_file.h"
+#include "screen/whatif_cases.h"
 #include "ui/frozen_column.h"
 #include "ui/input_units.h"
 
@@ -54,18 +57,6 @@ class SortItem : public QTableWidgetItem {
     }
 };
 
-// The results, the net return first: beside the name, in view in the narrowest pane.
-const std::array<SummaryColumn, kSummaryColumns.size()>& resultColumns() {
-    static const auto columns = [] {
-        auto all = kSummaryColumns;
-        std::stable_partition(all.begin(), all.end(), [](const SummaryColumn& c) {
-            return c.result == OutputId::netReturn;
-        });
-        return all;
-    }();
-    return columns;
-}
-
 } // namespace
 
 CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string casePath,
@@ -88,7 +79,8 @@ CasesTab::CasesTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::string 
         cases_->setHorizontalHeaderItem(column++, item);
     };
     title("Name", "The name the case was saved under");
-    for (const SummaryColumn& c : resultColumns()) {
+    for (const CaseColumn& shown : caseColumns()) {
+        const SummaryColumn& c = shown.column;
         const QString caption = qs(outputTable()[static_cast<int>(c.result)].caption).simplified();
         title(qs(c.title), c.result == OutputId::netReturn
                                ? caption + " on the form: the net return per head"
@@ -236,7 +228,8 @@ void CasesTab::refresh() {
         name->setData(kOrderRole, row);
         name->setToolTip(s.failure ? name->text() + ": " + qs(failureMessage(s.failure->kind))
                                    : name->text());
-        for (const SummaryColumn& c : resultColumns()) {
+        for (const CaseColumn& shown : caseColumns()) {
+            const SummaryColumn& c = shown.column;
             const SummaryValue& v = s.*(c.value);
             put(v.computed ? qs(v.text) : QStringLiteral("\u2014"),
                 v.computed ? QVariant(v.value) : QVariant());

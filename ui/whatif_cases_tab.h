@@ -8,6 +8,7 @@
 
 #include "model/format.h"
 #include "ui/controls.h"
+#include "ui/whatif_tab.h"
 
 #include <QWidget>
 
@@ -23,7 +24,7 @@ namespace varelto {
 
 class FrozenColumn;
 
-class CasesTab : public QWidget {
+class CasesTab : public QWidget, public WhatIfTab {
   public:
     // Where Export writes and the file Import reads: the chosen path, empty to cancel.
     using FileChooser = std::function<QString(QWidget& parent)>;
@@ -38,6 +39,10 @@ class CasesTab : public QWidget {
     std::function<void(const std::string& name)> openCase;
     // Reads the case file again.
     void refresh();
+    void refresh(const BudgetInputs*) override { refresh(); }
+    // The saved cases do not change with the case on screen.
+    bool followsCase() const override { return false; }
+    bool needsCase() const override { return false; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

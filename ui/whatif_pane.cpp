@@ -35,19 +35,19 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("WhatIfTabs");
-    sensitivity_ = new SensitivityTab(fmt, dispatcher_, [this] { invalidate(sensitivityTab); });
-    tabs_->addTab(sensitivity_, "Sensitivity");
-    breakEven_ = new BreakEvenTab(fmt, dispatcher_, [this] { invalidate(breakEvenTab); });
-    tabs_->addTab(breakEven_, "Break-even");
-    targets_ = new TargetsTab(fmt, settings, dispatcher_, [this] { invalidate(targetsTab); });
-    tabs_->addTab(targets_, "Targets");
-    cases_ = new CasesTab(fmt, dispatcher_, std::move(casePath), std::move(chooseExportFile),
-                          std::move(chooseImportFile), [this] { invalidate(casesTab); });
-    cases_->openCase = [this](const std::string& name) {
+    addPage(new SensitivityTab(fmt, dispatcher_, [this] { invalidate(sensitivityTab); }),
+            "Sensitivity");
+    addPage(new BreakEvenTab(fmt, dispatcher_, [this] { invalidate(breakEvenTab); }), "Break-even");
+    addPage(new TargetsTab(fmt, settings, dispatcher_, [this] { invalidate(targetsTab); }),
+            "Targets");
+    CasesTab* cases =
+        addPage(new CasesTab(fmt, dispatcher_, std::move(casePath), std::move(chooseExportFile),
+                             std::move(chooseImportFile), [this] { invalidate(casesTab); }),
+                "Cases");
+    cases->openCase = [this](const std::string& name) {
         if (openCase) openCase(name);
     };
-    tabs_->addTab(cases_, "Cases");
-    tabs_->addTab(risk_ = new RiskTab(fmt, settings, dispatcher_), "Risk");
+    addPage(new RiskTab(fmt, settings, dispatcher_), "Risk");
     // Every tab stays in view, however narrow the pane: titles shorten ("Sensiti...") rather than
     // hide behind scroll arrows, and say themselves whole in their tooltips.
     tabs_->setUsesScrollButtons(false);
@@ -98,6 +98,13 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
 }
 
 WhatIfPane::~WhatIfPane() = default;
+
+template <class Page> Page* WhatIfPane::addPage(Page* tab, const char* title) {
+    tabs_->addTab(tab, title);
+    pages_.push_back(tab);
+    stale_.push_back(true);
+    return tab;
+}
 
 // --- place and visibility ---------------------------------------------------------------
 
@@ -233,8 +240,10 @@ void WhatIfPane::showEvent(QShowEvent* event) {
 void WhatIfPane::setCase(const BudgetInputs& inputs) {
     if (inputs_ && *inputs_ == inputs) return; // a second run of the same recalculation
     inputs_ = inputs;
-    risk_->setCase(inputs);
-    stale_[sensitivityTab] = stale_[breakEvenTab] = stale_[targetsTab] = true;
+    for (std::size_t k = 0; k < pages_.size(); ++k) {
+        pages_[k]->caseChanged(inputs);
+        if (pages_[k]->followsCase()) stale_[k] = true;
+    }
     refreshShownTab();
 }
 
@@ -246,27 +255,11 @@ void WhatIfPane::invalidate(Tab tab) {
 void WhatIfPane::refreshShownTab() {
     if (!isVisible() || !tabs_) return;
     const int tab = tabs_->currentIndex();
-    if (!stale_[tab]) return;
-    if (tab == casesTab) {
-        stale_[casesTab] = false;
-        cases_->refresh();
-        return;
-    }
-    if (!inputs_) return;
-    stale_[tab] = false;
-    switch (tab) {
-    case sensitivityTab:
-        sensitivity_->refresh(*inputs_);
-        break;
-    case breakEvenTab:
-        breakEven_->refresh(*inputs_);
-        break;
-    case targetsTab:
-        targets_->refresh(*inputs_);
-        break;
-    default:
-        break;
-    }
+    if (tab < 0 || !stale_[static_cast<std::size_t>(tab)]) return;
+    WhatIfTab* page = pages_[static_cast<std::size_t>(tab)];
+    if (page->needsCase() && !inputs_) return;
+    stale_[static_cast<std::size_t>(tab)] = false;
+    page->refresh(inputs_ ? &*inputs_ : nullptr);
 }
 
 } // namespace varelto

@@ -23,17 +23,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QSettings;
 class QTabWidget;
 
 namespace varelto {
 
-class BreakEvenTab;
-class CasesTab;
-class RiskTab;
-class SensitivityTab;
-class TargetsTab;
+class WhatIfTab;
 
 inline constexpr int kDockMinWidth = 320;
 
@@ -102,15 +99,14 @@ class WhatIfPane : public QWidget {
     bool wanted_ = true;
     QPointer<QWidget> focusOrigin_; // the form's control the focus came from
 
+    // Adds a tab under its title; the pane owns it through the tab widget.
+    template <class Page> Page* addPage(Page* tab, const char* title);
+
     std::optional<BudgetInputs> inputs_;
-    std::array<bool, 5> stale_{true, true, true, true, true};
 
     QTabWidget* tabs_ = nullptr;
-    SensitivityTab* sensitivity_ = nullptr;
-    BreakEvenTab* breakEven_ = nullptr;
-    TargetsTab* targets_ = nullptr;
-    CasesTab* cases_ = nullptr;
-    RiskTab* risk_ = nullptr; // computes itself when shown
+    std::vector<WhatIfTab*> pages_; // in the order of Tab
+    std::vector<bool> stale_;
 };
 
 } // namespace varelto

@@ -1,5 +1,6 @@
 #include "ui/whatif_risk_tab.h"
 
+#include "screen/whatif_risk.h"
 #include "ui/risk_chart.h"
 
 #include <QFormLayout>
@@ -24,35 +25,27 @@ namespace varelto {
 
 namespace {
 
-struct FieldDef {
-    const char* objectName;
-    const char* key;         // under whatIf/risk/ in the settings
-    const char* placeholder; // what an empty box stands for
-};
-constexpr std::array<FieldDef, RiskTab::kFieldCount> kFields{{
-    {"RiskVolatility", "volatility", "15"},
-    {"RiskFutures", "futures", "the selling price"},
-    {"RiskBasis", "basis", "selling price less futures"},
-    {"RiskBasisSd", "basisSd", "0"},
-    {"RiskCommission", "commission", "0"},
-    {"RiskPutStrike", "putStrike", "strike"},
-    {"RiskPutPremium", "putPremium", "premium"},
-    {"RiskLrpCoverage", "lrpCoverage", "coverage price"},
-    {"RiskLrpPremium", "lrpPremium", "premium"},
-    {"RiskTarget", "target", "0"},
-}};
+// The boxes' object names, in the order of kRiskFields.
+constexpr std::array<const char*, kRiskFieldCount> kFieldObjectNames{
+    "RiskVolatility", "RiskFutures",    "RiskBasis",       "RiskBasisSd",    "RiskCommission",
+    "RiskPutStrike",  "RiskPutPremium", "RiskLrpCoverage", "RiskLrpPremium", "RiskTarget"};
+
+QString settingKey(int field) {
+    return QString("whatIf/risk/") + qs(kRiskFields[static_cast<std::size_t>(field)].key);
+}
+
+QString placeholder(int field) {
+    return qs(kRiskFields[static_cast<std::size_t>(field)].placeholder);
+}
 
 constexpr int kFigureCount = static_cast<int>(kRiskFigures.size());
-constexpr int kCurvePoints = 101;
 
 } // namespace
 
 // What the worker hands back.
 struct RiskTab::Outcome {
     unsigned generation = 0;
-    PriceRisk risk;
-    RiskChartData chart;
-    QString failure; // the budget's failure message, or what went wrong in the worker
+    RiskView view; // what went wrong in the worker among its problems
 };
 
 RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
@@ -61,18 +54,17 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
     setObjectName("RiskPage");
     for (int k = 0; k < kFieldCount; ++k) {
         auto* box = new QLineEdit;
-        box->setObjectName(kFields[k].objectName);
-        box->setPlaceholderText(kFields[k].placeholder);
-        if (settings_)
-            box->setText(settings_->value(QString("whatIf/risk/") + kFields[k].key).toString());
+        box->setObjectName(kFieldObjectNames[static_cast<std::size_t>(k)]);
+        box->setPlaceholderText(placeholder(k));
+        if (settings_) box->setText(settings_->value(settingKey(k)).toString());
         fields_[k] = box;
     }
     const auto pair = [this](Field first, Field second, const QString& name) {
         auto* row = new QHBoxLayout;
         row->addWidget(fields_[first]);
         row->addWidget(fields_[second]);
-        fields_[first]->setAccessibleName(name + ", " + kFields[first].placeholder);
-        fields_[second]->setAccessibleName(name + ", " + kFields[second].placeholder);
+        fields_[first]->setAccessibleName(name + ", " + placeholder(first));
+        fields_[second]->setAccessibleName(name + ", " + placeholder(second));
         return row;
     };
     auto* form = new QFormLayout;
@@ -143,8 +135,7 @@ void RiskTab::fieldsChanged() {
         // Only what reads as a number (or an empty box) is remembered.
         for (int k = 0; k < kFieldCount; ++k) {
             const std::string text = fields_[k]->text().trimmed().toStdString();
-            if (text.empty() || readDecimal(text, fmt_.decimalSeparator).status == ReadStatus::ok)
-                settings_->setValue(QString("whatIf/risk/") + kFields[k].key, qs(text));
+            if (riskTextReads(text, fmt_)) settings_->setValue(settingKey(k), qs(text));
         }
     }
     stale_ = true;
@@ -152,44 +143,13 @@ void RiskTab::fieldsChanged() {
 }
 
 std::optional<RiskInputs> RiskTab::readFields(QStringList& problems) const {
-    std::array<std::optional<double>, kFieldCount> values{};
-    for (int k = 0; k < kFieldCount; ++k) {
-        const std::string text = fields_[k]->text().trimmed().toStdString();
-        if (text.empty()) continue;
-        const DecimalRead read = readDecimal(text, fmt_.decimalSeparator);
-        if (read.status == ReadStatus::ok && std::isfinite(read.value))
-            values[k] = read.value;
-        else
-            problems << QString("'%1' is not a number: type it as in %2")
-                            .arg(fields_[k]->text(), qs("12" + fmt_.decimalSeparator + "5"));
-    }
-    RiskInputs in;
-    in.volatilityPercent = values[volatility].value_or(in.volatilityPercent);
-    in.futures = values[futures];
-    in.basis = values[basis];
-    in.basisSd = values[basisSd].value_or(0.0);
-    in.commission = values[commission].value_or(0.0);
-    in.target = values[target].value_or(0.0);
-    const auto floor = [&](Field price, Field premium, const char* what,
-                           std::optional<PriceFloor>& out) {
-        const bool given = !fields_[price]->text().trimmed().isEmpty();
-        if (given != !fields_[premium]->text().trimmed().isEmpty())
-            problems << QString("Give the %1 both a price and a premium, or neither").arg(what);
-        else if (values[price] && values[premium])
-            out = PriceFloor{*values[price], *values[premium]};
-    };
-    floor(putStrike, putPremium, "put", in.put);
-    floor(lrpCoverage, lrpPremium, "LRP", in.lrp);
-    if (problems.isEmpty()) {
-        const RiskRefusal refusal = checkRiskInputs(in);
-        if (refusal != RiskRefusal::none) {
-            QString message = qs(riskRefusalMessage(refusal));
-            message[0] = message[0].toUpper();
-            problems << message;
-        }
-    }
-    if (!problems.isEmpty()) return std::nullopt;
-    return in;
+    RiskTexts texts;
+    for (int k = 0; k < kFieldCount; ++k)
+        texts[static_cast<std::size_t>(k)] = fields_[k]->text().toStdString();
+    const RiskRequest request = readRiskRequest(texts, fmt_);
+    for (const std::string& problem : request.problems)
+        problems << qs(problem);
+    return request.inputs;
 }
 
 void RiskTab::recompute() {
@@ -202,7 +162,7 @@ void RiskTab::recompute() {
     problem_->setText(problems.join('\n'));
     problem_->setVisible(!problems.isEmpty());
     if (!in) {
-        display(Outcome{generation, {}, {}, {}});
+        display(Outcome{generation, {}});
         return;
     }
     auto promise = std::make_shared<QPromise<Outcome>>();
@@ -220,60 +180,50 @@ void RiskTab::recompute() {
     watcher->setFuture(promise->future());
     ++running_;
     promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, generation, latest = latest_, inputs = *inputs_, risk = *in] {
-            if (latest->load() != generation) {
-                promise->finish();
-                return;
-            }
-            Outcome outcome;
-            outcome.generation = generation;
-            try {
-                const RiskModel model = riskModel(inputs, risk);
-                outcome.risk = summarize(model, risk.target);
-                if (model.refusal != RiskRefusal::none)
-                    outcome.failure = qs(riskRefusalMessage(model.refusal));
-                if (model.failure)
-                    outcome.failure += " (" + qs(failureMessage(model.failure->kind)) + ")";
-                outcome.chart.target = risk.target;
-                for (const CumulativeCurve& curve : cumulativeCurves(model, kCurvePoints))
-                    outcome.chart.curves.push_back(
-                        {qs(strategyTitle(curve.strategy)), curve.xs, curve.probabilities});
-            } catch (const std::exception& e) {
-                outcome.risk = {};
-                outcome.failure = QString("The figures could not be computed: %1").arg(e.what());
-            }
-            promise->addResult(outcome);
+    QThreadPool::globalInstance()->start([promise, generation, latest = latest_, inputs = *inputs_,
+                                          risk = *in, fmt = fmt_] {
+        if (latest->load() != generation) {
             promise->finish();
-        });
+            return;
+        }
+        Outcome outcome;
+        outcome.generation = generation;
+        try {
+            outcome.view = riskView(inputs, risk, fmt);
+        } catch (const std::exception& e) {
+            outcome.view = {};
+            outcome.view.summary = "No figures for this case.";
+            outcome.view.problems = {std::string("The figures could not be computed: ") + e.what()};
+        }
+        promise->addResult(outcome);
+        promise->finish();
+    });
 }
 
 void RiskTab::display(const Outcome& outcome) {
-    const PriceRisk& risk = outcome.risk;
-    if (!outcome.failure.isEmpty()) {
-        QString message = outcome.failure;
-        message[0] = message[0].toUpper();
-        problem_->setText(message);
+    const RiskView& view = outcome.view;
+    if (!view.problems.empty()) {
+        problem_->setText(qs(view.problems.front()));
         problem_->setVisible(true);
     }
-    table_->setColumnCount(static_cast<int>(risk.strategies.size()));
+    table_->setColumnCount(static_cast<int>(view.strategies.size()));
     QStringList names;
-    QString summary = "Cumulative chance of each net return per head.";
-    for (std::size_t c = 0; c < risk.strategies.size(); ++c) {
-        const StrategyRisk& s = risk.strategies[c];
-        const QString name = qs(strategyTitle(s.strategy));
-        names << name;
-        const auto cells = riskFigureTexts(s, fmt_);
+    for (std::size_t c = 0; c < view.strategies.size(); ++c) {
+        const RiskColumn& column = view.strategies[c];
+        names << qs(column.title);
         for (int r = 0; r < kFigureCount; ++r) {
-            auto* item = new QTableWidgetItem(qs(cells[static_cast<std::size_t>(r)]));
+            auto* item = new QTableWidgetItem(qs(column.cells[static_cast<std::size_t>(r)]));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table_->setItem(r, static_cast<int>(c), item);
         }
-        summary += " " + qs(riskSentence(s, fmt_));
     }
     table_->setHorizontalHeaderLabels(names);
-    if (risk.strategies.empty()) summary = "No figures for this case.";
-    chart_->setData(outcome.chart, summary);
+    RiskChartData chart;
+    chart.target = view.target;
+    for (const RiskCurveView& curve : view.curves)
+        chart.curves.push_back({qs(curve.title), curve.xs, curve.probabilities});
+    chart_->setData(chart,
+                    view.summary.empty() ? QString("No figures for this case.") : qs(view.summary));
 }
 
 } // namespace varelto

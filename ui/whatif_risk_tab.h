@@ -10,7 +10,9 @@
 #include "analysis/risk.h"
 #include "model/format.h"
 #include "model/inputs.h"
+#include "screen/whatif_risk.h"
 #include "ui/controls.h"
+#include "ui/whatif_tab.h"
 
 #include <QWidget>
 
@@ -28,7 +30,7 @@ namespace varelto {
 
 class RiskChart;
 
-class RiskTab : public QWidget {
+class RiskTab : public QWidget, public WhatIfTab {
   public:
     // settings may be null: defaults then, and nothing remembered.
     RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
@@ -37,6 +39,10 @@ class RiskTab : public QWidget {
 
     // The case on screen, after each recalculation.
     void setCase(const BudgetInputs& inputs);
+    // The tab computes at its own pace, on a worker, when shown.
+    void caseChanged(const BudgetInputs& inputs) override { setCase(inputs); }
+    bool followsCase() const override { return false; }
+    void refresh(const BudgetInputs*) override {}
     // A computation has been started whose result is not shown yet.
     bool busy() const { return running_ > 0; }
 
@@ -53,7 +59,7 @@ class RiskTab : public QWidget {
         lrpPremium,
         target
     };
-    static constexpr int kFieldCount = 10;
+    static constexpr int kFieldCount = kRiskFieldCount;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -3,8 +3,7 @@
 
 #include "ui/whatif_sensitivity_tab.h"
 
-#include "analysis/sensitivity.h"
-#include "ui/contrast.h"
+#include "screen/whatif_sensitivity.h"
 #include "ui/input_units.h"
 #include "ui/net_return_colours.h"
 
@@ -27,15 +26,8 @@ namespace varelto {
 
 namespace {
 
-constexpr int kGridRows = 7;
-constexpr int kGridColumns = 5;
-constexpr std::array<int, 5> kStepMultiples{1, 2, 5, 10, 25}; // of the input's arrow step
-
-QColor blend(const QColor& from, const QColor& to, double t) {
-    const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
-    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
-                  mix(from.blue(), to.blue()));
-}
+constexpr int kGridRows = kSensitivityRows;
+constexpr int kGridColumns = kSensitivityColumns;
 
 enum CellMark { markCurrent = 1, markBreakEven = 2 };
 constexpr int kMarkRole = Qt::UserRole + 1;
@@ -72,8 +64,9 @@ SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
     setObjectName("SensitivityPage");
     auto* choices = new QGridLayout;
     const std::array<const char*, 2> axisNames{"Rows", "Columns"};
-    const std::array<InputId, 2> defaults{InputId::sellingPrice, InputId::rationCharge};
-    const std::array<int, 2> defaultSteps{1, 0}; // $2.00 per CWT, $10.00 per ton
+    const SensitivityRequest opening = defaultSensitivityRequest();
+    const std::array<InputId, 2> defaults{opening.rowInput, opening.columnInput};
+    const std::array<std::int32_t, 2> defaultSteps{opening.rowStep, opening.columnStep};
     for (int a = 0; a < 2; ++a) {
         axisInput_[a] = new QComboBox;
         axisInput_[a]->setObjectName(QString("%1Input").arg(axisNames[a]));
@@ -84,7 +77,7 @@ SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
         axisStep_[a]->setObjectName(QString("%1Step").arg(axisNames[a]));
         axisStep_[a]->setAccessibleName(QString("%1: step").arg(axisNames[a]));
         fillSteps(axisStep_[a], static_cast<int>(defaults[a]));
-        axisStep_[a]->setCurrentIndex(defaultSteps[a]);
+        axisStep_[a]->setCurrentIndex(std::max(0, axisStep_[a]->findData(defaultSteps[a])));
         choices->addWidget(new QLabel(axisNames[a]), a, 0);
         choices->addWidget(axisInput_[a], a, 1);
         choices->addWidget(new QLabel("step"), a, 2);
@@ -108,12 +101,16 @@ SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid_->setItemDelegate(new MarkDelegate(grid_));
     grid_->installEventFilter(this);
-    for (int r = 0; r < kGridRows; ++r)
+    for (int r = 0; r < kGridRows; ++r) {
+        grid_->setVerticalHeaderItem(r, new QTableWidgetItem);
         for (int c = 0; c < kGridColumns; ++c) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignCenter);
             grid_->setItem(r, c, item);
         }
+    }
+    for (int c = 0; c < kGridColumns; ++c)
+        grid_->setHorizontalHeaderItem(c, new QTableWidgetItem);
 
     gridNote_ = new QLabel;
     gridNote_->setObjectName("SensitivityNote");
@@ -126,12 +123,10 @@ SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
 }
 
 void SensitivityTab::fillSteps(QComboBox* steps, int input) {
-    const InputDef& def = inputTable()[input];
     const QSignalBlocker block(steps);
     steps->clear();
-    for (int multiple : kStepMultiples)
-        steps->addItem(qs(displayText(def, def.arrowStep * multiple, fmt_)),
-                       def.arrowStep * multiple);
+    for (const StepChoice& choice : sensitivityStepChoices(static_cast<InputId>(input), fmt_))
+        steps->addItem(qs(choice.text), choice.step);
 }
 
 bool SensitivityTab::eventFilter(QObject* watched, QEvent* event) {
@@ -140,91 +135,90 @@ bool SensitivityTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SensitivityTab::refresh(const BudgetInputs& inputs) {
-    std::array<SensitivityAxis, 2> axes;
-    for (int a = 0; a < 2; ++a) {
-        const InputId input = chosenInput(axisInput_[a]);
-        axes[a] = axisAround(input, (inputs)[input], axisStep_[a]->currentData().toInt(),
-                             a == 0 ? kGridRows : kGridColumns);
-    }
-    const SensitivityTable table = sensitivityTable(inputs, axes[0], axes[1], fmt_);
-    if (table.refusal != TableRefusal::none) {
+    SensitivityRequest request;
+    request.rowInput = chosenInput(axisInput_[0]);
+    request.rowStep = axisStep_[0]->currentData().toInt();
+    request.columnInput = chosenInput(axisInput_[1]);
+    request.columnStep = axisStep_[1]->currentData().toInt();
+    const SensitivityView view = sensitivityView(inputs, request, fmt_);
+
+    // The items are rewritten with the model's signals held, then the view told once: a signal
+    // per item and role would lay out and repaint the grid some hundreds of times a keystroke.
+    QAbstractItemModel* model = grid_->model();
+    {
+        const QSignalBlocker hold(model);
+        const auto header = [](QTableWidgetItem* item, const std::vector<std::string>& texts,
+                               int k) {
+            item->setText(k < static_cast<int>(texts.size())
+                              ? qs(texts[static_cast<std::size_t>(k)])
+                              : QString());
+        };
+        for (int r = 0; r < kGridRows; ++r)
+            header(grid_->verticalHeaderItem(r), view.rowHeaders, r);
+        for (int c = 0; c < kGridColumns; ++c)
+            header(grid_->horizontalHeaderItem(c), view.columnHeaders, c);
         for (int r = 0; r < kGridRows; ++r)
             for (int c = 0; c < kGridColumns; ++c) {
                 QTableWidgetItem* item = grid_->item(r, c);
-                item->setText({});
-                item->setBackground(kNoValueColour);
-                item->setData(kMarkRole, 0);
+                const bool there =
+                    r < static_cast<int>(view.cells.size()) &&
+                    c < static_cast<int>(view.cells[static_cast<std::size_t>(r)].size());
+                if (!there) {
+                    item->setText({});
+                    item->setToolTip({});
+                    item->setData(Qt::AccessibleTextRole, QVariant());
+                    item->setData(Qt::AccessibleDescriptionRole, QVariant());
+                    item->setBackground(qColour(kNoValueRgb));
+                    item->setData(kBoldRole, false);
+                    item->setData(kMarkRole, 0);
+                    continue;
+                }
+                const SensitivityCellView& cell =
+                    view.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                item->setText(qs(cell.text));
+                item->setToolTip(qs(cell.tooltip));
+                // A screen reader reads the amount and where it stands in the table.
+                item->setData(Qt::AccessibleTextRole, qs(cell.spoken));
+                item->setData(Qt::AccessibleDescriptionRole, qs(cell.where));
+                item->setBackground(qColour(cell.ground));
+                item->setForeground(qColour(cell.ink));
+                item->setData(kBoldRole, cell.current);
+                item->setData(kMarkRole, (cell.current ? markCurrent : 0) |
+                                             (cell.breakEven ? markBreakEven : 0));
             }
-        gridNote_->setText(table.refusal == TableRefusal::sameInput
-                               ? "Choose two different inputs for the rows and the columns."
-                               : "The table would be too large.");
-        return;
-    }
-
-    double largest = 0.0;
-    for (const auto& row : table.cells)
-        for (const SensitivityCell& cell : row)
-            if (cell.netReturn) largest = std::max(largest, std::abs(*cell.netReturn));
-
-    const auto header = [this](const SensitivityAxis& axis, int k) {
-        const auto& p = axis.positions[static_cast<std::size_t>(k)];
-        return p ? qs(valueWithUnit(inputDef(axis.input), *p, fmt_, "\n")) : QString();
-    };
-    const auto where = [this](const SensitivityAxis& axis, int k) {
-        const InputDef& def = inputDef(axis.input);
-        return qs(shortCaption(def)) + ' ' +
-               qs(valueWithUnit(def, *axis.positions[static_cast<std::size_t>(k)], fmt_));
-    };
-    for (int r = 0; r < kGridRows; ++r) {
-        const bool rowThere = r < static_cast<int>(table.rows.positions.size());
-        grid_->setVerticalHeaderItem(r,
-                                     new QTableWidgetItem(rowThere ? header(table.rows, r) : ""));
-        for (int c = 0; c < kGridColumns; ++c) {
-            const bool colThere = c < static_cast<int>(table.cols.positions.size());
-            if (r == 0)
-                grid_->setHorizontalHeaderItem(
-                    c, new QTableWidgetItem(colThere ? header(table.cols, c) : ""));
-            QTableWidgetItem* item = grid_->item(r, c);
-            if (!rowThere || !colThere) {
-                item->setText({});
-                item->setBackground(kNoValueColour);
-                item->setData(kMarkRole, 0);
-                continue;
-            }
-            const SensitivityCell& cell = table.cells[r][c];
-            QColor ground = kNoValueColour;
-            double depth = 0.0;
-            if (cell.netReturn) {
-                const double v = *cell.netReturn;
-                depth = largest > 0.0 ? std::abs(v) / largest : 0.0;
-                ground = v == 0.0 ? kZeroColour
-                                  : blend(kZeroColour, v > 0 ? kProfitColour : kLossColour, depth);
-                item->setText(qs(cell.text).trimmed());
-                item->setToolTip(item->text());
-            } else {
-                item->setText(cell.failure ? QStringLiteral("error") : QString());
-                item->setToolTip(cell.failure ? qs(failureMessage(cell.failure->kind)) : QString());
-            }
-            // A screen reader reads the amount and where it stands in the table.
-            item->setData(Qt::AccessibleTextRole,
-                          item->text().isEmpty() ? QStringLiteral("no value") : item->text());
-            item->setData(Qt::AccessibleDescriptionRole,
-                          where(table.rows, r) + QStringLiteral(", ") + where(table.cols, c));
-            item->setBackground(ground);
-            item->setForeground(inkOn(ground));
-            item->setData(kBoldRole, cell.current);
-            item->setData(kMarkRole,
-                          (cell.current ? markCurrent : 0) | (cell.breakEven ? markBreakEven : 0));
-        }
     }
     fitGrid();
+    emit model->headerDataChanged(Qt::Vertical, 0, kGridRows - 1);
+    emit model->headerDataChanged(Qt::Horizontal, 0, kGridColumns - 1);
+    emit model->dataChanged(model->index(0, 0), model->index(kGridRows - 1, kGridColumns - 1));
+    if (!view.refusal.empty()) {
+        gridNote_->setText(qs(view.refusal));
+        return;
+    }
     gridNote_->setText(
         QString("Net return per head, $ (the form's Gross Returns Minus Costs). Rows: %1; "
                 "columns: %2. Blue: a profit, orange: a loss. "
                 "Solid frame: this case. Dashed frame: in each column, the cell whose net return "
                 "is nearest to break-even (0).")
-            .arg(qs(inputTitle(inputDef(chosenInput(axisInput_[0])))),
-                 qs(inputTitle(inputDef(chosenInput(axisInput_[1]))))));
+            .arg(qs(view.rowTitle), qs(view.columnTitle)));
+}
+
+int SensitivityTab::TextWidths::widest(const QString& text) {
+    if (const auto known = widths.constFind(text); known != widths.constEnd()) return *known;
+    // Amounts come and go as the case changes: a long session starts afresh now and then.
+    if (widths.size() > 4096) widths.clear();
+    int width = 0;
+    for (const QString& line : text.split('\n'))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    widths.insert(text, width);
+    return width;
+}
+
+SensitivityTab::TextWidths& SensitivityTab::widthsIn(const QFont& font) {
+    const QString key = font.key();
+    auto at = widths_.find(key);
+    if (at == widths_.end()) at = widths_.emplace(key, TextWidths{QFontMetrics(font), {}}).first;
+    return at->second;
 }
 
 // Every amount shows whole: the columns are at least as wide as the widest amount or header,
@@ -235,31 +229,25 @@ void SensitivityTab::fitGrid() {
     QFont font = this->font();
     const double full = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
     const int padding = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
-    const auto widestLine = [](const QFontMetrics& metrics, const QString& text) {
-        int width = 0;
-        for (const QString& line : text.split('\n'))
-            width = std::max(width, metrics.horizontalAdvance(line));
-        return width;
-    };
     const auto columnWidth = [&](const QFont& f) {
         QFont bold = f;
-        bold.setBold(true);
-        const QFontMetrics metrics(bold); // bold is the wider; the case's own cell is bold
+        bold.setBold(true); // bold is the wider; the case's own cell is bold
+        TextWidths& widths = widthsIn(bold);
         int width = 0;
         for (int c = 0; c < grid_->columnCount(); ++c) {
             if (const QTableWidgetItem* h = grid_->horizontalHeaderItem(c))
-                width = std::max(width, widestLine(metrics, h->text()));
+                width = std::max(width, widths.widest(h->text()));
             for (int r = 0; r < grid_->rowCount(); ++r)
-                width = std::max(width, metrics.horizontalAdvance(grid_->item(r, c)->text()));
+                width = std::max(width, widths.widest(grid_->item(r, c)->text()));
         }
         return width + padding;
     };
     const auto rowHeaderWidth = [&](const QFont& f) {
-        const QFontMetrics metrics(f);
+        TextWidths& widths = widthsIn(f);
         int width = 0;
         for (int r = 0; r < grid_->rowCount(); ++r)
             if (const QTableWidgetItem* h = grid_->verticalHeaderItem(r))
-                width = std::max(width, widestLine(metrics, h->text()));
+                width = std::max(width, widths.widest(h->text()));
         return width + padding;
     };
     const int inside = grid_->contentsRect().width();
@@ -273,6 +261,7 @@ void SensitivityTab::fitGrid() {
         if (width * grid_->columnCount() + rowHeaderWidth(font) <= inside) break;
     }
     if (grid_->font() != font) grid_->setFont(font);
+    const QSignalBlocker hold(grid_->model()); // refresh tells the view once
     for (int r = 0; r < grid_->rowCount(); ++r)
         for (int c = 0; c < grid_->columnCount(); ++c) {
             QTableWidgetItem* item = grid_->item(r, c);

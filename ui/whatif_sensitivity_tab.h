@@ -8,11 +8,16 @@
 #include "model/format.h"
 #include "model/inputs.h"
 #include "ui/controls.h"
+#include "ui/whatif_tab.h"
 
+#include <QFontMetrics>
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <map>
 
 class QComboBox;
 class QLabel;
@@ -20,7 +25,7 @@ class QTableWidget;
 
 namespace varelto {
 
-class SensitivityTab : public QWidget {
+class SensitivityTab : public QWidget, public WhatIfTab {
   public:
     // changed runs at a dispatch point when another input or step is chosen.
     SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::function<void()> changed,
@@ -28,6 +33,9 @@ class SensitivityTab : public QWidget {
 
     // Fills the grid around the case.
     void refresh(const BudgetInputs& inputs);
+    void refresh(const BudgetInputs* inputs) override {
+        if (inputs) refresh(*inputs);
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +44,15 @@ class SensitivityTab : public QWidget {
     void fillSteps(QComboBox* steps, int input);
     void fitGrid();
 
+    // The width of each text in a font, the widest of its lines, measured once: shaping the
+    // grid's texts anew at each keystroke cost more than working out the grid.
+    struct TextWidths {
+        QFontMetrics metrics;
+        QHash<QString, int> widths;
+        int widest(const QString& text);
+    };
+    TextWidths& widthsIn(const QFont& font);
+
     LocaleFormat fmt_;
     Dispatcher& dispatcher_;
     std::function<void()> changed_;
@@ -43,6 +60,7 @@ class SensitivityTab : public QWidget {
     std::array<QComboBox*, 2> axisStep_{};
     QTableWidget* grid_ = nullptr;
     QLabel* gridNote_ = nullptr;
+    std::map<QString, TextWidths> widths_; // by QFont::key
 };
 
 } // namespace varelto

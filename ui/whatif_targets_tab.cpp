@@ -4,7 +4,7 @@
 
 #include "analysis/limits.h"
 #include "analysis/pen.h"
-#include "analysis/target_text.h"
+#include "screen/whatif_targets.h"
 #include "ui/input_units.h"
 
 #include <QComboBox>
@@ -25,22 +25,6 @@ namespace {
 constexpr const char* kHeadKey = "whatIf/headCount";
 constexpr const char* kModeKey = "whatIf/targetMode";
 constexpr const char* kEquityKey = "whatIf/equityPercent";
-constexpr int kDefaultHead = 100;
-
-struct ModeChoice {
-    TargetMode mode;
-    const char* label;
-};
-constexpr std::array<ModeChoice, 5> kModes{{
-    {TargetMode::perHead, "Net return per head, $"},
-    {TargetMode::perDay, "Net return per head per day on feed, $"},
-    {TargetMode::pen, "Net return for the whole pen, $"},
-    {TargetMode::roe, "Return on the equity put in, %"},
-    {TargetMode::annualRoe, "Return on the equity put in, % a year"},
-}};
-
-constexpr std::array<const char*, 5> kPenCaptions{"Total variable costs", "Purchase cost",
-                                                  "Gross returns", "Net return", "Capital tied up"};
 
 } // namespace
 
@@ -55,21 +39,21 @@ TargetsTab::TargetsTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     targetAmount_->setObjectName("TargetAmount");
     targetMode_ = new QComboBox;
     targetMode_->setObjectName("TargetMode");
-    for (const ModeChoice& m : kModes)
-        targetMode_->addItem(m.label, qs(targetModeName(m.mode)));
+    for (const TargetModeChoice& m : kTargetModeChoices)
+        targetMode_->addItem(qs(m.label), qs(targetModeName(m.mode)));
     headCount_ = new QLineEdit;
     headCount_->setObjectName("HeadCount");
     equity_ = new QLineEdit;
     equity_->setObjectName("EquityShare");
 
     // Remembered between runs: the head count, the kind of target and the equity share.
-    int head = kDefaultHead;
+    int head = kDefaultPenHead;
     QString mode = qs(targetModeName(TargetMode::perHead));
     double equity = 100.0;
     if (settings_) {
         // What makes no sense (edited by hand, another version) leaves the default.
         bool ok = false;
-        const int storedHead = settings_->value(kHeadKey, kDefaultHead).toInt(&ok);
+        const int storedHead = settings_->value(kHeadKey, kDefaultPenHead).toInt(&ok);
         if (ok && storedHead >= 1 && storedHead <= kMaxHead) head = storedHead;
         const QString storedMode = settings_->value(kModeKey, mode).toString();
         if (findTargetMode(storedMode.toStdString())) mode = storedMode;
@@ -117,7 +101,7 @@ TargetsTab::TargetsTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
         penTexts_[k] = new QLabel;
         penTexts_[k]->setObjectName(QString("Pen_%1").arg(k));
         penTexts_[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* caption = new QLabel(kPenCaptions[k]);
+        auto* caption = new QLabel(qs(kPenTotalNames[k].caption));
         caption->setBuddy(penTexts_[k]);
         pen->addWidget(caption, static_cast<int>(k) + 1, 0);
         pen->addWidget(penTexts_[k], static_cast<int>(k) + 1, 1);
@@ -137,31 +121,8 @@ TargetsTab::TargetsTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     connect(headCount_, &QLineEdit::textChanged, this, [this] { targetsChanged(); });
 }
 
-// The head count as typed: digits, grouped or not by the locale's separator ("1,000" or
-// "1000" in US English); nothing when it is not a whole number from 1 to kMaxHead.
 std::optional<std::int32_t> TargetsTab::headCount() const {
-    const std::string text = headCount_->text().trimmed().toStdString();
-    const std::string& separator = fmt_.thousandSeparator;
-    std::int64_t value = 0;
-    std::size_t digits = 0; // in the current group
-    std::size_t groups = 0; // separators passed
-    for (std::size_t k = 0; k < text.size();) {
-        if (!separator.empty() && text.compare(k, separator.size(), separator) == 0) {
-            // A separator follows one to three digits, then exactly three between separators.
-            if (digits == 0 || digits > 3 || (groups > 0 && digits != 3)) return std::nullopt;
-            ++groups;
-            digits = 0;
-            k += separator.size();
-            continue;
-        }
-        if (text[k] < '0' || text[k] > '9') return std::nullopt;
-        value = value * 10 + (text[k] - '0');
-        if (value > kMaxHead) return std::nullopt;
-        ++digits;
-        ++k;
-    }
-    if (digits == 0 || (groups > 0 && digits != 3) || value < 1) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return readHeadCount(headCount_->text().toStdString(), fmt_);
 }
 
 std::string TargetsTab::formatNumberText(double value) const {
@@ -180,62 +141,34 @@ void TargetsTab::targetsChanged() {
 }
 
 void TargetsTab::refresh(const BudgetInputs& inputs) {
-    // Pen totals: the head count alone decides them; a count out of range is refused.
-    const std::optional<std::int32_t> head = headCount();
-    const PenTotals pen = penTotals(inputs, head.value_or(0), fmt_);
-    penHeading_->setText(head ? QString("<b>For the whole pen, %1 head</b>")
-                                    .arg(qs(formatDays(*head, fmt_, Padding::none)))
-                              : QString("<b>For the whole pen</b>"));
-    for (std::size_t k = 0; k < penTexts_.size(); ++k) {
-        const auto& total = pen.totals[k];
-        penTexts_[k]->setText(total ? qs(total->text) : QStringLiteral("\u2014"));
-    }
-
-    Target target;
-    target.mode = *findTargetMode(targetMode_->currentData().toString().toStdString());
-    equity_->setEnabled(target.mode == TargetMode::roe || target.mode == TargetMode::annualRoe);
-    target.head = head.value_or(0);
-    QStringList problems;
-    if (!head) {
-        QString message = qs(refusalMessage(TargetRefusal::headOutOfRange));
-        message[0] = message[0].toUpper();
-        problems << QString("'%1': %2.").arg(headCount_->text(), message);
-    }
-    const auto read = [&](QLineEdit* box, AmountKind kind, const char* what, double fallback) {
-        const std::string text = box->text().trimmed().toStdString();
-        if (text.empty()) return fallback;
-        if (const auto amount = readAmount(text, fmt_, kind)) return *amount;
-        problems << QString("'%1' is not a number: type the %2 as in %3")
-                        .arg(box->text(), what, qs(formatNumberText(12.5)));
-        return std::nan("");
+    const TargetsView view = targetsView(
+        inputs,
+        {targetMode_->currentData().toString().toStdString(), targetAmount_->text().toStdString(),
+         headCount_->text().toStdString(), equity_->text().toStdString()},
+        fmt_);
+    const auto shown = [](const std::string& text) {
+        return text.empty() ? QStringLiteral("\u2014") : qs(text);
     };
-    target.amount = read(targetAmount_, AmountKind::money, "target", 0.0);
-    if (equity_->isEnabled())
-        target.equityPercent = read(equity_, AmountKind::number, "equity share", 100.0);
+    penHeading_->setText(view.head.empty()
+                             ? QString("<b>For the whole pen</b>")
+                             : QString("<b>For the whole pen, %1 head</b>").arg(qs(view.head)));
+    for (std::size_t k = 0; k < penTexts_.size(); ++k)
+        penTexts_[k]->setText(shown(view.pen[k].text));
+    equity_->setEnabled(view.equityUsed);
 
-    Limits limits;
-    if (problems.isEmpty()) {
-        limits = limitPositions(inputs, target);
-        if (limits.refusal != TargetRefusal::none) {
-            QString message = qs(refusalMessage(limits.refusal));
-            message[0] = message[0].toUpper();
-            problems << message;
-        }
-    }
+    QStringList problems;
+    for (const std::string& problem : view.problems)
+        problems << qs(problem);
     targetProblem_->setText(problems.join('\n'));
     targetProblem_->setVisible(!problems.isEmpty());
-
-    for (std::size_t k = 0; k < kLimitInputs.size(); ++k)
-        limitTexts_[k]->setText(problems.isEmpty()
-                                    ? qs(limitText(limits.limits[k], LimitWording::cell, fmt_))
-                                    : QStringLiteral("\u2014"));
-    interestNote_->setText(qs(interestNote(inputs, fmt_)));
+    for (std::size_t k = 0; k < limitTexts_.size(); ++k)
+        limitTexts_[k]->setText(shown(view.limits[k].cell));
+    interestNote_->setText(qs(view.interest));
     // Each figure is read with what it is.
-    for (std::size_t k = 0; k < kLimitInputs.size(); ++k)
-        limitTexts_[k]->setAccessibleName(qs(shortCaption(inputDef(kLimitInputs[k]))) + ", " +
-                                          limitTexts_[k]->text());
+    for (std::size_t k = 0; k < limitTexts_.size(); ++k)
+        limitTexts_[k]->setAccessibleName(qs(view.limits[k].name) + ", " + limitTexts_[k]->text());
     for (std::size_t k = 0; k < penTexts_.size(); ++k)
-        penTexts_[k]->setAccessibleName(QString(kPenCaptions[k]) + ", " + penTexts_[k]->text());
+        penTexts_[k]->setAccessibleName(qs(view.pen[k].caption) + ", " + penTexts_[k]->text());
 }
 
 } // namespace varelto

@@ -10,6 +10,7 @@
 #include "model/format.h"
 #include "model/inputs.h"
 #include "ui/controls.h"
+#include "ui/whatif_tab.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ class QSettings;
 
 namespace varelto {
 
-class TargetsTab : public QWidget {
+class TargetsTab : public QWidget, public WhatIfTab {
   public:
     // settings may be null: defaults then, and nothing remembered. changed runs at a dispatch
     // point when a field changes.
@@ -35,6 +36,9 @@ class TargetsTab : public QWidget {
 
     // Works out the limits and totals for the case.
     void refresh(const BudgetInputs& inputs);
+    void refresh(const BudgetInputs* inputs) override {
+        if (inputs) refresh(*inputs);
+    }
 
   private:
     void targetsChanged();

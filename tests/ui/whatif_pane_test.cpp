@@ -5,9 +5,9 @@
 #include "analysis/pen.h"
 #include "analysis/risk.h"
 #include "analysis/sensitivity.h"
-#include "interchange/case_record.h"
 #include "cases/case_store.h"
 #include "cli/cli.h"
+#include "interchange/case_record.h"
 #include "model/format.h"
 #include "ui/main_window.h"
 #include "ui/risk_chart.h"
@@ -401,6 +401,26 @@ struct TargetRow {
 };
 
 class WhatIfTargets : public WhatIf, public ::testing::WithParamInterface<TargetRow> {};
+
+// The pen totals go by the captions the command line's report --head writes for them.
+TEST_F(WhatIf, TargetsPenCaptionsAreTheCommandLines) {
+    start();
+    showTab(WhatIfPane::targetsTab);
+    for (int k = 0; k < kPenTotalCount; ++k) {
+        const QString name = QString("Pen_%1").arg(k);
+        const QString caption = QString::fromUtf8(
+            kPenTotalNames[static_cast<std::size_t>(k)].caption.data(),
+            static_cast<int>(kPenTotalNames[static_cast<std::size_t>(k)].caption.size()));
+        const QLabel* captionLabel = nullptr;
+        for (const QLabel* label : find("TargetsPage")->findChildren<QLabel*>())
+            if (label->buddy() && label->buddy()->objectName() == name) captionLabel = label;
+        ASSERT_NE(captionLabel, nullptr) << name.toStdString();
+        EXPECT_EQ(captionLabel->text(), caption);
+        EXPECT_TRUE(
+            find<QLabel>(name.toUtf8().constData())->accessibleName().startsWith(caption + ", "));
+    }
+    EXPECT_EQ(kPenTotalNames[2].caption, "Total returns");
+}
 
 TEST_P(WhatIfTargets, LimitPricesArePenTotalsAreTheLibrarys) {
     const TargetRow& row = GetParam();

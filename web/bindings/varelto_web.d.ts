@@ -146,19 +146,33 @@ export interface WhatIfInput {
 }
 
 export interface SensitivityCell {
-  text: string; // the net return per head as the form shows it, "error", or "" outside the range
+  text: string; // the net return per head unpadded, "error", or "" outside the range
   tone: 'profit' | 'loss' | 'zero' | 'error' | 'none';
-  depth: number; // |net return| against the largest of the table, 0..1
+  ground: string; // its shade as a CSS colour: "rgb(33,102,172)"
+  ink: string;    // black or white, whichever stands out more on the ground
+  marks: string;  // "this case", "near break-even", both, or ""
   breakEven: boolean; // either side of where the net return changes sign
   current: boolean;   // the case itself
   failure?: string;   // with tone "error"
 }
 
 export interface Sensitivity {
-  refusal: '' | 'sameInput' | 'tooLarge';
+  refusal: string; // the sentence that says why there is no table, or ""
+  rowTitle: string; // "Selling price ($ per CWT)"
+  colTitle: string;
+  rowName: string;  // "Selling price"
+  colName: string;
   rows: { header: string }[]; // "$75.00 per CWT"; "" where the input cannot go
   cols: { header: string }[];
   cells: SensitivityCell[][]; // [row][column]
+}
+
+/** What the tabs show whatever the case. */
+export interface WhatIfLabels {
+  modes: { name: TypedTarget['mode']; label: string }[]; // the kinds of target
+  caseColumns: { id: string; heading: string; unit: string }[]; // after the name
+  sensitivity: { rowInput: number; rowStepIndex: number; colInput: number; colStepIndex: number };
+  defaultHead: string; // the head count the Targets tab opens with
 }
 
 export interface BreakEven {
@@ -179,6 +193,7 @@ export interface TypedTarget {
 
 export interface Targets {
   problems: string[]; // when any, the limits' texts are ""
+  equity: boolean;    // whether the equity share counts for the kind of target
   words: string;      // "a net return per head of at least $0.00"
   limits: { id: string; name: string; caption: string; text: string; cell: string }[];
   interest: string;
@@ -188,7 +203,7 @@ export interface Targets {
 
 export interface CaseSummary {
   name: string; // shown name
-  figures: { id: string; text: string; value: number | null }[]; // GretMV noDays TVC BESell BEpurch
+  figures: { id: string; text: string; value: number | null }[]; // in the order of caseColumns
   failure: string | null;
 }
 
@@ -208,10 +223,12 @@ export interface Risk {
 }
 
 export interface WhatIf {
+  labels(): WhatIfLabels;
   inputs(): WhatIfInput[];
-  stepChoices(input: number): { step: number; text: string }[] | null;
-  sensitivity(positions: number[], rowInput: number, rowStep: number, rowCount: number,
-              colInput: number, colStep: number, colCount: number): Sensitivity | null;
+  /** label: the step with the input's unit, "2.00 ($ per CWT)". */
+  stepChoices(input: number): { step: number; text: string; label: string }[] | null;
+  sensitivity(positions: number[], rowInput: number, rowStep: number,
+              colInput: number, colStep: number): Sensitivity | null;
   breakEven(positions: number[], input: number): BreakEven | null;
   /** An axis label for a shown value of the input, without its unit. */
   xText(input: number, shown: number): string | null;

@@ -7,20 +7,21 @@
 //     .limits[1].text -> "at most $84.21"
 
 #include "analysis/break_even.h"
-#include "analysis/limits.h"
-#include "analysis/pen.h"
-#include "analysis/risk.h"
-#include "analysis/sensitivity.h"
-#include "analysis/target_text.h"
+#include "analysis/side_by_side.h"
 #include "interchange/case_record.h"
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
+#include "screen/whatif_cases.h"
+#include "screen/whatif_risk.h"
+#include "screen/whatif_sensitivity.h"
+#include "screen/whatif_targets.h"
 #include "web/bindings/web_values.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -38,27 +39,15 @@ using web::arrayOf;
 using web::inputAt;
 using web::positionsFrom;
 
-// The steps a sensitivity axis offers, as multiples of the input's arrow step.
-constexpr std::array<int, 5> kStepMultiples{1, 2, 5, 10, 25};
-constexpr int kCurvePoints = 101;
-
-// "Give ..." from "give ...": a message that starts a line.
-std::string sentence(std::string_view text) {
-    std::string out(text);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
-    return out;
+std::string cssColour(Rgb rgb) {
+    return "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + "," +
+           std::to_string(rgb.blue) + ")";
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
-
-// The results the cases are compared by, in the order of their columns.
-constexpr std::array<OutputId, 5> kCaseFigures{OutputId::netReturn, OutputId::daysOnFeed,
-                                               OutputId::totalCosts, OutputId::breakEvenSelling,
-                                               OutputId::breakEvenPurchase};
 
 class WhatIf {
   public:
@@ -79,72 +68,99 @@ class WhatIf {
         return out;
     }
 
-    // The steps a sensitivity axis may take for an input: [{step, text}].
+    // What the tabs show whatever the case: {modes: [{name, label}], caseColumns: [{id,
+    // heading, unit}], sensitivity: {rowInput, rowStepIndex, colInput, colStepIndex}}.
+    val labels() const {
+        val out = val::object();
+        val modes = val::array();
+        for (const TargetModeChoice& choice : kTargetModeChoices) {
+            val m = val::object();
+            m.set("name", std::string(targetModeName(choice.mode)));
+            m.set("label", std::string(choice.label));
+            modes.call<void>("push", m);
+        }
+        out.set("modes", modes);
+        val columns = val::array();
+        for (const CaseColumn& column : caseColumns()) {
+            val c = val::object();
+            c.set("id", std::string(column.id));
+            c.set("heading", column.heading);
+            c.set("unit", column.unit);
+            columns.call<void>("push", c);
+        }
+        out.set("caseColumns", columns);
+        const SensitivityRequest opening = defaultSensitivityRequest();
+        const auto stepIndex = [this](InputId input, std::int32_t step) {
+            const auto steps = sensitivityStepChoices(input, fmt_);
+            for (std::size_t k = 0; k < steps.size(); ++k)
+                if (steps[k].step == step) return static_cast<int>(k);
+            return 0;
+        };
+        val axes = val::object();
+        axes.set("rowInput", static_cast<int>(opening.rowInput));
+        axes.set("rowStepIndex", stepIndex(opening.rowInput, opening.rowStep));
+        axes.set("colInput", static_cast<int>(opening.columnInput));
+        axes.set("colStepIndex", stepIndex(opening.columnInput, opening.columnStep));
+        out.set("sensitivity", axes);
+        out.set("defaultHead", formatDays(kDefaultPenHead, fmt_, Padding::none));
+        return out;
+    }
+
+    // The steps a sensitivity axis may take for an input: [{step, text, label}], the label with
+    // the input's unit: "2.00 ($ per CWT)".
     val stepChoices(int index) const {
         const InputDef* def = inputAt(index);
         if (!def) return val::null();
         val out = val::array();
-        for (const int multiple : kStepMultiples) {
+        for (const StepChoice& choice : sensitivityStepChoices(static_cast<InputId>(index), fmt_)) {
             val row = val::object();
-            row.set("step", def->arrowStep * multiple);
-            row.set("text", displayText(*def, def->arrowStep * multiple, fmt_));
+            row.set("step", choice.step);
+            row.set("text", choice.text);
+            row.set("label", choice.text + " (" + unitOf(*def) + ")");
             out.call<void>("push", row);
         }
         return out;
     }
 
-    // {refusal, rows: [{header}], cols: [{header}], cells: [[{text, tone, depth, breakEven,
-    //  current}]]}; tone "profit", "loss", "zero", "error" or "none", depth 0..1 against the
-    // largest amount of the table.
-    val sensitivity(const val& positions, int rowInput, int rowStep, int rowCount, int colInput,
-                    int colStep, int colCount) const {
+    // {refusal (a sentence, or ""), rowTitle, colTitle, rowName, colName, rows: [{header}],
+    //  cols: [{header}], cells: [[{text, tone, ground, ink, marks, breakEven, current,
+    //  failure}]]}; tone "profit", "loss", "zero", "error" or "none", ground and ink CSS colours.
+    val sensitivity(const val& positions, int rowInput, int rowStep, int colInput,
+                    int colStep) const {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         if (!inputs || !inputAt(rowInput) || !inputAt(colInput)) return val::null();
-        const auto axis = [&](int input, int step, int count) {
-            const auto id = static_cast<InputId>(input);
-            return axisAround(id, (*inputs)[id], step, count);
-        };
-        const SensitivityTable table = sensitivityTable(*inputs, axis(rowInput, rowStep, rowCount),
-                                                        axis(colInput, colStep, colCount), fmt_);
+        const SensitivityView view = sensitivityView(
+            *inputs,
+            {static_cast<InputId>(rowInput), rowStep, static_cast<InputId>(colInput), colStep},
+            fmt_);
         val out = val::object();
-        static constexpr const char* kRefusals[] = {"", "sameInput", "tooLarge"};
-        out.set("refusal", std::string(kRefusals[static_cast<int>(table.refusal)]));
-        const auto headers = [this](const SensitivityAxis& axis) {
+        out.set("refusal", view.refusal);
+        out.set("rowTitle", view.rowTitle);
+        out.set("colTitle", view.columnTitle);
+        out.set("rowName", view.rowName);
+        out.set("colName", view.columnName);
+        const auto headers = [](const std::vector<std::string>& texts) {
             val list = val::array();
-            for (const auto& p : axis.positions) {
+            for (const std::string& text : texts) {
                 val h = val::object();
-                h.set("header", p ? valueWithUnit(inputDef(axis.input), *p, fmt_) : std::string());
+                h.set("header", oneLine(text));
                 list.call<void>("push", h);
             }
             return list;
         };
-        out.set("rows", headers(table.rows));
-        out.set("cols", headers(table.cols));
-        double largest = 0.0;
-        for (const auto& row : table.cells)
-            for (const SensitivityCell& cell : row)
-                if (cell.netReturn) largest = std::max(largest, std::abs(*cell.netReturn));
+        out.set("rows", headers(view.rowHeaders));
+        out.set("cols", headers(view.columnHeaders));
         val cells = val::array();
-        for (const auto& row : table.cells) {
+        for (const auto& row : view.cells) {
             val line = val::array();
-            for (const SensitivityCell& cell : row) {
+            for (const SensitivityCellView& cell : row) {
                 val c = val::object();
-                std::string tone = "none";
-                double depth = 0.0;
-                if (cell.netReturn) {
-                    const double v = *cell.netReturn;
-                    tone = v > 0.0 ? "profit" : v < 0.0 ? "loss" : "zero";
-                    depth = largest > 0.0 ? std::abs(v) / largest : 0.0;
-                    c.set("text", trimmed(cell.text));
-                } else if (cell.failure) {
-                    tone = "error";
-                    c.set("text", std::string("error"));
-                    c.set("failure", std::string(failureMessage(cell.failure->kind)));
-                } else {
-                    c.set("text", std::string());
-                }
-                c.set("tone", tone);
-                c.set("depth", depth);
+                c.set("text", cell.text);
+                c.set("tone", std::string(toneName(cell.tone)));
+                c.set("ground", cssColour(cell.ground));
+                c.set("ink", cssColour(cell.ink));
+                c.set("marks", cell.marks);
+                if (cell.tone == CellTone::error) c.set("failure", cell.tooltip);
                 c.set("breakEven", cell.breakEven);
                 c.set("current", cell.current);
                 line.call<void>("push", c);
@@ -205,74 +221,40 @@ class WhatIf {
     std::string moneyText(double value) const { return formatMoney(value, fmt_, Padding::none); }
 
     // The target as typed: {mode: "per-head".., amount, head, equity} (texts, "" for the
-    // default). Answers {problems: [...], limits: [{id, name, text, cell}], interest, words,
-    // head, pen: [{id, caption, text}]}; a limit's texts and a pen total's are "" when there is
-    // none.
+    // default). Answers {problems: [...], equity (whether the share counts), limits: [{id, name,
+    // caption, text, cell}], interest, words, head, pen: [{id, caption, text}]}; a limit's texts
+    // and a pen total's are "" when there is none.
     val targets(const val& positions, const val& typed) const {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         if (!inputs) return val::null();
-        const std::string modeText = typed["mode"].as<std::string>();
-        const std::string amountText = trimmed(typed["amount"].as<std::string>());
-        const std::string headText = trimmed(typed["head"].as<std::string>());
-        const std::string equityText = trimmed(typed["equity"].as<std::string>());
-        std::vector<std::string> problems;
-
-        Target target;
-        target.mode = findTargetMode(modeText).value_or(TargetMode::perHead);
-        const std::optional<std::int32_t> head = headCount(headText);
-        if (!head)
-            problems.push_back("'" + headText + "': " +
-                               sentence(refusalMessage(TargetRefusal::headOutOfRange)) + ".");
-        target.head = head.value_or(0);
-        const auto read = [&](const std::string& text, AmountKind kind, const char* what,
-                              double fallback) {
-            if (text.empty()) return fallback;
-            if (const auto amount = readAmount(text, fmt_, kind)) return *amount;
-            problems.push_back("'" + text + "' is not a number: type the " + what + " as in 12" +
-                               fmt_.decimalSeparator + "5");
-            return std::nan("");
-        };
-        target.amount = read(amountText, AmountKind::money, "target", 0.0);
-        const bool equity = target.mode == TargetMode::roe || target.mode == TargetMode::annualRoe;
-        if (equity)
-            target.equityPercent = read(equityText, AmountKind::number, "equity share", 100.0);
-
+        const TargetsView view =
+            targetsView(*inputs,
+                        {typed["mode"].as<std::string>(), typed["amount"].as<std::string>(),
+                         typed["head"].as<std::string>(), typed["equity"].as<std::string>()},
+                        fmt_);
         val out = val::object();
-        Limits limits;
-        if (problems.empty()) {
-            limits = limitPositions(*inputs, target);
-            if (limits.refusal != TargetRefusal::none)
-                problems.push_back(sentence(refusalMessage(limits.refusal)));
-        }
-        out.set("words", problems.empty()
-                             ? targetWords(target, amountText.empty() ? "0" : amountText,
-                                           equityText.empty() ? "100" : equityText, fmt_)
-                             : std::string());
+        out.set("problems", arrayOf(view.problems));
+        out.set("equity", view.equityUsed);
+        out.set("words", view.words);
         val rows = val::array();
-        for (std::size_t k = 0; k < kLimitInputs.size(); ++k) {
-            const Limit& limit = limits.limits[k];
-            const InputDef& def = inputDef(kLimitInputs[k]);
+        for (const LimitRow& limit : view.limits) {
             val row = val::object();
-            row.set("id", std::string(def.id));
-            row.set("name", shortCaption(def));
-            row.set("caption", std::string(def.caption));
-            row.set("text", problems.empty() ? limitText(limit, LimitWording::sentence, fmt_)
-                                             : std::string());
-            row.set("cell",
-                    problems.empty() ? limitText(limit, LimitWording::cell, fmt_) : std::string());
+            row.set("id", limit.id);
+            row.set("name", limit.name);
+            row.set("caption", limit.caption);
+            row.set("text", limit.sentence);
+            row.set("cell", limit.cell);
             rows.call<void>("push", row);
         }
         out.set("limits", rows);
-        out.set("problems", arrayOf(problems));
-        out.set("interest", interestNote(*inputs, fmt_));
-        out.set("head", head ? formatDays(*head, fmt_, Padding::none) : std::string());
-        const PenTotals pen = penTotals(*inputs, head.value_or(0), fmt_);
+        out.set("interest", view.interest);
+        out.set("head", view.head);
         val totals = val::array();
-        for (const PenTotalName& name : kPenTotalNames) {
+        for (const PenRow& pen : view.pen) {
             val row = val::object();
-            row.set("id", std::string(name.id));
-            row.set("caption", std::string(name.caption));
-            row.set("text", pen[name.total] ? pen[name.total]->text : std::string());
+            row.set("id", pen.id);
+            row.set("caption", pen.caption);
+            row.set("text", pen.text);
             totals.call<void>("push", row);
         }
         out.set("pen", totals);
@@ -280,74 +262,49 @@ class WhatIf {
     }
 
     // The case of a 100-byte record, as the cases side by side show it: {name, figures: [{id,
-    // title, text, value}] (text "" and value null when not computed), failure}.
+    // text, value}] in the order of the columns (text "" and value null when not computed),
+    // failure}.
     val caseSummary(const val& bytes) const {
         const auto raw = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
         if (raw.size() != kRecordSize) return val::null();
         CaseRecord record;
         std::copy(raw.begin(), raw.end(), record.bytes.begin());
-        const BudgetResults budget =
-            computeBudget(clampedInputs(record.inputs()), fmt_, Padding::none);
+        const CaseSummary summary =
+            summarizeCase(visibleName(record.name()), clampedInputs(record.inputs()), fmt_);
         val out = val::object();
-        out.set("name", visibleName(record.name()));
+        out.set("name", summary.name);
         val figures = val::array();
-        for (const OutputId id : kCaseFigures) {
+        for (const CaseColumn& column : caseColumns()) {
+            const SummaryValue& value = summary.*column.column.value;
             val f = val::object();
-            const bool computed = budget.isComputed(id);
-            f.set("id", std::string(outputTable()[static_cast<std::size_t>(id)].id));
-            f.set("text", computed ? budget.text(id) : std::string());
-            f.set("value", computed ? val(budget.value(id)) : val::null());
+            f.set("id", std::string(column.id));
+            f.set("text", value.computed ? value.text : std::string());
+            f.set("value", value.computed ? val(value.value) : val::null());
             figures.call<void>("push", f);
         }
         out.set("figures", figures);
-        out.set("failure", budget.failure ? val(std::string(failureMessage(budget.failure->kind)))
-                                          : val::null());
+        out.set("failure", summary.failure ? val(std::string(failureMessage(summary.failure->kind)))
+                                           : val::null());
         return out;
     }
+
     // The risk fields as typed (texts; "" for the default): {volatility, futures, basis,
     // basisSd, commission, putStrike, putPremium, lrpCoverage, lrpPremium, target}. Answers
     // {problems, columns: [{id, title}], strategies: [{id, title, cells: [9 texts]}],
-    //  curves: [{title, xs, ps}], summary}.
+    //  curves: [{title, xs, ps}], summary, target}.
     val risk(const val& positions, const val& typed) const {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         if (!inputs) return val::null();
-        std::vector<std::string> problems;
-        const auto field = [&](const char* key) {
-            const std::string text = trimmed(typed[key].as<std::string>());
-            std::optional<double> value;
-            if (text.empty()) return std::pair{text, value};
-            const DecimalRead read = readDecimal(text, fmt_.decimalSeparator);
-            if (read.status == ReadStatus::ok && std::isfinite(read.value))
-                value = read.value;
-            else
-                problems.push_back("'" + text + "' is not a number: type it as in 12" +
-                                   fmt_.decimalSeparator + "5");
-            return std::pair{text, value};
-        };
-        RiskInputs in;
-        in.volatilityPercent = field("volatility").second.value_or(in.volatilityPercent);
-        in.futures = field("futures").second;
-        in.basis = field("basis").second;
-        in.basisSd = field("basisSd").second.value_or(0.0);
-        in.commission = field("commission").second.value_or(0.0);
-        const auto floor = [&](const char* priceKey, const char* premiumKey, const char* what,
-                               std::optional<PriceFloor>& out) {
-            const auto price = field(priceKey);
-            const auto premium = field(premiumKey);
-            if (price.first.empty() != premium.first.empty())
-                problems.push_back(std::string("Give the ") + what +
-                                   " both a price and a premium, or neither");
-            else if (price.second && premium.second)
-                out = PriceFloor{*price.second, *premium.second};
-        };
-        floor("putStrike", "putPremium", "put", in.put);
-        floor("lrpCoverage", "lrpPremium", "LRP", in.lrp);
-        in.target = field("target").second.value_or(0.0);
-        if (problems.empty()) {
-            const RiskRefusal refusal = checkRiskInputs(in);
-            if (refusal != RiskRefusal::none)
-                problems.push_back(sentence(riskRefusalMessage(refusal)));
-        }
+        RiskTexts texts;
+        for (const RiskFieldDef& field : kRiskFields)
+            texts[static_cast<std::size_t>(field.field)] =
+                typed[std::string(field.key)].as<std::string>();
+        const RiskRequest request = readRiskRequest(texts, fmt_);
+        RiskView view;
+        view.summary = "No figures for this case.";
+        if (request.inputs) view = riskView(*inputs, *request.inputs, fmt_);
+        std::vector<std::string> problems = request.problems;
+        problems.insert(problems.end(), view.problems.begin(), view.problems.end());
         val out = val::object();
         val columns = val::array();
         for (const RiskFigure& figure : kRiskFigures) {
@@ -358,66 +315,37 @@ class WhatIf {
         }
         out.set("columns", columns);
         val strategies = val::array();
+        for (const RiskColumn& column : view.strategies) {
+            val row = val::object();
+            row.set("id", column.id);
+            row.set("title", column.title);
+            row.set("cells", arrayOf(column.cells));
+            strategies.call<void>("push", row);
+        }
         val curves = val::array();
-        std::string summary = "No figures for this case.";
-        if (problems.empty()) {
-            const RiskModel model = riskModel(*inputs, in);
-            if (model.refusal != RiskRefusal::none) {
-                std::string message = sentence(riskRefusalMessage(model.refusal));
-                if (model.failure)
-                    message += " (" + std::string(failureMessage(model.failure->kind)) + ")";
-                problems.push_back(message);
-            }
-            const PriceRisk risk = summarize(model, in.target);
-            if (!risk.strategies.empty())
-                summary = "Cumulative chance of each net return per head.";
-            for (const StrategyRisk& s : risk.strategies) {
-                const std::string title(strategyTitle(s.strategy));
-                val row = val::object();
-                row.set("id", std::string(strategyName(s.strategy)));
-                row.set("title", title);
-                const auto cells = riskFigureTexts(s, fmt_);
-                row.set("cells", arrayOf(cells));
-                strategies.call<void>("push", row);
-                summary += " " + riskSentence(s, fmt_);
-            }
-            for (const CumulativeCurve& curve : cumulativeCurves(model, kCurvePoints)) {
-                val c = val::object();
-                c.set("title", std::string(strategyTitle(curve.strategy)));
-                c.set("xs", val::array(curve.xs));
-                c.set("ps", val::array(curve.probabilities));
-                curves.call<void>("push", c);
-            }
+        for (const RiskCurveView& curve : view.curves) {
+            val c = val::object();
+            c.set("title", curve.title);
+            c.set("xs", val::array(curve.xs));
+            c.set("ps", val::array(curve.probabilities));
+            curves.call<void>("push", c);
         }
         out.set("problems", arrayOf(problems));
         out.set("strategies", strategies);
         out.set("curves", curves);
-        out.set("summary", summary);
-        out.set("target", in.target);
+        out.set("summary", view.summary);
+        out.set("target", request.inputs ? request.inputs->target : 0.0);
         return out;
-    }
-
-  private:
-    // A head count as typed: a whole number from 1 to 100,000, grouped by the locale's
-    // separator or not.
-    std::optional<std::int32_t> headCount(const std::string& text) const {
-        const std::optional<double> value = readAmount(text, fmt_, AmountKind::number);
-        if (!value || *value < 1.0 || *value > kMaxHead || std::floor(*value) != *value ||
-            text.find_first_of("-(") != std::string::npos ||
-            (!fmt_.decimalSeparator.empty() &&
-             text.find(fmt_.decimalSeparator) != std::string::npos))
-            return std::nullopt;
-        return static_cast<std::int32_t>(*value);
     }
 
     LocaleFormat fmt_;
 };
-
 } // namespace
 
 EMSCRIPTEN_BINDINGS(varelto_whatif) {
     emscripten::class_<WhatIf>("WhatIf")
         .constructor<const val&>()
+        .function("labels", &WhatIf::labels)
         .function("inputs", &WhatIf::inputs)
         .function("stepChoices", &WhatIf::stepChoices)
         .function("sensitivity", &WhatIf::sensitivity)

@@ -3,15 +3,6 @@
 // a button that opens it in the form.
 import { el, scrollBox } from './dom.js';
 
-const COLUMNS = [
-  { title: 'Name' },
-  { title: 'Net return', unit: '$ per head', id: 'GretMV' },
-  { title: 'Days on feed', id: 'noDays' },
-  { title: 'Total costs', unit: '$ per head', id: 'TVC' },
-  { title: 'Break-even sell', unit: '$ per CWT', id: 'BESell' },
-  { title: 'Break-even buy', unit: '$ per CWT', id: 'BEpurch' },
-];
-
 export class CasesTab {
   constructor(doc, panel, context) {
     this.doc = doc;
@@ -19,9 +10,10 @@ export class CasesTab {
     this.sort = { column: -1, ascending: true }; // -1: in the order saved
     this.rows = [];
     this.table = el(doc, 'table', { className: 'cases-table' });
-    this.heads = COLUMNS.map((c, k) => {
+    const columns = [{ heading: 'Name' }, ...context.labels.caseColumns];
+    this.heads = columns.map((c, k) => {
       const button = el(doc, 'button', { type: 'button', className: 'sort' },
-        [c.title, ...(c.unit ? [el(doc, 'br'), el(doc, 'span', { className: 'unit', textContent: c.unit })] : [])]);
+        [c.heading, ...(c.unit ? [el(doc, 'br'), el(doc, 'span', { className: 'unit', textContent: c.unit })] : [])]);
       button.addEventListener('click', () => this.sortBy(k));
       return el(doc, 'th', { scope: 'col' }, [button]);
     });

@@ -5,36 +5,16 @@
 // also said in words.
 import { el, field, kept, scrollBox } from './dom.js';
 
-const ROWS = 7;
-const COLUMNS = 5;
-const PROFIT = [0x21, 0x66, 0xac];
-const LOSS = [0xb3, 0x58, 0x06];
-const ZERO = [0xf7, 0xf7, 0xf7];
-
-function blend(from, to, t) {
-  return from.map((a, k) => Math.round(a + (to[k] - a) * t));
-}
-
-// WCAG's relative luminance of an sRGB colour.
-function luminance(rgb) {
-  const [r, g, b] = rgb.map((c) => {
-    const s = c / 255;
-    return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
-  });
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-}
-
-const rgbText = (rgb) => `rgb(${rgb.join(',')})`;
-
 export class SensitivityTab {
   constructor(doc, panel, context) {
     this.doc = doc;
     this.whatIf = context.whatIf;
     this.inputs = this.whatIf.inputs();
     const index = new Map(this.inputs.map((row, i) => [row.id, i]));
+    const opening = context.labels.sensitivity;
     this.axes = [
-      { name: 'Rows', key: 'rows', input: 'SellPrice', step: 1 },
-      { name: 'Columns', key: 'cols', input: 'rationCharge', step: 0 },
+      { name: 'Rows', key: 'rows', input: this.inputs[opening.rowInput].id, step: opening.rowStepIndex },
+      { name: 'Columns', key: 'cols', input: this.inputs[opening.colInput].id, step: opening.colStepIndex },
     ].map((axis) => {
       const input = el(doc, 'select');
       for (const [i, row] of this.inputs.entries()) input.append(el(doc, 'option', { value: i, textContent: row.title }));
@@ -65,33 +45,24 @@ export class SensitivityTab {
 
   fillSteps(axis, choice) {
     const steps = this.whatIf.stepChoices(Number(axis.input.value));
-    const unit = this.inputs[Number(axis.input.value)].unit;
-    axis.step.replaceChildren(...steps.map((s) => this.doc.createElement('option')));
-    steps.forEach((s, k) => {
-      axis.step.options[k].value = s.step;
-      axis.step.options[k].textContent = `${s.text} (${unit})`;
-    });
+    axis.step.replaceChildren(...steps.map((s) => el(this.doc, 'option', { value: s.step, textContent: s.label })));
     axis.step.selectedIndex = Math.min(Math.max(choice, 0), steps.length - 1);
   }
 
   update(positions) {
     const doc = this.doc;
     const [rows, cols] = this.axes;
-    const rowInput = this.inputs[Number(rows.input.value)];
-    const colInput = this.inputs[Number(cols.input.value)];
-    const t = this.whatIf.sensitivity(positions, Number(rows.input.value), Number(rows.step.value), ROWS,
-      Number(cols.input.value), Number(cols.step.value), COLUMNS);
+    const t = this.whatIf.sensitivity(positions, Number(rows.input.value), Number(rows.step.value),
+      Number(cols.input.value), Number(cols.step.value));
     if (t.refusal) {
       this.table.replaceChildren();
-      this.note.textContent = t.refusal === 'sameInput'
-        ? 'Choose two different inputs for the rows and the columns.'
-        : 'The table would be too large.';
+      this.note.textContent = t.refusal;
       return;
     }
     const caption = el(doc, 'caption', {
-      textContent: `Net return per head, $, by ${rowInput.title} in the rows and ${colInput.title} in the columns`,
+      textContent: `Net return per head, $, by ${t.rowTitle} in the rows and ${t.colTitle} in the columns`,
     });
-    const corner = el(doc, 'th', { scope: 'col', textContent: `${rowInput.name} \\ ${colInput.name}` });
+    const corner = el(doc, 'th', { scope: 'col', textContent: `${t.rowName} \\ ${t.colName}` });
     const head = el(doc, 'tr', {}, [corner, ...t.cols.map((c) => el(doc, 'th', { scope: 'col', textContent: c.header }))]);
     const body = t.cells.map((line, r) => el(doc, 'tr', {},
       [el(doc, 'th', { scope: 'row', textContent: t.rows[r].header }), ...line.map((cell) => this.cell(cell))]));
@@ -102,24 +73,12 @@ export class SensitivityTab {
 
   cell(cell) {
     const td = el(this.doc, 'td', { textContent: cell.text });
-    let ground = [0xd0, 0xd0, 0xd0];
-    if (cell.tone === 'profit' || cell.tone === 'loss') ground = blend(ZERO, cell.tone === 'profit' ? PROFIT : LOSS, cell.depth);
-    else if (cell.tone === 'zero') ground = ZERO;
-    td.style.background = rgbText(ground);
-    // Black or white text, whichever contrasts more (each reaches 4.5:1 on half the grounds).
-    const l = luminance(ground);
-    td.style.color = (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? '#000' : '#fff';
+    td.style.background = cell.ground;
+    td.style.color = cell.ink;
     if (cell.failure) td.title = cell.failure;
-    const marks = [];
-    if (cell.current) {
-      td.classList.add('current');
-      marks.push('this case');
-    }
-    if (cell.breakEven) {
-      td.classList.add('break-even');
-      marks.push('near break-even');
-    }
-    if (marks.length) td.append(el(this.doc, 'span', { className: 'visually-hidden', textContent: ` (${marks.join(', ')})` }));
+    if (cell.current) td.classList.add('current');
+    if (cell.breakEven) td.classList.add('break-even');
+    if (cell.marks) td.append(el(this.doc, 'span', { className: 'visually-hidden', textContent: ` (${cell.marks})` }));
     return td;
   }
 }

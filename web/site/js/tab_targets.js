@@ -3,26 +3,19 @@
 // whole pen. The kind of target, the head count and the equity share are remembered.
 import { el, field, kept } from './dom.js';
 
-const MODES = [
-  ['per-head', 'Net return per head, $'],
-  ['per-day', 'Net return per head per day on feed, $'],
-  ['pen', 'Net return for the whole pen, $'],
-  ['roe', 'Return on the equity put in, %'],
-  ['annual-roe', 'Return on the equity put in, % a year'],
-];
-
 export class TargetsTab {
   constructor(doc, panel, context) {
     this.doc = doc;
     this.whatIf = context.whatIf;
     const text = (name) => el(doc, 'input', { type: 'text', name, inputMode: 'decimal', spellcheck: false, autocomplete: 'off' });
-    this.mode = el(doc, 'select', { name: 'target-mode' }, MODES.map(([value, caption]) => el(doc, 'option', { value, textContent: caption })));
-    this.mode.value = MODES.some(([m]) => m === kept.get('targets.mode')) ? kept.get('targets.mode') : 'per-head';
+    const modes = context.labels.modes;
+    this.mode = el(doc, 'select', { name: 'target-mode' }, modes.map((m) => el(doc, 'option', { value: m.name, textContent: m.label })));
+    this.mode.value = modes.some((m) => m.name === kept.get('targets.mode')) ? kept.get('targets.mode') : modes[0].name;
     this.amount = text('target-amount');
     this.amount.placeholder = '0';
     this.head = text('target-head');
     this.head.inputMode = 'numeric';
-    this.head.value = kept.get('targets.head', '100');
+    this.head.value = kept.get('targets.head', context.labels.defaultHead);
     this.equity = text('target-equity');
     this.equity.placeholder = '100';
     this.equity.value = kept.get('targets.equity');
@@ -66,11 +59,10 @@ export class TargetsTab {
   }
 
   update(positions) {
-    const equity = this.mode.value === 'roe' || this.mode.value === 'annual-roe';
-    this.equity.disabled = !equity;
     const t = this.whatIf.targets(positions, {
       mode: this.mode.value, amount: this.amount.value, head: this.head.value, equity: this.equity.value,
     });
+    this.equity.disabled = !t.equity;
     this.problems.textContent = t.problems.join('\n');
     this.problems.hidden = t.problems.length === 0;
     this.words.textContent = t.words ? `For ${t.words}, the other inputs held:` : '';

@@ -22,6 +22,7 @@ export class WhatIfTabs {
   constructor(section, context) {
     const doc = section.ownerDocument;
     const whatIf = new context.tables.engine.WhatIf(context.locale);
+    const labels = whatIf.labels();
     this.positions = null;
     this.list = el(doc, 'div', { className: 'tablist' });
     this.list.setAttribute('role', 'tablist');
@@ -36,7 +37,7 @@ export class WhatIfTabs {
       panel.setAttribute('aria-labelledby', button.id);
       this.list.append(button);
       section.append(panel);
-      const view = new View(doc, panel, { ...context, whatIf, changed: () => this.refreshShown() });
+      const view = new View(doc, panel, { ...context, whatIf, labels, changed: () => this.refreshShown() });
       return { key, button, panel, view, stale: true };
     });
     section.insertBefore(this.list, this.tabs[0].panel);
