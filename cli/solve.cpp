@@ -54,7 +54,7 @@ TargetLine parseTarget(const CommandLine& line, const LocaleFormat& fmt) {
     }
     const std::string modeName(targetModeName(target.mode));
     const bool pen = target.mode == TargetMode::pen;
-    const bool equity = target.mode == TargetMode::roe || target.mode == TargetMode::annualRoe;
+    const bool equity = usesEquity(target.mode);
     const auto headText = lastValue(line, "--head");
     const auto equityText = lastValue(line, "--equity");
     refuseUnless(!headText || pen, "--head goes with --mode pen");

@@ -9,4 +9,16 @@ std::string withFullStop(std::string message) {
     return message;
 }
 
+std::string asSentence(std::string_view message) {
+    std::string out(message);
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
+    return out;
+}
+
+std::string trimmedText(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
 } // namespace varelto

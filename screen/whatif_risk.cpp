@@ -2,28 +2,14 @@
 
 #include "screen/whatif_risk.h"
 
+#include "model/messages.h"
+
 #include <cmath>
 
 namespace varelto {
 
-namespace {
-
-std::string sentence(std::string_view text) {
-    std::string out(text);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
-    return out;
-}
-
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
-} // namespace
-
 bool riskTextReads(std::string_view text, const LocaleFormat& fmt) {
-    const std::string t = trimmed(text);
+    const std::string t = trimmedText(text);
     return t.empty() || readDecimal(t, fmt.decimalSeparator).status == ReadStatus::ok;
 }
 
@@ -32,7 +18,7 @@ RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt) {
     std::array<std::optional<double>, kRiskFieldCount> values{};
     std::array<bool, kRiskFieldCount> given{};
     for (std::size_t k = 0; k < texts.size(); ++k) {
-        const std::string text = trimmed(texts[k]);
+        const std::string text = trimmedText(texts[k]);
         given[k] = !text.empty();
         if (text.empty()) continue;
         const DecimalRead read = readDecimal(text, fmt.decimalSeparator);
@@ -65,7 +51,7 @@ RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt) {
     if (request.problems.empty()) {
         const RiskRefusal refusal = checkRiskInputs(in);
         if (refusal != RiskRefusal::none)
-            request.problems.push_back(sentence(riskRefusalMessage(refusal)));
+            request.problems.push_back(asSentence(riskRefusalMessage(refusal)));
     }
     if (request.problems.empty()) request.inputs = in;
     return request;
@@ -76,7 +62,7 @@ RiskView riskView(const BudgetInputs& inputs, const RiskInputs& risk, const Loca
     view.target = risk.target;
     const RiskModel model = riskModel(inputs, risk);
     if (model.refusal != RiskRefusal::none) {
-        std::string message = sentence(riskRefusalMessage(model.refusal));
+        std::string message = asSentence(riskRefusalMessage(model.refusal));
         if (model.failure) message += " (" + std::string(failureMessage(model.failure->kind)) + ")";
         view.problems.push_back(message);
     }

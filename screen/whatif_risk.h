@@ -36,20 +36,28 @@ inline constexpr int kRiskFieldCount = 10;
 struct RiskFieldDef {
     RiskField field;
     std::string_view key;         // its name in the page's call and in remembered settings
+    std::string_view caption;     // its label where it stands on a row of its own
     std::string_view placeholder; // what an empty box stands for
 };
 inline constexpr std::array<RiskFieldDef, kRiskFieldCount> kRiskFields{{
-    {RiskField::volatility, "volatility", "15"},
-    {RiskField::futures, "futures", "the selling price"},
-    {RiskField::basis, "basis", "selling price less futures"},
-    {RiskField::basisSd, "basisSd", "0"},
-    {RiskField::commission, "commission", "0"},
-    {RiskField::putStrike, "putStrike", "strike"},
-    {RiskField::putPremium, "putPremium", "premium"},
-    {RiskField::lrpCoverage, "lrpCoverage", "coverage price"},
-    {RiskField::lrpPremium, "lrpPremium", "premium"},
-    {RiskField::target, "target", "0"},
+    {RiskField::volatility, "volatility", "Futures volatility, % a year", "15"},
+    {RiskField::futures, "futures", "Futures price at sale, $ per CWT", "the selling price"},
+    {RiskField::basis, "basis", "Basis, $ per CWT", "selling price less futures"},
+    {RiskField::basisSd, "basisSd", "Basis standard deviation, $ per CWT", "0"},
+    {RiskField::commission, "commission", "Commission, $ per CWT", "0"},
+    {RiskField::putStrike, "putStrike", "Put strike, $ per CWT", "strike"},
+    {RiskField::putPremium, "putPremium", "Put premium, $ per CWT", "premium"},
+    {RiskField::lrpCoverage, "lrpCoverage", "LRP coverage price, $ per CWT", "coverage price"},
+    {RiskField::lrpPremium, "lrpPremium", "LRP premium, $ per CWT", "premium"},
+    {RiskField::target, "target", "Target net return per head, $", "0"},
 }};
+static_assert(
+    [] {
+        for (std::size_t k = 0; k < kRiskFields.size(); ++k)
+            if (static_cast<std::size_t>(kRiskFields[k].field) != k) return false;
+        return true;
+    }(),
+    "kRiskFields is in the order of RiskField");
 
 // The number of points along each cumulative curve.
 inline constexpr int kRiskCurvePoints = 101;

@@ -4,27 +4,11 @@
 
 #include "analysis/pen.h"
 #include "analysis/target_text.h"
+#include "model/messages.h"
 
 #include <cmath>
 
 namespace varelto {
-
-namespace {
-
-// "Give ..." from "give ...": a message that starts a line.
-std::string sentence(std::string_view text) {
-    std::string out(text);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
-    return out;
-}
-
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
-} // namespace
 
 std::optional<std::int32_t> readHeadCount(std::string_view text, const LocaleFormat& fmt) {
     const std::optional<std::int64_t> value = readWholeNumber(text, fmt);
@@ -36,15 +20,15 @@ TargetRequest readTargetRequest(const TargetTexts& texts, const LocaleFormat& fm
     TargetRequest request;
     Target& target = request.target;
     target.mode = findTargetMode(texts.mode).value_or(TargetMode::perHead);
-    const std::string head = trimmed(texts.head);
+    const std::string head = trimmedText(texts.head);
     request.head = readHeadCount(head, fmt);
     if (!request.head)
         request.problems.push_back(
-            "'" + head + "': " + sentence(refusalMessage(TargetRefusal::headOutOfRange)) + ".");
+            "'" + head + "': " + asSentence(refusalMessage(TargetRefusal::headOutOfRange)) + ".");
     target.head = request.head.value_or(0);
     const auto read = [&](std::string_view typed, AmountKind kind, const char* what,
                           double fallback) {
-        const std::string text = trimmed(typed);
+        const std::string text = trimmedText(typed);
         if (text.empty()) return fallback;
         if (const auto amount = readAmount(text, fmt, kind)) return *amount;
         request.problems.push_back("'" + text + "' is not a number: type the " + what +
@@ -66,13 +50,13 @@ TargetsView targetsView(const BudgetInputs& inputs, const TargetTexts& texts,
     if (request.problems.empty()) {
         limits = limitPositions(inputs, request.target);
         if (limits.refusal != TargetRefusal::none)
-            request.problems.push_back(sentence(refusalMessage(limits.refusal)));
+            request.problems.push_back(asSentence(refusalMessage(limits.refusal)));
     }
     view.problems = std::move(request.problems);
     const bool answered = view.problems.empty();
     if (answered) {
-        const std::string amount = trimmed(texts.amount);
-        const std::string equity = trimmed(texts.equity);
+        const std::string amount = trimmedText(texts.amount);
+        const std::string equity = trimmedText(texts.equity);
         view.words = targetWords(request.target, amount.empty() ? "0" : amount,
                                  equity.empty() ? "100" : equity, fmt);
     }

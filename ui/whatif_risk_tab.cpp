@@ -68,19 +68,17 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
         return row;
     };
     auto* form = new QFormLayout;
-    const auto row = [&](Field field, const QString& label) {
+    const auto row = [&](Field field) {
+        const QString label = qs(kRiskFields[static_cast<std::size_t>(field)].caption);
         form->addRow(label, fields_[field]);
         fields_[field]->setAccessibleName(label);
     };
-    row(volatility, "Futures volatility, % a year");
-    row(futures, "Futures price at sale, $ per CWT");
-    row(basis, "Basis, $ per CWT");
-    row(basisSd, "Basis standard deviation, $ per CWT");
-    row(commission, "Commission, $ per CWT");
+    for (Field field : {volatility, futures, basis, basisSd, commission})
+        row(field);
     form->addRow("Put: strike and premium, $ per CWT", pair(putStrike, putPremium, "Put"));
     form->addRow("LRP: coverage price and premium, $ per CWT",
                  pair(lrpCoverage, lrpPremium, "LRP"));
-    row(target, "Target net return per head, $");
+    row(target);
 
     problem_ = new QLabel;
     problem_->setObjectName("RiskProblem");

@@ -173,6 +173,7 @@ export interface WhatIfLabels {
   caseColumns: { id: string; heading: string; unit: string }[]; // after the name
   sensitivity: { rowInput: number; rowStepIndex: number; colInput: number; colStepIndex: number };
   defaultHead: string; // the head count the Targets tab opens with
+  riskFields: { key: string; caption: string; placeholder: string }[]; // the Risk tab's boxes
 }
 
 export interface BreakEven {

@@ -69,7 +69,8 @@ class WhatIf {
     }
 
     // What the tabs show whatever the case: {modes: [{name, label}], caseColumns: [{id,
-    // heading, unit}], sensitivity: {rowInput, rowStepIndex, colInput, colStepIndex}}.
+    // heading, unit}], sensitivity: {rowInput, rowStepIndex, colInput, colStepIndex},
+    // defaultHead, riskFields: [{key, caption, placeholder}]}.
     val labels() const {
         val out = val::object();
         val modes = val::array();
@@ -103,6 +104,15 @@ class WhatIf {
         axes.set("colStepIndex", stepIndex(opening.columnInput, opening.columnStep));
         out.set("sensitivity", axes);
         out.set("defaultHead", formatDays(kDefaultPenHead, fmt_, Padding::none));
+        val fields = val::array();
+        for (const RiskFieldDef& def : kRiskFields) {
+            val f = val::object();
+            f.set("key", std::string(def.key));
+            f.set("caption", std::string(def.caption));
+            f.set("placeholder", std::string(def.placeholder));
+            fields.call<void>("push", f);
+        }
+        out.set("riskFields", fields);
         return out;
     }
 

@@ -5,18 +5,6 @@
 import { el, field, kept, scrollBox } from './dom.js';
 import { drawFrame, pathOf, svgEl } from './svgchart.js';
 
-const FIELDS = [
-  ['volatility', 'Futures volatility, % a year', '15'],
-  ['futures', 'Futures price at sale, $ per CWT', 'the selling price'],
-  ['basis', 'Basis, $ per CWT', 'selling price less futures'],
-  ['basisSd', 'Basis standard deviation, $ per CWT', '0'],
-  ['commission', 'Commission, $ per CWT', '0'],
-  ['putStrike', 'Put strike, $ per CWT', 'none'],
-  ['putPremium', 'Put premium, $ per CWT', 'none'],
-  ['lrpCoverage', 'LRP coverage price, $ per CWT', 'none'],
-  ['lrpPremium', 'LRP premium, $ per CWT', 'none'],
-  ['target', 'Target net return per head, $', '0'],
-];
 // Line styles that tell the strategies apart without their colours.
 const STYLES = [
   { stroke: '#1f3a5f', dash: '' },
@@ -30,7 +18,8 @@ export class RiskTab {
     this.doc = doc;
     this.whatIf = context.whatIf;
     this.boxes = {};
-    const rows = FIELDS.map(([key, caption, placeholder]) => {
+    this.fields = context.labels.riskFields;
+    const rows = this.fields.map(({ key, caption, placeholder }) => {
       const box = el(doc, 'input', { type: 'text', name: `risk-${key}`, inputMode: 'decimal',
         spellcheck: false, autocomplete: 'off', placeholder, value: kept.get(`risk.${key}`) });
       box.addEventListener('input', () => {
@@ -53,7 +42,7 @@ export class RiskTab {
   }
 
   update(positions) {
-    const typed = Object.fromEntries(FIELDS.map(([key]) => [key, this.boxes[key].value]));
+    const typed = Object.fromEntries(this.fields.map(({ key }) => [key, this.boxes[key].value]));
     const risk = this.whatIf.risk(positions, typed);
     this.problems.textContent = risk.problems.join('\n');
     this.problems.hidden = risk.problems.length === 0;
