@@ -63,7 +63,12 @@ RiskView riskView(const BudgetInputs& inputs, const RiskInputs& risk, const Loca
     const RiskModel model = riskModel(inputs, risk);
     if (model.refusal != RiskRefusal::none) {
         std::string message = asSentence(riskRefusalMessage(model.refusal));
-        if (model.failure) message += " (" + std::string(failureMessage(model.failure->kind)) + ")";
+        if (model.failure) {
+            // Appended piece by piece: GCC 12 warns falsely at -O3 on "literal" + std::string.
+            message += " (";
+            message += failureMessage(model.failure->kind);
+            message += ')';
+        }
         view.problems.push_back(message);
     }
     const PriceRisk summary = summarize(model, risk.target);
@@ -73,7 +78,8 @@ RiskView riskView(const BudgetInputs& inputs, const RiskInputs& risk, const Loca
         view.strategies.push_back({std::string(strategyName(s.strategy)),
                                    std::string(strategyTitle(s.strategy)),
                                    riskFigureTexts(s, fmt)});
-        view.summary += " " + riskSentence(s, fmt);
+        view.summary += ' ';
+        view.summary += riskSentence(s, fmt);
     }
     for (const CumulativeCurve& curve : cumulativeCurves(model, kRiskCurvePoints))
         view.curves.push_back(
