@@ -126,7 +126,10 @@ CaseLinkRead readCaseLink(std::string_view link) {
         return refused("the link is damaged: its case name is not written as a link writes it");
     if (name->size() > static_cast<std::size_t>(kMaxNameLength))
         return refused("the link is damaged: its case name is longer than 30 characters");
+    // Only a name a case file stores: no control character, no byte Windows-1252 leaves out.
     LinkedCase linked{cp1252ToUtf8(*name), {}};
+    if (storedName(linked.name) != *name)
+        return refused("the link is damaged: its case name holds a character no case name holds");
     for (std::size_t i = 0; i < static_cast<std::size_t>(kInputCount); ++i) {
         const InputDef& def = inputTable()[i];
         const std::string_view text = fields[2 + i];
