@@ -21,11 +21,6 @@ struct ChartData {
     std::function<QString(double)> xText; // a tick of the x axis as the input's box shows it
 };
 
-// Round ticks from lo to hi: steps of 1, 2 or 5 times a power of ten, at most maxTicks of
-// them, the first at or below lo and the last at or above hi.
-//   niceTicks(-819.57, 852.03, 6) -> -1000, -500, 0, 500, 1000
-std::vector<double> niceTicks(double lo, double hi, int maxTicks);
-
 class BreakEvenChart : public QWidget {
   public:
     explicit BreakEvenChart(QWidget* parent = nullptr);

@@ -30,12 +30,12 @@ constexpr std::array<const char*, kRiskFieldCount> kFieldObjectNames{
     "RiskVolatility", "RiskFutures",    "RiskBasis",       "RiskBasisSd",    "RiskCommission",
     "RiskPutStrike",  "RiskPutPremium", "RiskLrpCoverage", "RiskLrpPremium", "RiskTarget"};
 
-QString settingKey(int field) {
-    return QString("whatIf/risk/") + qs(kRiskFields[static_cast<std::size_t>(field)].key);
+QString settingKey(const RiskFieldDef& def) {
+    return QString("whatIf/risk/") + qs(def.key);
 }
 
-QString placeholder(int field) {
-    return qs(kRiskFields[static_cast<std::size_t>(field)].placeholder);
+const RiskFieldDef& defOf(RiskField field) {
+    return kRiskFields[static_cast<std::size_t>(field)];
 }
 
 constexpr int kFigureCount = static_cast<int>(kRiskFigures.size());
@@ -52,33 +52,35 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
                  QWidget* parent)
     : QWidget(parent), fmt_(fmt), settings_(settings), dispatcher_(dispatcher) {
     setObjectName("RiskPage");
-    for (int k = 0; k < kFieldCount; ++k) {
-        auto* box = new QLineEdit;
-        box->setObjectName(kFieldObjectNames[static_cast<std::size_t>(k)]);
-        box->setPlaceholderText(placeholder(k));
-        if (settings_) box->setText(settings_->value(settingKey(k)).toString());
-        fields_[k] = box;
+    for (const RiskFieldDef& def : kRiskFields) {
+        auto* field = new QLineEdit;
+        field->setObjectName(kFieldObjectNames[static_cast<std::size_t>(def.field)]);
+        field->setPlaceholderText(qs(def.placeholder));
+        if (settings_) field->setText(settings_->value(settingKey(def)).toString());
+        fields_[static_cast<std::size_t>(def.field)] = field;
     }
-    const auto pair = [this](Field first, Field second, const QString& name) {
+    const auto pair = [this](RiskField first, RiskField second, const QString& name) {
         auto* row = new QHBoxLayout;
-        row->addWidget(fields_[first]);
-        row->addWidget(fields_[second]);
-        fields_[first]->setAccessibleName(name + ", " + placeholder(first));
-        fields_[second]->setAccessibleName(name + ", " + placeholder(second));
+        row->addWidget(box(first));
+        row->addWidget(box(second));
+        box(first)->setAccessibleName(name + ", " + qs(defOf(first).placeholder));
+        box(second)->setAccessibleName(name + ", " + qs(defOf(second).placeholder));
         return row;
     };
     auto* form = new QFormLayout;
-    const auto row = [&](Field field) {
-        const QString label = qs(kRiskFields[static_cast<std::size_t>(field)].caption);
-        form->addRow(label, fields_[field]);
-        fields_[field]->setAccessibleName(label);
+    const auto row = [&](RiskField field) {
+        const QString label = qs(defOf(field).caption);
+        form->addRow(label, box(field));
+        box(field)->setAccessibleName(label);
     };
-    for (Field field : {volatility, futures, basis, basisSd, commission})
+    for (RiskField field : {RiskField::volatility, RiskField::futures, RiskField::basis,
+                            RiskField::basisSd, RiskField::commission})
         row(field);
-    form->addRow("Put: strike and premium, $ per CWT", pair(putStrike, putPremium, "Put"));
+    form->addRow("Put: strike and premium, $ per CWT",
+                 pair(RiskField::putStrike, RiskField::putPremium, "Put"));
     form->addRow("LRP: coverage price and premium, $ per CWT",
-                 pair(lrpCoverage, lrpPremium, "LRP"));
-    row(target);
+                 pair(RiskField::lrpCoverage, RiskField::lrpPremium, "LRP"));
+    row(RiskField::target);
 
     problem_ = new QLabel;
     problem_->setObjectName("RiskProblem");
@@ -131,9 +133,9 @@ void RiskTab::showEvent(QShowEvent* event) {
 void RiskTab::fieldsChanged() {
     if (settings_) {
         // Only what reads as a number (or an empty box) is remembered.
-        for (int k = 0; k < kFieldCount; ++k) {
-            const std::string text = fields_[k]->text().trimmed().toStdString();
-            if (riskTextReads(text, fmt_)) settings_->setValue(settingKey(k), qs(text));
+        for (const RiskFieldDef& def : kRiskFields) {
+            const std::string text = box(def.field)->text().trimmed().toStdString();
+            if (riskTextReads(text, fmt_)) settings_->setValue(settingKey(def), qs(text));
         }
     }
     stale_ = true;
@@ -142,8 +144,8 @@ void RiskTab::fieldsChanged() {
 
 std::optional<RiskInputs> RiskTab::readFields(QStringList& problems) const {
     RiskTexts texts;
-    for (int k = 0; k < kFieldCount; ++k)
-        texts[static_cast<std::size_t>(k)] = fields_[k]->text().toStdString();
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        texts[k] = fields_[k]->text().toStdString();
     const RiskRequest request = readRiskRequest(texts, fmt_);
     for (const std::string& problem : request.problems)
         problems << qs(problem);

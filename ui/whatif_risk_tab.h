@@ -46,21 +46,6 @@ class RiskTab : public QWidget, public WhatIfTab {
     // A computation has been started whose result is not shown yet.
     bool busy() const { return running_ > 0; }
 
-    // The fields, in the order of the form; each remembered between runs.
-    enum Field {
-        volatility,
-        futures,
-        basis,
-        basisSd,
-        commission,
-        putStrike,
-        putPremium,
-        lrpCoverage,
-        lrpPremium,
-        target
-    };
-    static constexpr int kFieldCount = kRiskFieldCount;
-
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -71,6 +56,8 @@ class RiskTab : public QWidget, public WhatIfTab {
     void display(const Outcome& outcome);
     std::optional<RiskInputs> readFields(QStringList& problems) const;
     QString money(double value) const;
+    // The box of a field; each remembered between runs.
+    QLineEdit* box(RiskField field) const { return fields_[static_cast<std::size_t>(field)]; }
 
     LocaleFormat fmt_;
     QSettings* settings_;
@@ -82,7 +69,7 @@ class RiskTab : public QWidget, public WhatIfTab {
     std::shared_ptr<std::atomic<unsigned>> latest_ = std::make_shared<std::atomic<unsigned>>(0);
     int running_ = 0;
 
-    std::array<QLineEdit*, kFieldCount> fields_{};
+    std::array<QLineEdit*, kRiskFieldCount> fields_{};
     QLabel* problem_ = nullptr;
     QTableWidget* table_ = nullptr;
     RiskChart* chart_ = nullptr;

@@ -234,6 +234,8 @@ export interface WhatIf {
   /** An axis label for a shown value of the input, without its unit. */
   xText(input: number, shown: number): string | null;
   moneyText(value: number): string;
+  /** A chart axis's round ticks (1, 2 or 5 times a power of ten) covering lo..hi, at most maxTicks. */
+  ticks(lo: number, hi: number, maxTicks: number): number[];
   targets(positions: number[], typed: TypedTarget): Targets | null;
   /** null when the record is not 100 bytes. */
   caseSummary(record: Uint8Array): CaseSummary | null;

@@ -12,6 +12,7 @@
 #include "model/budget.h"
 #include "model/format.h"
 #include "model/inputs.h"
+#include "screen/chart_ticks.h"
 #include "screen/whatif_cases.h"
 #include "screen/whatif_risk.h"
 #include "screen/whatif_sensitivity.h"
@@ -230,6 +231,11 @@ class WhatIf {
 
     std::string moneyText(double value) const { return formatMoney(value, fmt_, Padding::none); }
 
+    // A chart axis's round ticks from lo to hi, at most maxTicks of them.
+    val ticks(double lo, double hi, int maxTicks) const {
+        return val::array(niceTicks(lo, hi, maxTicks));
+    }
+
     // The target as typed: {mode: "per-head".., amount, head, equity} (texts, "" for the
     // default). Answers {problems: [...], equity (whether the share counts), limits: [{id, name,
     // caption, text, cell}], interest, words, head, pen: [{id, caption, text}]}; a limit's texts
@@ -362,6 +368,7 @@ EMSCRIPTEN_BINDINGS(varelto_whatif) {
         .function("breakEven", &WhatIf::breakEven)
         .function("xText", &WhatIf::xText)
         .function("moneyText", &WhatIf::moneyText)
+        .function("ticks", &WhatIf::ticks)
         .function("targets", &WhatIf::targets)
         .function("caseSummary", &WhatIf::caseSummary)
         .function("risk", &WhatIf::risk);

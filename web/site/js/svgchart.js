@@ -11,26 +11,9 @@ export function svgEl(doc, tag, attrs = {}, text = '') {
   return node;
 }
 
-// Round steps (1, 2 or 5 times a power of ten) covering lo..hi with at most maxTicks ticks.
-export function niceTicks(lo, hi, maxTicks) {
-  if (!(hi > lo) || maxTicks < 2) return [lo, hi];
-  const rough = (hi - lo) / (maxTicks - 1);
-  let power = 10 ** Math.floor(Math.log10(rough));
-  let step = power;
-  search: for (let decade = 0; decade < 30; ++decade, power *= 10) {
-    for (const m of [1, 2, 5]) {
-      step = m * power;
-      if (step >= rough && Math.ceil(hi / step) - Math.floor(lo / step) + 1 <= maxTicks) break search;
-    }
-  }
-  const ticks = [];
-  for (let k = Math.floor(lo / step); k <= Math.ceil(hi / step); ++k) ticks.push(k * step + 0);
-  return ticks;
-}
-
 // Empties `svg` and draws the frame. spec: {x: [lo, hi], y: [lo, hi], xTitle, yTitle,
-// xText(v), yText(v), yTicks?: fixed ticks}. Answers {sx(v), sy(v), plot} with plot the group
-// to draw the data into.
+// xText(v), yText(v), ticks(lo, hi, most): an axis's round ticks (the engine's), yTicks?: fixed
+// ticks}. Answers {sx(v), sy(v), plot} with plot the group to draw the data into.
 export function drawFrame(svg, width, spec) {
   const doc = svg.ownerDocument;
   const font = 12;
@@ -39,13 +22,13 @@ export function drawFrame(svg, width, spec) {
   svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
   svg.setAttribute('width', width);
   svg.setAttribute('height', height);
-  const yTicks = spec.yTicks ?? niceTicks(spec.y[0], spec.y[1], Math.max(3, Math.floor(height / 45)));
+  const yTicks = spec.yTicks ?? spec.ticks(spec.y[0], spec.y[1], Math.max(3, Math.floor(height / 45)));
   const yLabels = yTicks.map(spec.yText);
   const left = 14 + font * 1.5 + Math.max(...yLabels.map((t) => t.length)) * font * 0.6;
   // Room for half the last x label beyond the frame.
   const right = width - Math.max(12, spec.xText(spec.x[1]).length * font * 0.33);
   const box = { left, right, top: 10, bottom: height - 2 * font - 22 };
-  const xTicks = niceTicks(spec.x[0], spec.x[1],
+  const xTicks = spec.ticks(spec.x[0], spec.x[1],
     Math.max(3, Math.floor((box.right - box.left) / (font * 7))));
   const [x0, x1] = [xTicks[0], xTicks.at(-1)];
   const [y0, y1] = [yTicks[0], yTicks.at(-1)];

@@ -44,7 +44,8 @@ export class BreakEvenTab {
       x: [scan.samples[0].x, scan.samples.at(-1).x],
       y: [Math.min(0, ...ys), Math.max(0, ...ys)],
       xTitle: scan.title, yTitle: 'Net return ($ per head)',
-      xText: (v) => this.whatIf.xText(i, v), yText: (v) => this.whatIf.moneyText(v),
+      xText: (v) => this.whatIf.xText(i, v), ticks: (lo, hi, most) => this.whatIf.ticks(lo, hi, most),
+      yText: (v) => this.whatIf.moneyText(v),
     });
     const { sx, sy, plot } = frame;
     this.svg.prepend(svgEl(doc, 'title', { id: 'be-chart-title' }, `Chart of the net return per head against ${scan.title}. ${scan.note}`));

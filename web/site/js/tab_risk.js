@@ -78,7 +78,8 @@ export class RiskTab {
     const { sx, sy, plot } = drawFrame(this.svg, width, {
       x: [Math.min(...xs), Math.max(...xs)], y: [0, 1], yTicks: [0, 0.25, 0.5, 0.75, 1],
       xTitle: 'Net return ($ per head)', yTitle: 'Chance of at most (%)',
-      xText: (v) => this.whatIf.moneyText(v), yText: (v) => `${Math.round(v * 100)} %`,
+      xText: (v) => this.whatIf.moneyText(v), ticks: (lo, hi, most) => this.whatIf.ticks(lo, hi, most),
+      yText: (v) => `${Math.round(v * 100)} %`,
     });
     this.svg.prepend(title);
     risk.curves.forEach((curve, k) => {
