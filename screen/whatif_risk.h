@@ -11,6 +11,7 @@
 #include "model/inputs.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,26 @@ static_assert(
 
 // The number of points along each cumulative curve.
 inline constexpr int kRiskCurvePoints = 101;
+
+// The chart of the cumulative curves, as both faces draw it: its axis titles, its ground and
+// the shading of the loss side (x below 0), and a line style for each strategy in the model's
+// order: a colour (0xRRGGBB) from a palette colour-blind readers tell apart, each at least 3:1
+// against the ground and the shading, and a dash pattern of its own (lengths in pixels, "" a
+// solid line) so that the curves read in grey too.
+inline constexpr std::string_view kRiskChartXTitle = "Net return ($ per head)";
+inline constexpr std::string_view kRiskChartYTitle = "Chance of at most (%)";
+inline constexpr std::uint32_t kRiskChartGround = 0xffffff;
+inline constexpr std::uint32_t kRiskLossShading = 0xf0e0d8;
+struct RiskLineStyle {
+    std::uint32_t colour;
+    std::string_view dashes;
+};
+inline constexpr std::array<RiskLineStyle, 4> kRiskLineStyles{{
+    {0x0072b2, ""},         // blue
+    {0xd55e00, "8 4"},      // vermilion
+    {0x009e73, "2 3"},      // bluish green
+    {0xcc79a7, "10 3 2 3"}, // reddish purple
+}};
 
 using RiskTexts = std::array<std::string, kRiskFieldCount>;
 

@@ -1,16 +1,33 @@
 #include "ui/risk_chart.h"
 
+#include "screen/chart_ticks.h"
+#include "screen/whatif_risk.h"
+#include "ui/controls.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 
 namespace varelto {
 
+namespace {
+
+QColor qColour(std::uint32_t rgb) {
+    return QColor(static_cast<QRgb>(rgb));
+}
+
+} // namespace
+
 RiskChart::RiskChart(QWidget* parent) : QWidget(parent) {
     setObjectName("RiskChart");
-    setMinimumHeight(180);
+    // Tall enough that its five chances and the curves between them read apart.
+    setMinimumHeight(240);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, qColour(kRiskChartGround));
+    setPalette(p);
     setAccessibleName("Chance of each net return per head, by strategy");
 }
 
@@ -22,12 +39,14 @@ void RiskChart::setData(RiskChartData data, const QString& textAlternative) {
 }
 
 QPen RiskChart::curvePen(std::size_t k) {
-    // Okabe and Ito's palette: blue, vermilion, bluish green, reddish purple.
-    static constexpr std::array<QRgb, 4> kColours = {0x0072b2, 0xd55e00, 0x009e73, 0xcc79a7};
-    static constexpr std::array<Qt::PenStyle, 4> kStyles = {Qt::SolidLine, Qt::DashLine,
-                                                            Qt::DotLine, Qt::DashDotLine};
-    QPen pen(QColor(kColours[k % kColours.size()]), 2.5);
-    pen.setStyle(kStyles[k % kStyles.size()]);
+    const RiskLineStyle& style = kRiskLineStyles[k % kRiskLineStyles.size()];
+    constexpr double kWidth = 2.5;
+    QPen pen(qColour(style.colour), kWidth);
+    // Qt counts a dash pattern in pen widths, the style in pixels.
+    QList<qreal> dashes;
+    for (const QString& length : qs(style.dashes).split(' ', Qt::SkipEmptyParts))
+        dashes << length.toDouble() / kWidth;
+    if (!dashes.isEmpty()) pen.setDashPattern(dashes);
     return pen;
 }
 
@@ -52,38 +71,66 @@ void RiskChart::paintEvent(QPaintEvent*) {
     if (x1 <= x0) x1 = x0 + 1.0;
 
     const QFontMetrics metrics(font());
+    const int line = metrics.height();
     const auto money = [this](double v) { return moneyText ? moneyText(v) : QString::number(v); };
-    const int left = 8 + metrics.horizontalAdvance("100 %");
-    const int legendHeight = metrics.height() + 4;
-    const QRectF plot(left, legendHeight + 4, width() - left - 12,
-                      height() - legendHeight - 3 * metrics.height() - 10);
+    const auto chance = [](double p) { return QString("%1 %").arg(std::round(100 * p)); };
+    // Left of the plot: the y title (turned) and the tick texts; below: tick texts and x title;
+    // above: the legend.
+    const int left = line + 6 + metrics.horizontalAdvance("100 %") + 6;
+    const int legendHeight = line + 4;
+    const int moneyWidth =
+        std::max(metrics.horizontalAdvance(money(x0)), metrics.horizontalAdvance(money(x1)));
+    const QRectF plot(left, legendHeight + 4, width() - left - moneyWidth / 2 - 4,
+                      height() - legendHeight - 2 * line - 12);
+    // Round ticks inside the range, 0 among them; a text that would touch the one before is
+    // left out.
+    const std::vector<double> xTicks =
+        niceTicks(x0, x1, std::max(2, static_cast<int>(plot.width()) / (moneyWidth + line) + 2));
+    const std::vector<double> yTicks =
+        niceTicks(0.0, 1.0, std::clamp(static_cast<int>(plot.height()) / (2 * line), 2, 5));
     const auto at = [&](double x, double p) {
         return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(),
                        plot.bottom() - p * plot.height());
     };
 
-    // The loss side.
+    // The loss side, the grid and the frame.
     const QPointF zeroTop = at(0.0, 1.0);
     painter.fillRect(QRectF(plot.topLeft(), QPointF(zeroTop.x(), plot.bottom())),
-                     QColor(0xf0, 0xe0, 0xd8));
+                     qColour(kRiskLossShading));
+    painter.setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 1));
+    for (double p : yTicks)
+        painter.drawLine(at(x0, p), at(x1, p));
     painter.setPen(QPen(Qt::gray, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
 
     painter.setPen(Qt::black);
-    for (double p : {0.0, 0.5, 1.0}) {
+    for (double p : yTicks) {
         const QPointF y = at(x0, p);
-        painter.drawText(QRectF(0, y.y() - metrics.height() / 2.0, left - 4, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QString("%1 %").arg(100 * p));
+        painter.drawText(QRectF(line + 6, y.y() - line / 2.0, left - line - 12, line),
+                         Qt::AlignRight | Qt::AlignVCenter, chance(p));
     }
-    const double textTop = plot.bottom() + 2;
-    painter.drawText(QRectF(plot.left(), textTop, plot.width(), metrics.height()), Qt::AlignLeft,
-                     money(x0));
-    painter.drawText(QRectF(plot.left(), textTop, plot.width(), metrics.height()), Qt::AlignRight,
-                     money(x1));
-    painter.drawText(
-        QRectF(plot.left(), textTop + metrics.height(), plot.width(), metrics.height()),
-        Qt::AlignHCenter, "Net return per head: chance of at most this much");
+    const double textTop = plot.bottom() + 3;
+    double textEnd = -1e9;
+    for (double v : xTicks) {
+        if (v < x0 || v > x1) continue;
+        const QPointF p = at(v, 0.0);
+        painter.drawLine(p, p + QPointF(0, 3));
+        const QString text = money(v);
+        const double w = metrics.horizontalAdvance(text);
+        const double x = std::clamp(p.x() - w / 2, 0.0, width() - w);
+        if (x < textEnd + line) continue;
+        painter.drawText(QRectF(x, textTop, w, line), Qt::AlignCenter, text);
+        textEnd = x + w;
+    }
+    painter.drawText(QRectF(plot.left(), textTop + line, plot.width(), line), Qt::AlignHCenter,
+                     qs(kRiskChartXTitle));
+    painter.save();
+    painter.translate(2, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter,
+                     qs(kRiskChartYTitle));
+    painter.restore();
 
     // 0 as a solid line, the target dashed, each named at the top.
     const auto mark = [&](double x, Qt::PenStyle style, const QString& label, bool right) {
@@ -102,12 +149,12 @@ void RiskChart::paintEvent(QPaintEvent*) {
     for (std::size_t k = 0; k < data_.curves.size(); ++k) {
         const RiskCurve& curve = data_.curves[k];
         if (curve.xs.empty()) continue;
-        QPainterPath line;
-        line.moveTo(at(curve.xs.front(), curve.probs.front()));
+        QPainterPath path;
+        path.moveTo(at(curve.xs.front(), curve.probs.front()));
         for (std::size_t i = 1; i < curve.xs.size(); ++i)
-            line.lineTo(at(curve.xs[i], curve.probs[i]));
+            path.lineTo(at(curve.xs[i], curve.probs[i]));
         painter.setPen(curvePen(k));
-        painter.drawPath(line);
+        painter.drawPath(path);
         // The legend: a stretch of the line, then the name.
         painter.drawLine(QPointF(legendX, legendHeight / 2.0),
                          QPointF(legendX + 28, legendHeight / 2.0));

@@ -1,8 +1,8 @@
 #pragma once
 // The Risk tab's chart: for each strategy the chance that the net return per head is at most x
-// (a cumulative curve), drawn with QPainter. Each curve has a colour from a palette that
-// colour-blind readers tell apart and a line style of its own, so it reads in grey too; the
-// loss side (x below 0) is shaded, and 0 and the target are marked.
+// (a cumulative curve), drawn with QPainter in the screen model's line styles, round ticks on
+// both axes (0 among them) and both axis titles; the loss side (x below 0) is shaded, and 0
+// and the target are marked.
 
 #include <QString>
 #include <QWidget>

@@ -174,6 +174,9 @@ export interface WhatIfLabels {
   sensitivity: { rowInput: number; rowStepIndex: number; colInput: number; colStepIndex: number };
   defaultHead: string; // the head count the Targets tab opens with
   riskFields: { key: string; caption: string; placeholder: string }[]; // the Risk tab's boxes
+  /** The Risk chart: colours as "#rrggbb", dash patterns as SVG's stroke-dasharray ("" solid). */
+  riskChart: { xTitle: string; yTitle: string; ground: string; lossShading: string;
+               styles: { stroke: string; dash: string }[] };
 }
 
 export interface BreakEven {

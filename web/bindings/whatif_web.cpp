@@ -69,9 +69,19 @@ class WhatIf {
         return out;
     }
 
+    // A colour as CSS writes it: "#0072b2".
+    static std::string colourText(std::uint32_t rgb) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string text = "#";
+        for (int shift = 20; shift >= 0; shift -= 4)
+            text += kHex[(rgb >> shift) & 0xfU];
+        return text;
+    }
+
     // What the tabs show whatever the case: {modes: [{name, label}], caseColumns: [{id,
     // heading, unit}], sensitivity: {rowInput, rowStepIndex, colInput, colStepIndex},
-    // defaultHead, riskFields: [{key, caption, placeholder}]}.
+    // defaultHead, riskFields: [{key, caption, placeholder}], riskChart: {xTitle, yTitle, ground,
+    // lossShading, styles: [{stroke, dash}]}}.
     val labels() const {
         val out = val::object();
         val modes = val::array();
@@ -114,6 +124,20 @@ class WhatIf {
             fields.call<void>("push", f);
         }
         out.set("riskFields", fields);
+        val chart = val::object();
+        chart.set("xTitle", std::string(kRiskChartXTitle));
+        chart.set("yTitle", std::string(kRiskChartYTitle));
+        chart.set("ground", colourText(kRiskChartGround));
+        chart.set("lossShading", colourText(kRiskLossShading));
+        val styles = val::array();
+        for (const RiskLineStyle& style : kRiskLineStyles) {
+            val line = val::object();
+            line.set("stroke", colourText(style.colour));
+            line.set("dash", std::string(style.dashes));
+            styles.call<void>("push", line);
+        }
+        chart.set("styles", styles);
+        out.set("riskChart", chart);
         return out;
     }
 

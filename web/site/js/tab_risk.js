@@ -5,20 +5,13 @@
 import { el, field, kept, scrollBox } from './dom.js';
 import { drawFrame, pathOf, svgEl } from './svgchart.js';
 
-// Line styles that tell the strategies apart without their colours.
-const STYLES = [
-  { stroke: '#1f3a5f', dash: '' },
-  { stroke: '#b35806', dash: '8 4' },
-  { stroke: '#2c7a2c', dash: '2 3' },
-  { stroke: '#6a3d9a', dash: '10 3 2 3' },
-];
-
 export class RiskTab {
   constructor(doc, panel, context) {
     this.doc = doc;
     this.whatIf = context.whatIf;
     this.boxes = {};
     this.fields = context.labels.riskFields;
+    this.chart = context.labels.riskChart;
     const rows = this.fields.map(({ key, caption, placeholder }) => {
       const box = el(doc, 'input', { type: 'text', name: `risk-${key}`, inputMode: 'decimal',
         spellcheck: false, autocomplete: 'off', placeholder, value: kept.get(`risk.${key}`) });
@@ -73,22 +66,29 @@ export class RiskTab {
       this.legend.replaceChildren();
       return;
     }
-    const xs = risk.curves.flatMap((c) => [c.xs[0], c.xs.at(-1)]);
+    // 0 and the target always in the range.
+    const xs = [0, risk.target, ...risk.curves.flatMap((c) => [c.xs[0], c.xs.at(-1)])];
     const width = Math.max(280, Math.floor(this.holder.clientWidth || 480));
-    const { sx, sy, plot } = drawFrame(this.svg, width, {
+    const { sx, sy, plot, box } = drawFrame(this.svg, width, {
       x: [Math.min(...xs), Math.max(...xs)], y: [0, 1], yTicks: [0, 0.25, 0.5, 0.75, 1],
-      xTitle: 'Net return ($ per head)', yTitle: 'Chance of at most (%)',
+      xTitle: this.chart.xTitle, yTitle: this.chart.yTitle,
       xText: (v) => this.whatIf.moneyText(v), ticks: (lo, hi, most) => this.whatIf.ticks(lo, hi, most),
       yText: (v) => `${Math.round(v * 100)} %`,
     });
     this.svg.prepend(title);
+    this.svg.style.background = this.chart.ground;
+    // The loss side shaded, under the curves.
+    plot.append(svgEl(doc, 'rect', { x: box.left, y: box.top, width: Math.max(0, sx(0) - box.left),
+      height: box.bottom - box.top, fill: this.chart.lossShading, class: 'loss-side' }));
+    plot.append(svgEl(doc, 'line', { x1: sx(0), x2: sx(0), y1: box.top, y2: box.bottom, class: 'zero' }));
+    const styles = this.chart.styles;
     risk.curves.forEach((curve, k) => {
-      const style = STYLES[k % STYLES.length];
+      const style = styles[k % styles.length];
       plot.append(svgEl(doc, 'path', { d: pathOf(curve.xs.map((x, j) => [x, curve.ps[j]]), sx, sy),
         class: 'risk-curve', stroke: style.stroke, 'stroke-dasharray': style.dash }));
     });
     this.legend.replaceChildren(...risk.curves.map((curve, k) => {
-      const style = STYLES[k % STYLES.length];
+      const style = styles[k % styles.length];
       const swatch = svgEl(doc, 'svg', { width: 36, height: 10, 'aria-hidden': 'true' });
       swatch.append(svgEl(doc, 'line', { x1: 0, x2: 36, y1: 5, y2: 5, stroke: style.stroke,
         'stroke-width': 3, 'stroke-dasharray': style.dash }));
