@@ -117,6 +117,28 @@ std::array<std::string, kRiskFigures.size()> riskFigureTexts(const StrategyRisk&
             money(risk.worstFivePercentMean)};
 }
 
+std::string penHedgeText(const PenHedge& hedge, const LocaleFormat& fmt, std::string_view between) {
+    return std::to_string(hedge.count) + ' ' + std::string(hedge.contract.name) +
+           " futures contract" + (hedge.count == 1 ? "" : "s") + " of " +
+           formatDays(hedge.contract.pounds, fmt, Padding::none) + " lb" + std::string(between) +
+           NumberText(fmt.decimalSeparator).fixed(kPercent * hedge.hedgedShare, 1) +
+           " % of the ending weight";
+}
+
+std::string fairPremiumText(Strategy strategy, const PriceFloor& floor, const LocaleFormat& fmt,
+                            std::string_view wrap) {
+    const bool lrp = strategy == Strategy::lrp;
+    std::string text = lrp ? "LRP at a coverage price of " : "Put at a strike of ";
+    text += formatMoney(floor.price, fmt, Padding::none);
+    text += ": the fair premium, ";
+    text += formatMoney(floor.premium, fmt, Padding::none);
+    text += " per CWT, the expected payoff under";
+    text += lrp ? wrap : std::string_view(" ");
+    text += "this model";
+    if (lrp) text += " (a quoted LRP premium is after its subsidy)";
+    return text;
+}
+
 std::string riskSentence(const StrategyRisk& risk, const LocaleFormat& fmt) {
     const auto money = [&](double value) { return formatMoney(value, fmt, Padding::none); };
     std::string text(strategyTitle(risk.strategy));

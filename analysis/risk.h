@@ -175,6 +175,16 @@ struct PenHedge {
     double hedgedShare = 0.0;
 };
 PenHedge penHedge(const BudgetInputs& inputs, std::int32_t head);
+// The hedge in words, its two parts joined by `between`:
+//   "1 Live Cattle futures contract of 40,000 lb, 96.5 % of the ending weight"
+std::string penHedgeText(const PenHedge& hedge, const LocaleFormat& fmt,
+                         std::string_view between = ", ");
+// A put's (or LRP's) fair premium said, for a floor given without one; `wrap` stands before the
+// LRP's last words:
+//   "Put at a strike of $74.00: the fair premium, $1.23 per CWT, the expected payoff under
+//    this model"
+std::string fairPremiumText(Strategy strategy, const PriceFloor& floor, const LocaleFormat& fmt,
+                            std::string_view wrap = " ");
 
 // E[max(K - F, 0)] for F lognormal with mean `futures` and annual volatility sigma over the
 // horizon: the undiscounted Black-76 value of a put at strike K.

@@ -126,15 +126,6 @@ std::string_view strategyWords(Strategy strategy) {
     return "";
 }
 
-// "1 Live Cattle futures contract of 40,000 lb,\n96.5 % of the ending weight".
-std::string penHedgeText(const PenHedge& hedge, const LocaleFormat& fmt) {
-    return std::to_string(hedge.count) + ' ' + std::string(hedge.contract.name) +
-           " futures contract" + (hedge.count == 1 ? "" : "s") + " of " +
-           formatDays(hedge.contract.pounds, fmt, Padding::none) + " lb,\n" +
-           NumberText(fmt.decimalSeparator).fixed(kPercent * hedge.hedgedShare, 1) +
-           " % of the ending weight";
-}
-
 void writeText(const CurrentCase& current, const RiskLine& line, const RiskModel& model,
                const PriceRisk& risk, const LocaleFormat& fmt, std::ostream& out) {
     const RiskInputs& in = line.in;
@@ -148,15 +139,9 @@ void writeText(const CurrentCase& current, const RiskLine& line, const RiskModel
         << money(in.basisSd) << "\n";
     if (model.penHedge)
         out << "Hedge and put for a pen of " << *in.head
-            << " head: " << penHedgeText(*model.penHedge, fmt) << '\n';
-    if (line.fairPut)
-        out << "Put at a strike of " << money(in.put->price) << ": the fair premium, "
-            << money(in.put->premium) << " per CWT, the expected payoff under this model\n";
-    if (line.fairLrp)
-        out << "LRP at a coverage price of " << money(in.lrp->price) << ": the fair premium, "
-            << money(in.lrp->premium)
-            << " per CWT, the expected payoff under\nthis model (a quoted LRP premium is after "
-               "its subsidy)\n";
+            << " head: " << penHedgeText(*model.penHedge, fmt, ",\n") << '\n';
+    if (line.fairPut) out << fairPremiumText(Strategy::put, *in.put, fmt) << '\n';
+    if (line.fairLrp) out << fairPremiumText(Strategy::lrp, *in.lrp, fmt, "\n") << '\n';
     out << "Net return per head:\n";
     for (const StrategyRisk& row : risk.strategies) {
         out << "  " << strategyWords(row.strategy) << ": on average " << money(row.mean)

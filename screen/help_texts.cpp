@@ -176,7 +176,50 @@ constexpr TitlePanelTexts kTitlePanel{
     VARELTO_VERSION,
 };
 
+// The Risk tab's fields, in the order of RiskField.
+constexpr std::array<std::string_view, kRiskFieldCount> kRiskFieldHelp{
+    // volatility
+    "How much the futures price may move before the sale: its volatility, the standard deviation "
+    "of its yearly change in percent. Cattle futures options often imply 15 to 25; empty is 15.",
+    // futures
+    "Today's futures quote for the contract month in which the cattle are sold, in dollars per "
+    "hundred pounds: the price a hedge sells at now, not a forecast. The model takes the futures "
+    "price at sale to average this quote. Empty is the selling price.",
+    // basis
+    "The basis: the local cash price less the futures price at the sale, in dollars per hundred "
+    "pounds, often below 0. The selling price at sale is the futures price then plus the basis. "
+    "Empty is the selling price less the futures price.",
+    // basisSd
+    "How far the basis at sale may miss the basis typed above: its standard deviation, in dollars "
+    "per hundred pounds, from past years' basis at this market and time of year. Empty is 0, a "
+    "basis known for sure.",
+    // commission
+    "The broker's commission and fees on the futures and on the put, in dollars per hundred pounds "
+    "of ending weight. Empty is 0.",
+    // putStrike
+    "The strike of a put option on the futures: at the sale the put pays how far the futures price "
+    "is below the strike, in dollars per hundred pounds. Empty leaves the put out.",
+    // putPremium
+    "What the put costs, in dollars per hundred pounds of ending weight. Empty takes the fair "
+    "premium, the put's expected payoff under this model, shown beside the box: a quote above it "
+    "is dear, below it cheap.",
+    // lrpCoverage
+    "The coverage price of Livestock Risk Protection insurance: at the end of the endorsement it "
+    "pays how far the price index is below the coverage price, in dollars per hundred pounds (here "
+    "the futures price stands for the index). Empty leaves LRP out.",
+    // lrpPremium
+    "The LRP premium the producer pays, after its subsidy, in dollars per hundred pounds. Empty "
+    "takes the fair premium, LRP's expected payoff under this model, shown beside the box.",
+    // target
+    "A net return per head, in dollars: the table gives each strategy's chance of reaching it, and "
+    "the chart marks it. Empty is 0.",
+};
+
 } // namespace
+
+std::string_view riskFieldHelpText(RiskField field) {
+    return kRiskFieldHelp[static_cast<std::size_t>(field)];
+}
 
 std::string_view inputHelpText(InputId id) {
     return kCaptionHelp[static_cast<std::size_t>(id)];

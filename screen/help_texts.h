@@ -4,6 +4,7 @@
 
 #include "model/budget.h"
 #include "model/inputs.h"
+#include "screen/whatif_risk.h"
 
 #include <array>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace varelto {
 // The help text of an input's caption and of a result's caption: one line, blanks exact.
 std::string_view inputHelpText(InputId id);
 std::string_view resultHelpText(OutputId id);
+
+// The help text of a Risk tab field's caption: what it is and what an empty box stands for.
+std::string_view riskFieldHelpText(RiskField field);
 
 // The Help button's text (one line).
 std::string_view generalHelpText();

@@ -3,6 +3,7 @@
 #include "screen/whatif_risk.h"
 
 #include "model/messages.h"
+#include "screen/whatif_targets.h"
 
 #include <cmath>
 
@@ -13,7 +14,8 @@ bool riskTextReads(std::string_view text, const LocaleFormat& fmt) {
     return t.empty() || readDecimal(t, fmt.decimalSeparator).status == ReadStatus::ok;
 }
 
-RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt) {
+RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt,
+                            std::string_view headText) {
     RiskRequest request;
     std::array<std::optional<double>, kRiskFieldCount> values{};
     std::array<bool, kRiskFieldCount> given{};
@@ -38,16 +40,24 @@ RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt) {
     in.basisSd = value(RiskField::basisSd).value_or(0.0);
     in.commission = value(RiskField::commission).value_or(0.0);
     in.target = value(RiskField::target).value_or(0.0);
+    // A premium without its price is refused; a price without its premium takes the fair one.
     const auto floor = [&](RiskField price, RiskField premium, const char* what,
-                           std::optional<PriceFloor>& out) {
-        if (given[static_cast<std::size_t>(price)] != given[static_cast<std::size_t>(premium)])
-            request.problems.push_back(std::string("Give the ") + what +
-                                       " both a price and a premium, or neither");
-        else if (value(price) && value(premium))
-            out = PriceFloor{*value(price), *value(premium)};
+                           std::optional<PriceFloor>& out, bool& fair) {
+        const bool pricedGiven = given[static_cast<std::size_t>(price)];
+        if (!pricedGiven && given[static_cast<std::size_t>(premium)])
+            request.problems.push_back(
+                std::string("Give the ") + what + " a " +
+                (price == RiskField::putStrike ? "strike" : "coverage price") +
+                " to go with its premium");
+        else if (value(price)) {
+            fair = !given[static_cast<std::size_t>(premium)];
+            if (fair || value(premium))
+                out = PriceFloor{*value(price), value(premium).value_or(0.0)};
+        }
     };
-    floor(RiskField::putStrike, RiskField::putPremium, "put", in.put);
-    floor(RiskField::lrpCoverage, RiskField::lrpPremium, "LRP", in.lrp);
+    floor(RiskField::putStrike, RiskField::putPremium, "put", in.put, request.fairPut);
+    floor(RiskField::lrpCoverage, RiskField::lrpPremium, "LRP", in.lrp, request.fairLrp);
+    if (const std::optional<std::int32_t> head = readHeadCount(headText, fmt)) in.head = head;
     if (request.problems.empty()) {
         const RiskRefusal refusal = checkRiskInputs(in);
         if (refusal != RiskRefusal::none)
@@ -57,10 +67,30 @@ RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt) {
     return request;
 }
 
-RiskView riskView(const BudgetInputs& inputs, const RiskInputs& risk, const LocaleFormat& fmt) {
+RiskView riskView(const BudgetInputs& inputs, const RiskRequest& request, const LocaleFormat& fmt) {
     RiskView view;
+    if (!request.inputs) return view;
+    RiskInputs risk = *request.inputs;
     view.target = risk.target;
+    // Each floor's fair premium beside its box; used where the box is empty.
+    const auto fair = [&](std::optional<PriceFloor>& floor, bool used, Strategy strategy,
+                          std::string& beside) {
+        if (!floor) return;
+        const std::optional<double> premium = fairPremium(inputs, risk, floor->price);
+        if (!premium) return;
+        beside = "Fair premium " + formatMoney(*premium, fmt, Padding::none);
+        if (strategy == Strategy::lrp) beside += "; a quote is after its subsidy";
+        if (!used) return;
+        floor->premium = *premium;
+        view.notes.push_back(fairPremiumText(strategy, *floor, fmt));
+    };
+    fair(risk.put, request.fairPut, Strategy::put, view.putFair);
+    fair(risk.lrp, request.fairLrp, Strategy::lrp, view.lrpFair);
     const RiskModel model = riskModel(inputs, risk);
+    if (model.penHedge)
+        view.notes.insert(view.notes.begin(), "Hedge and put for a pen of " +
+                                                  std::to_string(*risk.head) +
+                                                  " head: " + penHedgeText(*model.penHedge, fmt));
     if (model.refusal != RiskRefusal::none) {
         std::string message = asSentence(riskRefusalMessage(model.refusal));
         if (model.failure) {

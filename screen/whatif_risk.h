@@ -3,8 +3,8 @@
 // (or the lines that say what is wrong), and the answer as a table of each strategy's figures,
 // their cumulative curves and a summary in words.
 //
-//   readRiskRequest({"", "", "", "", "", "70", "", "", "", ""}, usEnglish()).problems
-//     -> {"Give the put both a price and a premium, or neither"}
+//   readRiskRequest({"", "", "", "", "", "", "1.5", "", "", ""}, usEnglish()).problems
+//     -> {"Give the put a strike to go with its premium"}
 
 #include "analysis/risk.h"
 #include "model/format.h"
@@ -42,14 +42,15 @@ struct RiskFieldDef {
 };
 inline constexpr std::array<RiskFieldDef, kRiskFieldCount> kRiskFields{{
     {RiskField::volatility, "volatility", "Futures volatility, % a year", "15"},
-    {RiskField::futures, "futures", "Futures price at sale, $ per CWT", "the selling price"},
+    {RiskField::futures, "futures", "Futures price now for the sale month, $ per CWT",
+     "the selling price"},
     {RiskField::basis, "basis", "Basis, $ per CWT", "selling price less futures"},
     {RiskField::basisSd, "basisSd", "Basis standard deviation, $ per CWT", "0"},
     {RiskField::commission, "commission", "Commission, $ per CWT", "0"},
     {RiskField::putStrike, "putStrike", "Put strike, $ per CWT", "strike"},
-    {RiskField::putPremium, "putPremium", "Put premium, $ per CWT", "premium"},
+    {RiskField::putPremium, "putPremium", "Put premium, $ per CWT", "fair"},
     {RiskField::lrpCoverage, "lrpCoverage", "LRP coverage price, $ per CWT", "coverage price"},
-    {RiskField::lrpPremium, "lrpPremium", "LRP premium, $ per CWT", "premium"},
+    {RiskField::lrpPremium, "lrpPremium", "LRP premium, $ per CWT", "fair"},
     {RiskField::target, "target", "Target net return per head, $", "0"},
 }};
 static_assert(
@@ -79,8 +80,8 @@ struct RiskLineStyle {
 inline constexpr std::array<RiskLineStyle, 4> kRiskLineStyles{{
     {0x0072b2, ""},         // blue
     {0xd55e00, "8 4"},      // vermilion
-    {0x009e73, "2 3"},      // bluish green
-    {0xcc79a7, "10 3 2 3"}, // reddish purple
+    {0x00805d, "2 3"},      // bluish green, darkened
+    {0xb0508a, "10 3 2 3"}, // reddish purple, darkened
 }};
 
 using RiskTexts = std::array<std::string, kRiskFieldCount>;
@@ -88,11 +89,17 @@ using RiskTexts = std::array<std::string, kRiskFieldCount>;
 // Whether a field's text is worth remembering: empty, or a number.
 bool riskTextReads(std::string_view text, const LocaleFormat& fmt);
 
+// A put or LRP given a price but no premium takes its fair premium (filled in by riskView);
+// headText is the Targets tab's head count: when it reads, the hedge and the put come in whole
+// contracts for that pen (when it does not, the Targets tab says why, and the hedge is per head).
 struct RiskRequest {
     std::optional<RiskInputs> inputs; // when problems is empty
     std::vector<std::string> problems;
+    bool fairPut = false;
+    bool fairLrp = false;
 };
-RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt);
+RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt,
+                            std::string_view headText = {});
 
 struct RiskColumn {
     std::string id;                                     // the strategy's name: "cash"
@@ -108,12 +115,18 @@ struct RiskCurveView {
 
 struct RiskView {
     std::vector<std::string> problems; // the case's own refusal, if any
+    // What the figures rest on, one line each: the contracts for the pen, a fair premium used.
+    std::vector<std::string> notes;
+    // Beside each premium box, when its price is given: "Fair premium $1.23"; the LRP's says
+    // that a quote is after its subsidy.
+    std::string putFair;
+    std::string lrpFair;
     std::vector<RiskColumn> strategies;
     std::vector<RiskCurveView> curves;
     std::string summary; // "Cumulative chance of each net return per head. ..."
     double target = 0.0;
 };
 // The answer for a read request (some tens of milliseconds: a face may run it apart).
-RiskView riskView(const BudgetInputs& inputs, const RiskInputs& risk, const LocaleFormat& fmt);
+RiskView riskView(const BudgetInputs& inputs, const RiskRequest& request, const LocaleFormat& fmt);
 
 } // namespace varelto

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -38,8 +39,8 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     addPage(new SensitivityTab(fmt, dispatcher_, [this] { invalidate(sensitivityTab); }),
             "Sensitivity");
     addPage(new BreakEvenTab(fmt, dispatcher_, [this] { invalidate(breakEvenTab); }), "Break-even");
-    addPage(new TargetsTab(fmt, settings, dispatcher_, [this] { invalidate(targetsTab); }),
-            "Targets");
+    auto* targets = addPage(
+        new TargetsTab(fmt, settings, dispatcher_, [this] { invalidate(targetsTab); }), "Targets");
     CasesTab* cases =
         addPage(new CasesTab(fmt, dispatcher_, std::move(casePath), std::move(chooseExportFile),
                              std::move(chooseImportFile), [this] { invalidate(casesTab); }),
@@ -47,7 +48,15 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     cases->openCase = [this](const std::string& name) {
         if (openCase) openCase(name);
     };
-    addPage(new RiskTab(fmt, settings, dispatcher_), "Risk");
+    RiskTab* risk = addPage(new RiskTab(fmt, settings, dispatcher_), "Risk");
+    // The Risk tab sizes the hedge for the Targets tab's pen, and explains its captions here.
+    if (const auto* head = targets->findChild<QLineEdit*>("HeadCount")) {
+        risk->headText = [head] { return head->text(); };
+        connect(head, &QLineEdit::textChanged, risk, [risk] { risk->headChanged(); });
+    }
+    risk->showHelp = [this](const QString& text) {
+        if (showHelp) showHelp(text);
+    };
     // Every tab stays in view, however narrow the pane: titles shorten ("Sensiti...") rather than
     // hide behind scroll arrows, and say themselves whole in their tooltips.
     tabs_->setUsesScrollButtons(false);

@@ -1,15 +1,17 @@
 #include "ui/whatif_risk_tab.h"
 
+#include "screen/help_texts.h"
 #include "screen/whatif_risk.h"
 #include "ui/risk_chart.h"
 
-#include <QFormLayout>
 #include <QFutureWatcher>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -34,11 +36,20 @@ QString settingKey(const RiskFieldDef& def) {
     return QString("whatIf/risk/") + qs(def.key);
 }
 
-const RiskFieldDef& defOf(RiskField field) {
-    return kRiskFields[static_cast<std::size_t>(field)];
-}
-
 constexpr int kFigureCount = static_cast<int>(kRiskFigures.size());
+
+// A title in two lines parted at the blank nearest its middle: "Mean of the\nworst 5 %".
+std::string twoLines(std::string_view title) {
+    std::size_t best = std::string_view::npos;
+    for (std::size_t k = 0; k < title.size(); ++k)
+        if (title[k] == ' ' &&
+            (best == std::string_view::npos ||
+             std::abs(static_cast<long>(2 * k) - static_cast<long>(title.size())) <
+                 std::abs(static_cast<long>(2 * best) - static_cast<long>(title.size()))))
+            best = k;
+    if (best == std::string_view::npos) return std::string(title);
+    return std::string(title.substr(0, best)) + '\n' + std::string(title.substr(best + 1));
+}
 
 } // namespace
 
@@ -52,35 +63,51 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
                  QWidget* parent)
     : QWidget(parent), fmt_(fmt), settings_(settings), dispatcher_(dispatcher) {
     setObjectName("RiskPage");
+    content_ = new QWidget;
+    // Captions in the first column, wrapped where the tab is narrow; boxes in the second, each
+    // as wide as the widest hint, so that none is cut; a fair premium under its premium box.
+    auto* form = new QGridLayout;
+    form->setColumnStretch(0, 1);
+    int boxWidth = 0;
     for (const RiskFieldDef& def : kRiskFields) {
         auto* field = new QLineEdit;
         field->setObjectName(kFieldObjectNames[static_cast<std::size_t>(def.field)]);
         field->setPlaceholderText(qs(def.placeholder));
+        field->setAccessibleName(qs(def.caption));
         if (settings_) field->setText(settings_->value(settingKey(def)).toString());
         fields_[static_cast<std::size_t>(def.field)] = field;
+        boxWidth = std::max({boxWidth, field->fontMetrics().horizontalAdvance(qs(def.placeholder)),
+                             field->fontMetrics().horizontalAdvance("($1,000.00)")});
     }
-    const auto pair = [this](RiskField first, RiskField second, const QString& name) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(box(first));
-        row->addWidget(box(second));
-        box(first)->setAccessibleName(name + ", " + qs(defOf(first).placeholder));
-        box(second)->setAccessibleName(name + ", " + qs(defOf(second).placeholder));
-        return row;
+    const auto fairLabel = [](const char* name) {
+        auto* label = new QLabel;
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->hide();
+        return label;
     };
-    auto* form = new QFormLayout;
-    const auto row = [&](RiskField field) {
-        const QString label = qs(defOf(field).caption);
-        form->addRow(label, box(field));
-        box(field)->setAccessibleName(label);
-    };
-    for (RiskField field : {RiskField::volatility, RiskField::futures, RiskField::basis,
-                            RiskField::basisSd, RiskField::commission})
-        row(field);
-    form->addRow("Put: strike and premium, $ per CWT",
-                 pair(RiskField::putStrike, RiskField::putPremium, "Put"));
-    form->addRow("LRP: coverage price and premium, $ per CWT",
-                 pair(RiskField::lrpCoverage, RiskField::lrpPremium, "LRP"));
-    row(RiskField::target);
+    putFair_ = fairLabel("RiskPutFair");
+    lrpFair_ = fairLabel("RiskLrpFair");
+    int row = 0;
+    for (const RiskFieldDef& def : kRiskFields) {
+        QLineEdit* field = box(def.field);
+        field->setFixedWidth(boxWidth + 16);
+        // A click on the caption explains the field, as the form's captions do.
+        auto* caption = new Label(dispatcher_, content_);
+        caption->setText(qs(def.caption));
+        caption->setWordWrap(true);
+        caption->setBuddy(field);
+        caption->setCursor(Qt::WhatsThisCursor);
+        caption->onClick = [this, help = qs(riskFieldHelpText(def.field))] {
+            if (showHelp) showHelp(help);
+        };
+        form->addWidget(caption, row, 0);
+        form->addWidget(field, row, 1);
+        ++row;
+        if (def.field == RiskField::putPremium) form->addWidget(putFair_, row++, 0, 1, 2);
+        if (def.field == RiskField::lrpPremium) form->addWidget(lrpFair_, row++, 0, 1, 2);
+    }
 
     problem_ = new QLabel;
     problem_->setObjectName("RiskProblem");
@@ -88,28 +115,45 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
     problem_->setStyleSheet("color: #b35806");
     problem_->hide();
 
+    notes_ = new QLabel;
+    notes_->setObjectName("RiskNotes");
+    notes_->setWordWrap(true);
+    notes_->hide();
+
     table_ = new QTableWidget(kFigureCount, 0);
     table_->setObjectName("RiskTable");
     table_->setAccessibleName("Net return per head by strategy");
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList figures;
-    for (const RiskFigure& figure : kRiskFigures)
-        figures << qs(figure.title);
-    table_->setVerticalHeaderLabels(figures);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table_->setWordWrap(false);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     chart_ = new RiskChart;
     chart_->moneyText = [this](double v) { return money(v); };
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(content_);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(form);
     layout->addWidget(problem_);
-    layout->addWidget(table_);
+    layout->addWidget(notes_);
+    layout->addWidget(table_, 0, Qt::AlignLeft);
     layout->addWidget(chart_, 1);
 
-    for (QLineEdit* box : fields_)
-        connect(box, &QLineEdit::textChanged, this,
+    // The tab scrolls as a whole where the pane is short or narrow.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("RiskScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content_);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    fitTable();
+
+    for (QLineEdit* field : fields_)
+        connect(field, &QLineEdit::textChanged, this,
                 [this] { dispatcher_.dispatch([this] { fieldsChanged(); }); });
 }
 
@@ -142,14 +186,16 @@ void RiskTab::fieldsChanged() {
     if (isVisible()) recompute();
 }
 
-std::optional<RiskInputs> RiskTab::readFields(QStringList& problems) const {
+std::optional<RiskRequest> RiskTab::readFields(QStringList& problems) const {
     RiskTexts texts;
     for (std::size_t k = 0; k < texts.size(); ++k)
         texts[k] = fields_[k]->text().toStdString();
-    const RiskRequest request = readRiskRequest(texts, fmt_);
+    const std::string head = headText ? headText().toStdString() : std::string();
+    RiskRequest request = readRiskRequest(texts, fmt_, head);
     for (const std::string& problem : request.problems)
         problems << qs(problem);
-    return request.inputs;
+    if (!request.inputs) return std::nullopt;
+    return request;
 }
 
 void RiskTab::recompute() {
@@ -158,7 +204,7 @@ void RiskTab::recompute() {
     const unsigned generation = ++generation_;
     latest_->store(generation);
     QStringList problems;
-    const std::optional<RiskInputs> in = readFields(problems);
+    const std::optional<RiskRequest> in = readFields(problems);
     problem_->setText(problems.join('\n'));
     problem_->setVisible(!problems.isEmpty());
     if (!in) {
@@ -181,7 +227,7 @@ void RiskTab::recompute() {
     ++running_;
     promise->start();
     QThreadPool::globalInstance()->start([promise, generation, latest = latest_, inputs = *inputs_,
-                                          risk = *in, fmt = fmt_] {
+                                          request = *in, fmt = fmt_] {
         if (latest->load() != generation) {
             promise->finish();
             return;
@@ -189,7 +235,7 @@ void RiskTab::recompute() {
         Outcome outcome;
         outcome.generation = generation;
         try {
-            outcome.view = riskView(inputs, risk, fmt);
+            outcome.view = riskView(inputs, request, fmt);
         } catch (const std::exception& e) {
             outcome.view = {};
             outcome.view.summary = "No figures for this case.";
@@ -206,6 +252,15 @@ void RiskTab::display(const Outcome& outcome) {
         problem_->setText(qs(view.problems.front()));
         problem_->setVisible(true);
     }
+    QStringList notes;
+    for (const std::string& note : view.notes)
+        notes << qs(note);
+    notes_->setText(notes.join('\n'));
+    notes_->setVisible(!notes.isEmpty());
+    putFair_->setText(qs(view.putFair));
+    putFair_->setVisible(!view.putFair.empty());
+    lrpFair_->setText(qs(view.lrpFair));
+    lrpFair_->setVisible(!view.lrpFair.empty());
     table_->setColumnCount(static_cast<int>(view.strategies.size()));
     QStringList names;
     for (std::size_t c = 0; c < view.strategies.size(); ++c) {
@@ -218,12 +273,43 @@ void RiskTab::display(const Outcome& outcome) {
         }
     }
     table_->setHorizontalHeaderLabels(names);
+    fitTable();
     RiskChartData chart;
     chart.target = view.target;
     for (const RiskCurveView& curve : view.curves)
         chart.curves.push_back({qs(curve.title), curve.xs, curve.probabilities});
     chart_->setData(chart,
                     view.summary.empty() ? QString("No figures for this case.") : qs(view.summary));
+}
+
+void RiskTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitTable();
+}
+
+// The table shows whole: every row, and every column at its text's width. Where the tab is too
+// narrow for the row titles on one line, the longer ones take two.
+void RiskTab::fitTable() {
+    const QFontMetrics metrics(table_->verticalHeader()->font());
+    int cells = 0;
+    table_->resizeColumnsToContents();
+    for (int c = 0; c < table_->columnCount(); ++c)
+        cells += table_->columnWidth(c);
+    int oneLine = 0;
+    for (const RiskFigure& figure : kRiskFigures)
+        oneLine = std::max(oneLine, metrics.horizontalAdvance(qs(figure.title)));
+    const int room = width() - cells - 2 * table_->frameWidth() - 24;
+    const bool wrap = oneLine > room;
+    QStringList titles;
+    for (const RiskFigure& figure : kRiskFigures)
+        titles << (wrap ? qs(twoLines(figure.title)) : qs(figure.title));
+    table_->setVerticalHeaderLabels(titles);
+    table_->resizeRowsToContents();
+    const int w = table_->verticalHeader()->sizeHint().width() + cells + 2 * table_->frameWidth();
+    int h = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth();
+    for (int r = 0; r < table_->rowCount(); ++r)
+        h += table_->rowHeight(r);
+    table_->setFixedSize(w, h);
 }
 
 } // namespace varelto

@@ -3,7 +3,8 @@
 // the sale, unprotected and with a futures hedge, a put or LRP insurance, for the case on
 // screen. The figures come from the analysis library, computed on a worker thread so that a
 // keystroke in the form never waits for them; a result for positions or inputs that have
-// changed since it was started is dropped. Nothing is computed while the tab is hidden.
+// changed since it was started is dropped. Nothing is computed while the tab is hidden. The
+// tab scrolls as a whole where the pane is short; its table never scrolls on its own.
 //
 //   setCase(positions) -> (shown) worker: riskModel, summaries, curves -> table, chart
 
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,15 +48,26 @@ class RiskTab : public QWidget, public WhatIfTab {
     // A computation has been started whose result is not shown yet.
     bool busy() const { return running_ > 0; }
 
+    // The Targets tab's head count as typed: the hedge and the put come in whole contracts for
+    // that pen. headChanged() when it changes.
+    std::function<QString()> headText;
+    void headChanged() {
+        dispatcher_.dispatch([this] { fieldsChanged(); });
+    }
+    // Shows a caption's help text.
+    std::function<void(const QString& text)> showHelp;
+
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     struct Outcome;
     void fieldsChanged();
     void recompute();
     void display(const Outcome& outcome);
-    std::optional<RiskInputs> readFields(QStringList& problems) const;
+    std::optional<RiskRequest> readFields(QStringList& problems) const;
+    void fitTable();
     QString money(double value) const;
     // The box of a field; each remembered between runs.
     QLineEdit* box(RiskField field) const { return fields_[static_cast<std::size_t>(field)]; }
@@ -71,7 +84,11 @@ class RiskTab : public QWidget, public WhatIfTab {
 
     std::array<QLineEdit*, kRiskFieldCount> fields_{};
     QLabel* problem_ = nullptr;
+    QLabel* notes_ = nullptr;
+    QLabel* putFair_ = nullptr;
+    QLabel* lrpFair_ = nullptr;
     QTableWidget* table_ = nullptr;
+    QWidget* content_ = nullptr;
     RiskChart* chart_ = nullptr;
 };
 

@@ -141,12 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RiskRow{"AllEmpty", {}, {}},
         RiskRow{"PutBoth", {{RiskField::putStrike, "74"}, {RiskField::putPremium, "2"}}, {}},
-        RiskRow{"PutStrikeAlone",
-                {{RiskField::putStrike, "74"}},
-                {"Give the put both a price and a premium, or neither"}},
+        RiskRow{"PutStrikeAloneTakesTheFairPremium", {{RiskField::putStrike, "74"}}, {}},
+        RiskRow{"PutPremiumAlone",
+                {{RiskField::putPremium, "2"}},
+                {"Give the put a strike to go with its premium"}},
         RiskRow{"LrpPremiumAlone",
                 {{RiskField::lrpPremium, "1.5"}, {RiskField::putPremium, " "}},
-                {"Give the LRP both a price and a premium, or neither"}},
+                {"Give the LRP a coverage price to go with its premium"}},
         RiskRow{"NotANumber",
                 {{RiskField::basis, " 2x "}},
                 {"'2x' is not a number: type it as in 12.5"}},
@@ -174,6 +175,16 @@ TEST(RiskFields, ReadValuesAndDefaults) {
     EXPECT_EQ(request.inputs->lrp->price, 70.0);
     EXPECT_EQ(request.inputs->lrp->premium, 1.5);
     EXPECT_EQ(request.inputs->target, -10.0);
+    EXPECT_FALSE(request.fairLrp);
+    EXPECT_FALSE(request.inputs->head);
+    // The Targets tab's head count, when it reads; a strike alone asks for the fair premium.
+    texts[static_cast<std::size_t>(RiskField::lrpPremium)] = "";
+    const RiskRequest pen = readRiskRequest(texts, fmt, "1.000");
+    ASSERT_TRUE(pen.inputs);
+    EXPECT_EQ(pen.inputs->head, 1000);
+    EXPECT_TRUE(pen.fairLrp);
+    EXPECT_FALSE(pen.fairPut);
+    EXPECT_FALSE(readRiskRequest(texts, fmt, "0").inputs->head);
     EXPECT_TRUE(riskTextReads("", fmt));
     EXPECT_TRUE(riskTextReads("1,5", fmt));
     EXPECT_FALSE(riskTextReads("1.5x", fmt));

@@ -1,10 +1,11 @@
 // What the what-if tabs show, as rows every face draws: the sensitivity grid's cells, the
-// Targets tab's limits and pen totals, the Cases tab's columns.
+// Targets tab's limits and pen totals, the Cases tab's columns, the Risk tab's notes.
 
 #include "analysis/limits.h"
 #include "analysis/pen.h"
 #include "analysis/target_text.h"
 #include "screen/whatif_cases.h"
+#include "screen/whatif_risk.h"
 #include "screen/whatif_sensitivity.h"
 #include "screen/whatif_targets.h"
 
@@ -161,6 +162,116 @@ TEST(CasesRows, NetReturnFirstThenTheCommandLinesOrder) {
     }
     EXPECT_EQ(columns[1].heading, "Days on feed");
     EXPECT_EQ(columns[1].unit, "");
+}
+
+// The contracts for a pen, worked by hand: N x ending weight x (1 - 0.5 % death loss) / size,
+// rounded, and the share of the ending weight they cover.
+TEST(RiskRows, TheHedgeForThePenInWholeContracts) {
+    struct Row {
+        std::int32_t endWeight;
+        const char* head;
+        const char* note; // "" for none
+    };
+    const Row rows[] = {
+        // 1,000 lb and over: Live Cattle, 40,000 lb.
+        {1000, "1",
+         "Hedge and put for a pen of 1 head: 0 Live Cattle futures contracts of "
+         "40,000 lb, 0.0 % of the ending weight"},
+        {1000, "37",
+         "Hedge and put for a pen of 37 head: 1 Live Cattle futures contract of "
+         "40,000 lb, 108.1 % of the ending weight"},
+        {1000, "1,000",
+         "Hedge and put for a pen of 1000 head: 25 Live Cattle futures contracts "
+         "of 40,000 lb, 100.0 % of the ending weight"},
+        // Below: Feeder Cattle, 50,000 lb.
+        {999, "1",
+         "Hedge and put for a pen of 1 head: 0 Feeder Cattle futures contracts of "
+         "50,000 lb, 0.0 % of the ending weight"},
+        {999, "37",
+         "Hedge and put for a pen of 37 head: 1 Feeder Cattle futures contract of "
+         "50,000 lb, 135.3 % of the ending weight"},
+        {999, "1000",
+         "Hedge and put for a pen of 1000 head: 20 Feeder Cattle futures contracts "
+         "of 50,000 lb, 100.1 % of the ending weight"},
+        // No head count that reads: the hedge per head, said nowhere.
+        {1000, "", ""},
+        {1000, "0", ""},
+    };
+    const LocaleFormat fmt = usEnglish();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.endWeight) + " lb, head '" + row.head + "'");
+        BudgetInputs inputs = defaultCase().inputs;
+        inputs[InputId::endWeight] = row.endWeight;
+        const RiskRequest request = readRiskRequest(RiskTexts{}, fmt, row.head);
+        const RiskView view = riskView(inputs, request, fmt);
+        ASSERT_TRUE(view.problems.empty());
+        ASSERT_EQ(view.strategies.size(), 2u);
+        EXPECT_EQ(view.notes, std::string(row.note).empty() ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{row.note});
+        // No contract: no hedge, so the hedge's figures are cash's.
+        if (std::string(row.note).find(": 0 ") != std::string::npos)
+            EXPECT_EQ(view.strategies[1].cells, view.strategies[0].cells);
+        else
+            EXPECT_NE(view.strategies[1].cells, view.strategies[0].cells);
+    }
+}
+
+// Beside each premium box, its fair premium; an empty box takes it, says so, and the
+// strategy's mean is then cash's (no commission).
+TEST(RiskRows, FairPremiumsBesideTheBoxesAndUsedWhereEmpty) {
+    const BudgetInputs inputs = defaultCase().inputs;
+    const LocaleFormat fmt = usEnglish();
+    RiskTexts texts;
+    texts[static_cast<std::size_t>(RiskField::putStrike)] = "74";
+    texts[static_cast<std::size_t>(RiskField::putPremium)] = "1.80";
+    texts[static_cast<std::size_t>(RiskField::lrpCoverage)] = "73.50";
+    const RiskView view = riskView(inputs, readRiskRequest(texts, fmt), fmt);
+    ASSERT_TRUE(view.problems.empty());
+    const RiskInputs defaults;
+    const double put = *fairPremium(inputs, defaults, 74);
+    const double lrp = *fairPremium(inputs, defaults, 73.5);
+    EXPECT_EQ(view.putFair, "Fair premium " + formatMoney(put, fmt, Padding::none));
+    EXPECT_EQ(view.lrpFair, "Fair premium " + formatMoney(lrp, fmt, Padding::none) +
+                                "; a quote is after its subsidy");
+    // Only LRP's premium was left empty.
+    EXPECT_EQ(view.notes,
+              std::vector<std::string>{fairPremiumText(Strategy::lrp, PriceFloor{73.5, lrp}, fmt)});
+    ASSERT_EQ(view.strategies.size(), 4u);
+    const auto mean = [&view](std::size_t k) { return view.strategies[k].cells[2]; };
+    EXPECT_EQ(mean(3), mean(0)); // LRP at its fair premium
+    EXPECT_NE(mean(2), mean(0)); // the put at a quote of $1.80
+    // No strike, no fair premium to show.
+    const RiskView none = riskView(inputs, readRiskRequest(RiskTexts{}, fmt), fmt);
+    EXPECT_TRUE(none.putFair.empty());
+    EXPECT_TRUE(none.lrpFair.empty());
+}
+
+// Each curve reads against the chart's ground and the loss shading (WCAG's 3:1 for graphics),
+// and the four differ in their dashes as well as their colours.
+TEST(RiskRows, ChartLinesStandOutFromTheGroundAndTheShading) {
+    const auto luminance = [](std::uint32_t rgb) {
+        double sum = 0.0;
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        for (int k = 0; k < 3; ++k) {
+            const double c = ((rgb >> (16 - 8 * k)) & 0xffU) / 255.0;
+            sum += weights[k] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const auto contrast = [&](std::uint32_t a, std::uint32_t b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    EXPECT_NEAR(contrast(0x009e73, 0xffffff), 3.42, 0.01); // the formula, against a known pair
+    for (const RiskLineStyle& style : kRiskLineStyles) {
+        EXPECT_GE(contrast(style.colour, kRiskChartGround), 3.0) << std::hex << style.colour;
+        EXPECT_GE(contrast(style.colour, kRiskLossShading), 3.0) << std::hex << style.colour;
+        for (const RiskLineStyle& other : kRiskLineStyles)
+            if (&other != &style) {
+                EXPECT_NE(other.colour, style.colour);
+                EXPECT_NE(other.dashes, style.dashes);
+            }
+    }
 }
 
 } // namespace

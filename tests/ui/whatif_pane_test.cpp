@@ -9,6 +9,8 @@
 #include "cli/cli.h"
 #include "interchange/case_record.h"
 #include "model/format.h"
+#include "screen/help_texts.h"
+#include "screen/whatif_targets.h"
 #include "ui/main_window.h"
 #include "ui/risk_chart.h"
 #include "ui/whatif_chart.h"
@@ -280,6 +282,17 @@ TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
     for (const char* part : {"Cash sells", "Hedge sells", "Put buys", "LRP", "quantity risk",
                              "margin calls", "feed price risk"})
         EXPECT_TRUE(risk.contains(part)) << part;
+
+    // Each Risk caption explains its own field there, as the form's captions do.
+    for (const RiskFieldDef& def : kRiskFields) {
+        QLabel* caption = nullptr;
+        for (QLabel* label : find("RiskPage")->findChildren<QLabel*>())
+            if (label->text() == qs(def.caption)) caption = label;
+        ASSERT_NE(caption, nullptr) << def.caption;
+        QTest::mouseClick(caption, Qt::LeftButton);
+        EXPECT_EQ(find<QPlainTextEdit>(Control::messageArea)->toPlainText(),
+                  qs(riskFieldHelpText(def.field)));
+    }
 }
 
 // --- the figures against the analysis library ---------------------------------------------
@@ -792,16 +805,44 @@ TEST_P(WhatIfRisk, FiguresAndCurvesOfTheLibraryFollowingTheForm) {
             EXPECT_GT(curve.probs.back(), 0.99);
         }
     };
-    expectFigures({});
+    // The hedge and the put come in whole contracts for the Targets tab's pen, said over the table.
+    expectFigures({.head = kDefaultPenHead});
     EXPECT_EQ(table()->horizontalHeaderItem(1)->text(), "Hedge");
+    EXPECT_EQ(text("RiskNotes"),
+              "Hedge and put for a pen of 100 head: " +
+                  qs(penHedgeText(penHedge(positions(), kDefaultPenHead), usEnglish())));
 
     // Two edits in a row: only the last one's figures stay.
     find<QLineEdit>("RiskPutStrike")->setText("74");
     find<QLineEdit>("RiskPutPremium")->setText("1.8");
     find<QLineEdit>("RiskTarget")->setText("25");
     settle();
-    const RiskInputs withPut{.put = PriceFloor{74, 1.8}, .target = 25};
+    RiskInputs withPut{.put = PriceFloor{74, 1.8}, .target = 25, .head = kDefaultPenHead};
     expectFigures(withPut);
+    // The fair premium beside the box, a quote or not.
+    const double fair = *fairPremium(positions(), withPut, 74);
+    EXPECT_EQ(text("RiskPutFair"), "Fair premium " + money(fair));
+    EXPECT_TRUE(text("RiskLrpFair").isEmpty());
+
+    // Another head count on the Targets tab: the figures follow it.
+    find<QLineEdit>("HeadCount")->setText("37");
+    settle();
+    withPut.head = 37;
+    expectFigures(withPut);
+    EXPECT_TRUE(text("RiskNotes").startsWith("Hedge and put for a pen of 37 head: 1 Live Cattle"))
+        << text("RiskNotes").toStdString();
+
+    // An empty premium box: the fair premium is used, and said.
+    find<QLineEdit>("RiskPutPremium")->clear();
+    settle();
+    withPut.put->premium = fair;
+    expectFigures(withPut);
+    EXPECT_TRUE(
+        text("RiskNotes").contains(qs(fairPremiumText(Strategy::put, *withPut.put, usEnglish()))))
+        << text("RiskNotes").toStdString();
+    find<QLineEdit>("RiskPutPremium")->setText("1.8");
+    settle();
+    withPut.put->premium = 1.8;
     EXPECT_EQ(table()->horizontalHeaderItem(2)->text(), "Put");
     EXPECT_EQ(chart()->data().target, 25.0);
     EXPECT_TRUE(chart()->accessibleDescription().contains("Put: a loss "))
@@ -826,6 +867,58 @@ INSTANTIATE_TEST_SUITE_P(Widths, WhatIfRisk,
                              return row.param.name;
                          });
 
+// With a put and LRP at a volatility of 40, beside the form on a 1366-pixel screen and in a
+// window of its own on a 1024x768 one: no figure and no hint is cut, and the whole table is in
+// view without scrolling it (the tab scrolls as a whole only below it).
+TEST_P(WhatIfRisk, EveryFigureAndHintShowsWhole) {
+    const PlaceRow& row = GetParam();
+    for (const auto& [key, text] : {std::pair{"volatility", "40"},
+                                    {"putStrike", "74"},
+                                    {"putPremium", "1.80"},
+                                    {"lrpCoverage", "73.50"},
+                                    {"lrpPremium", "1.10"}})
+        settings->setValue(QString("whatIf/risk/") + key, text);
+    form.reset();
+    if (row.docked)
+        open(1366, 958); // the form as wide as it is on that screen
+    else
+        open(1024, row.formWidth);
+    start();
+    if (!row.docked) {
+        f9();
+        pane()->resize(512, 680); // as the pane places itself on a 1024x768 screen
+    }
+    ASSERT_EQ(pane()->isDocked(), row.docked);
+    showTab(WhatIfPane::riskTab);
+    settle();
+    QApplication::processEvents();
+    ASSERT_EQ(table()->columnCount(), 4);
+    const QFontMetrics metrics(table()->font());
+    for (int r = 0; r < table()->rowCount(); ++r)
+        for (int c = 0; c < table()->columnCount(); ++c)
+            EXPECT_LE(metrics.horizontalAdvance(table()->item(r, c)->text()) + 6,
+                      table()->columnWidth(c))
+                << r << "," << c;
+    for (QLineEdit* box : tab()->findChildren<QLineEdit*>())
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->placeholderText()) + 8, box->width())
+            << box->objectName().toStdString();
+    for (const char* fair : {"RiskPutFair", "RiskLrpFair"}) {
+        auto* label = find<QLabel>(fair);
+        EXPECT_TRUE(label->isVisible()) << fair;
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << fair;
+    }
+    // The table: every row, within the tab.
+    int rows = table()->horizontalHeader()->height();
+    for (int r = 0; r < table()->rowCount(); ++r)
+        rows += table()->rowHeight(r);
+    EXPECT_GE(table()->height(), rows);
+    EXPECT_LE(table()->width(), tab()->width());
+    if (!row.docked) {
+        const QPoint bottom = table()->mapTo(tab(), QPoint(0, table()->height()));
+        EXPECT_LE(bottom.y(), tab()->height());
+    }
+}
+
 TEST_F(WhatIf, RiskIsNotComputedWhileHiddenAndSaysWhatIsWrong) {
     start();
     showTab(WhatIfPane::sensitivityTab);
@@ -847,8 +940,10 @@ TEST_F(WhatIf, RiskIsNotComputedWhileHiddenAndSaysWhatIsWrong) {
     const Row rows[] = {
         {"not a number", "RiskVolatility", "abc", "'abc' is not a number"},
         {"volatility 0", "RiskVolatility", "0", "The volatility must be above 0"},
-        {"a strike without a premium", "RiskPutStrike", "74",
-         "Give the put both a price and a premium"},
+        {"a premium without its strike", "RiskPutPremium", "1.8",
+         "Give the put a strike to go with its premium"},
+        {"an LRP premium without its price", "RiskLrpPremium", "1.1",
+         "Give the LRP a coverage price to go with its premium"},
         {"negative commission", "RiskCommission", "-1", "cannot be below 0"},
     };
     for (const Row& row : rows) {

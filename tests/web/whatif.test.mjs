@@ -172,17 +172,28 @@ describe('the figures are the command line\'s', () => {
       return [m[2], m[3], m[1], ...p, worst.match(/average (.*)$/)[1]];
     });
   }
+  // The page sizes the hedge and the put for the Targets tab's head count (100 until one is
+  // typed), as `varelto-cli risk --head N` does.
   const riskCases = [
     { form: {}, fields: {}, args: [] },
     { form: { Death: '1.5' }, fields: { volatility: '20', putStrike: '74', putPremium: '1.80', lrpCoverage: '73', lrpPremium: '1.50', target: '10' },
       args: ['--volatility', '20', '--put', '74:1.80', '--lrp', '73:1.50', '--target', '10'] },
     { form: { SellPrice: '70' }, fields: { futures: '72', basisSd: '2', commission: '0.25' },
       args: ['--futures', '72', '--basis-sd', '2', '--commission', '0.25'] },
+    // Feeder Cattle below 1,000 lb, one contract for 37 head; premiums left to their fair value.
+    { form: { EndWt: '999' }, head: '37', fields: { volatility: '40', putStrike: '74', lrpCoverage: '73.50' },
+      args: ['--volatility', '40', '--put', '74', '--lrp', '73.50'] },
+    { form: {}, head: '1,000', fields: {}, args: [] },
   ];
-  for (const { form, fields, args } of riskCases) {
-    test(`Risk: the table of risk ${args.join(' ')} on ${JSON.stringify(form)}`, async () => {
+  for (const { form, fields, args, head } of riskCases) {
+    const cliArgs = [...setArgs(form), ...args, '--head', (head ?? '100').replace(',', '')];
+    test(`Risk: the table of risk ${cliArgs.join(' ')}`, async () => {
       await reopen(page);
       await typeForm(page, form);
+      if (head) {
+        await showTab(page, 'targets');
+        await enter(page, '#target-head', head);
+      }
       await showTab(page, 'risk');
       for (const [key, text] of Object.entries(fields)) await enter(page, `#risk-${key}`, text);
       const table = await page.$eval('.risk-table', (t) => ({
@@ -190,13 +201,46 @@ describe('the figures are the command line\'s', () => {
         ids: [...t.querySelectorAll('tbody tr')].map((tr) => tr.dataset.strategy),
         cells: [...t.querySelectorAll('tbody tr')].map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent)),
       }));
-      assert.deepEqual(table.cells, riskFigures(cli(['risk', ...setArgs(form), ...args])));
-      const csv = cli(['risk', ...setArgs(form), ...args, '--format', 'csv']).trimEnd().split('\r\n');
+      const text = cli(['risk', ...cliArgs]);
+      assert.deepEqual(table.cells, riskFigures(text));
+      const csv = cli(['risk', ...cliArgs, '--format', 'csv']).trimEnd().split('\r\n');
       assert.deepEqual(table.ids, csv.slice(1).map((line) => line.split(',')[0]));
       assert.equal(table.columns.length, csv[0].split(',').length);
       assert.equal(await page.$$eval('#panel-risk svg path.risk-curve', (p) => p.length), table.ids.length);
+      // The contracts and any fair premium used, in the command line's words (its lines joined).
+      const said = text.split('Net return per head:')[0].split('\n').slice(3).join('\n')
+        .replace(/,\n/g, ', ').replace(/under\nthis/g, 'under this').trim().split('\n');
+      assert.deepEqual((await page.$eval('.risk-notes', (p) => p.textContent)).split('\n'), said);
+      // Beside each premium box given a price, its fair premium, quoted or not (the command line
+      // says it for a floor given without its premium).
+      const fairArgs = cliArgs.map((a, k) => (['--put', '--lrp'].includes(cliArgs[k - 1]) ? a.split(':')[0] : a));
+      const fair = Object.fromEntries([...cli(['risk', ...fairArgs]).matchAll(/^(Put|LRP) at .*: the fair premium, (\S+) per CWT/gm)].map((m) => [m[1], m[2]]));
+      assert.equal(await page.$eval('#risk-putPremium-fair', (s) => s.textContent), fair.Put ? `Fair premium ${fair.Put}` : '');
+      assert.equal(await page.$eval('#risk-lrpPremium-fair', (s) => s.textContent),
+        fair.LRP ? `Fair premium ${fair.LRP}; a quote is after its subsidy` : '');
     });
   }
+
+  test('Risk: the chart has round ticks with $0, both axis titles and the loss side shaded; each caption explains itself', async () => {
+    await reopen(page);
+    await showTab(page, 'risk');
+    const chart = await page.$eval('#panel-risk svg.chart', (svg) => ({
+      ticks: [...svg.querySelectorAll('.axes text:not(.title)')].map((t) => t.textContent),
+      titles: [...svg.querySelectorAll('.axes text.title')].map((t) => t.textContent),
+      shaded: svg.querySelector('.loss-side')?.getAttribute('fill'),
+      strokes: [...svg.querySelectorAll('path.risk-curve')].map((p) => p.getAttribute('stroke')),
+    }));
+    assert.ok(chart.ticks.includes('$0.00'), chart.ticks.join(' '));
+    assert.deepEqual(chart.titles, ['Net return ($ per head)', 'Chance of at most (%)']);
+    assert.ok(chart.shaded);
+    assert.equal(new Set(chart.strokes).size, chart.strokes.length);
+    const labels = new engine.WhatIf(engine.texts().usEnglish).labels();
+    for (const { key, caption, help } of labels.riskFields) {
+      await page.click(`#panel-risk button[aria-label="Help: ${caption}"]`);
+      assert.deepEqual(await page.$$eval('#message-lines p', (ps) => ps.map((p) => p.textContent)), [help], key);
+    }
+    assert.equal(labels.riskFields.find((f) => f.key === 'futures').caption, 'Futures price now for the sale month, $ per CWT');
+  });
 });
 
 describe('tabs', () => {

@@ -173,7 +173,7 @@ export interface WhatIfLabels {
   caseColumns: { id: string; heading: string; unit: string }[]; // after the name
   sensitivity: { rowInput: number; rowStepIndex: number; colInput: number; colStepIndex: number };
   defaultHead: string; // the head count the Targets tab opens with
-  riskFields: { key: string; caption: string; placeholder: string }[]; // the Risk tab's boxes
+  riskFields: { key: string; caption: string; placeholder: string; help: string }[]; // the Risk tab's boxes
   /** The Risk chart: colours as "#rrggbb", dash patterns as SVG's stroke-dasharray ("" solid). */
   riskChart: { xTitle: string; yTitle: string; ground: string; lossShading: string;
                styles: { stroke: string; dash: string }[] };
@@ -215,10 +215,14 @@ export interface CaseSummary {
 export interface TypedRisk {
   volatility: string; futures: string; basis: string; basisSd: string; commission: string;
   putStrike: string; putPremium: string; lrpCoverage: string; lrpPremium: string; target: string;
+  head?: string; // the Targets tab's head count: the hedge and the put in whole contracts
 }
 
 export interface Risk {
   problems: string[];
+  notes: string[]; // the contracts for the pen; a fair premium used
+  putFair: string; // "Fair premium $1.23" beside the put's premium box; "" without a strike
+  lrpFair: string; // the same for LRP, saying a quote is after its subsidy
   columns: { id: string; title: string }[]; // p_loss p_target mean p05 p25 p50 p75 p95 cvar05
   strategies: { id: string; title: string; cells: string[] }[]; // cash hedge [put] [lrp]
   curves: { title: string; xs: number[]; ps: number[] }[]; // P(net <= x)

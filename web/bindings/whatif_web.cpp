@@ -13,6 +13,7 @@
 #include "model/format.h"
 #include "model/inputs.h"
 #include "screen/chart_ticks.h"
+#include "screen/help_texts.h"
 #include "screen/whatif_cases.h"
 #include "screen/whatif_risk.h"
 #include "screen/whatif_sensitivity.h"
@@ -80,8 +81,8 @@ class WhatIf {
 
     // What the tabs show whatever the case: {modes: [{name, label}], caseColumns: [{id,
     // heading, unit}], sensitivity: {rowInput, rowStepIndex, colInput, colStepIndex},
-    // defaultHead, riskFields: [{key, caption, placeholder}], riskChart: {xTitle, yTitle, ground,
-    // lossShading, styles: [{stroke, dash}]}}.
+    // defaultHead, riskFields: [{key, caption, placeholder, help}], riskChart: {xTitle, yTitle,
+    // ground, lossShading, styles: [{stroke, dash}]}}.
     val labels() const {
         val out = val::object();
         val modes = val::array();
@@ -121,6 +122,7 @@ class WhatIf {
             f.set("key", std::string(def.key));
             f.set("caption", std::string(def.caption));
             f.set("placeholder", std::string(def.placeholder));
+            f.set("help", std::string(riskFieldHelpText(def.field)));
             fields.call<void>("push", f);
         }
         out.set("riskFields", fields);
@@ -329,9 +331,10 @@ class WhatIf {
     }
 
     // The risk fields as typed (texts; "" for the default): {volatility, futures, basis,
-    // basisSd, commission, putStrike, putPremium, lrpCoverage, lrpPremium, target}. Answers
-    // {problems, columns: [{id, title}], strategies: [{id, title, cells: [9 texts]}],
-    //  curves: [{title, xs, ps}], summary, target}.
+    // basisSd, commission, putStrike, putPremium, lrpCoverage, lrpPremium, target, head?} (head:
+    // the Targets tab's head count). Answers {problems, notes, putFair, lrpFair, columns: [{id,
+    // title}], strategies: [{id, title, cells: [9 texts]}], curves: [{title, xs, ps}], summary,
+    // target}.
     val risk(const val& positions, const val& typed) const {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         if (!inputs) return val::null();
@@ -339,10 +342,12 @@ class WhatIf {
         for (const RiskFieldDef& field : kRiskFields)
             texts[static_cast<std::size_t>(field.field)] =
                 typed[std::string(field.key)].as<std::string>();
-        const RiskRequest request = readRiskRequest(texts, fmt_);
+        const val head = typed["head"];
+        const RiskRequest request =
+            readRiskRequest(texts, fmt_, head.isString() ? head.as<std::string>() : std::string());
         RiskView view;
         view.summary = "No figures for this case.";
-        if (request.inputs) view = riskView(*inputs, *request.inputs, fmt_);
+        if (request.inputs) view = riskView(*inputs, request, fmt_);
         std::vector<std::string> problems = request.problems;
         problems.insert(problems.end(), view.problems.begin(), view.problems.end());
         val out = val::object();
@@ -374,6 +379,9 @@ class WhatIf {
         out.set("strategies", strategies);
         out.set("curves", curves);
         out.set("summary", view.summary);
+        out.set("notes", arrayOf(view.notes));
+        out.set("putFair", view.putFair);
+        out.set("lrpFair", view.lrpFair);
         out.set("target", request.inputs ? request.inputs->target : 0.0);
         return out;
     }

@@ -1,7 +1,8 @@
 // Risk: the net return per head when the selling price is not known until the sale, unprotected
 // and under a futures hedge, a put and LRP insurance: a table of each strategy's figures and
 // the cumulative chance of each net return as a chart, said in words beside it. What is typed
-// into the boxes is remembered; an empty box stands for its default.
+// into the boxes is remembered; an empty box stands for its default, an empty premium for the
+// fair one (shown beside its box). The hedge and the put are sized for the Targets tab's pen.
 import { el, field, kept, scrollBox } from './dom.js';
 import { drawFrame, pathOf, svgEl } from './svgchart.js';
 
@@ -12,7 +13,10 @@ export class RiskTab {
     this.boxes = {};
     this.fields = context.labels.riskFields;
     this.chart = context.labels.riskChart;
-    const rows = this.fields.map(({ key, caption, placeholder }) => {
+    this.defaultHead = context.labels.defaultHead;
+    const messages = context.form.services.messages;
+    this.fair = {};
+    const rows = this.fields.map(({ key, caption, placeholder, help }) => {
       const box = el(doc, 'input', { type: 'text', name: `risk-${key}`, inputMode: 'decimal',
         spellcheck: false, autocomplete: 'off', placeholder, value: kept.get(`risk.${key}`) });
       box.addEventListener('input', () => {
@@ -20,8 +24,22 @@ export class RiskTab {
         context.changed();
       });
       this.boxes[key] = box;
-      return field(doc, `risk-${key}`, caption, box).row;
+      const { row } = field(doc, `risk-${key}`, caption, box);
+      // The caption's help, as the form's captions have it, after its box.
+      const button = el(doc, 'button', { type: 'button', className: 'help', textContent: '?' });
+      button.setAttribute('aria-label', `Help: ${caption}`);
+      button.addEventListener('click', () => messages.show([help]));
+      const line = el(doc, 'span', { className: 'box-line' });
+      box.replaceWith(line);
+      line.append(box, button);
+      if (key === 'putPremium' || key === 'lrpPremium') {
+        this.fair[key] = el(doc, 'span', { className: 'note', id: `risk-${key}-fair` });
+        box.setAttribute('aria-describedby', this.fair[key].id);
+        row.append(this.fair[key]);
+      }
+      return row;
     });
+    this.notes = el(doc, 'p', { className: 'note risk-notes' });
     this.problems = el(doc, 'p', { className: 'problem' });
     this.problems.setAttribute('role', 'status');
     this.table = el(doc, 'table', { className: 'risk-table' });
@@ -29,16 +47,21 @@ export class RiskTab {
     this.holder = el(doc, 'figure', { className: 'chart-box' }, [this.svg]);
     this.legend = el(doc, 'ul', { className: 'legend', ariaHidden: 'true' });
     this.summary = el(doc, 'p', { id: 'risk-summary', className: 'facts' });
-    panel.append(el(doc, 'div', { className: 'choices risk-fields' }, rows), this.problems,
+    panel.append(el(doc, 'div', { className: 'choices risk-fields' }, rows), this.problems, this.notes,
       scrollBox(doc, this.table, 'Risk table'),
       el(doc, 'div', { className: 'chart-and-facts' }, [el(doc, 'div', {}, [this.holder, this.legend]), this.summary]));
   }
 
   update(positions) {
     const typed = Object.fromEntries(this.fields.map(({ key }) => [key, this.boxes[key].value]));
+    typed.head = kept.get('targets.head', this.defaultHead);
     const risk = this.whatIf.risk(positions, typed);
     this.problems.textContent = risk.problems.join('\n');
     this.problems.hidden = risk.problems.length === 0;
+    this.notes.textContent = risk.notes.join('\n');
+    this.notes.hidden = risk.notes.length === 0;
+    this.fair.putPremium.textContent = risk.putFair;
+    this.fair.lrpPremium.textContent = risk.lrpFair;
     this.summary.textContent = risk.summary;
     this.writeTable(risk);
     this.drawChart(risk);

@@ -37,7 +37,7 @@ export class WhatIfTabs {
       panel.setAttribute('aria-labelledby', button.id);
       this.list.append(button);
       section.append(panel);
-      const view = new View(doc, panel, { ...context, whatIf, labels, changed: () => this.refreshShown() });
+      const view = new View(doc, panel, { ...context, whatIf, labels, changed: () => this.choiceChanged() });
       return { key, button, panel, view, stale: true };
     });
     section.insertBefore(this.list, this.tabs[0].panel);
@@ -77,6 +77,13 @@ export class WhatIfTabs {
   // The case on the form changed.
   caseChanged(positions) {
     this.positions = positions.slice();
+    for (const t of this.tabs) t.stale = true;
+    this.refreshShown();
+  }
+
+  // A choice inside the shown tab changed: it recomputes, the others when next shown (the
+  // Targets tab's head count sizes the Risk tab's hedge).
+  choiceChanged() {
     for (const t of this.tabs) t.stale = true;
     this.refreshShown();
   }
