@@ -87,7 +87,7 @@ void RiskChart::paintEvent(QPaintEvent*) {
     const std::vector<double> xTicks =
         niceTicks(x0, x1, std::max(2, static_cast<int>(plot.width()) / (moneyWidth + line) + 2));
     const std::vector<double> yTicks =
-        niceTicks(0.0, 1.0, std::clamp(static_cast<int>(plot.height()) / (2 * line), 2, 5));
+        niceTicks(0.0, 1.0, std::clamp(static_cast<int>(plot.height()) / (2 * line), 2, 6));
     const auto at = [&](double x, double p) {
         return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(),
                        plot.bottom() - p * plot.height());
