@@ -173,6 +173,7 @@ export interface WhatIfLabels {
   caseColumns: { id: string; heading: string; unit: string }[]; // after the name
   sensitivity: { rowInput: number; rowStepIndex: number; colInput: number; colStepIndex: number };
   defaultHead: string; // the head count the Targets tab opens with
+  returnSpans: string[]; // "For the days on feed", "A year, simple", "A year, compounded"
   riskFields: { key: string; caption: string; placeholder: string }[]; // the Risk tab's boxes
 }
 
@@ -200,6 +201,9 @@ export interface Targets {
   interest: string;
   head: string; // the head count as the locale writes it; "" when refused
   pen: { id: string; caption: string; text: string }[]; // text "" when not computed
+  /** On the capital ("capital"), then on the equity ("equity") when the share counts; the texts
+   *  "1.98 %" or "not defined", in the order of WhatIfLabels.returnSpans. */
+  returns: { id: string; caption: string; texts: string[] }[];
 }
 
 export interface CaseSummary {
