@@ -107,6 +107,12 @@ export interface SaveAnswer {
   notice: string;            // with "store": "Saved 'Steers'" or "Saved as 'Bl?he'"
 }
 
+export interface OpenedLink {
+  opened: boolean;
+  shownName: string; // the case's name for labels and notices; "" when not opened
+  problem: string;   // "the link is damaged: ...", without a full stop; "" when opened
+}
+
 /** The form's state: one call per user event, each answering what to draw. An input index
  *  outside 0..16 or positions that are not 17 answer null. */
 export interface Form {
@@ -116,6 +122,9 @@ export interface Form {
   showCase(name: string, positions: number[]): FormView | null; // brought into range
   /** Files' OPEN: every record stored under the name, in order. */
   openCases(records: Uint8Array[], name: string): FormView;
+  /** A link opened: the case it holds shown whole, not saved; a damaged or foreign link
+   *  changes nothing (link.opened false, link.problem says why). */
+  openLink(link: string): FormView & { link: OpenedLink };
   /** Files' SAVE: the form recalculates; a failing budget refuses the save. */
   save(name: string): FormView & { save: SaveAnswer };
   delete(): void;
