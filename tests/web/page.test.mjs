@@ -182,7 +182,7 @@ describe('the form', () => {
     await page.click('button[aria-label="Help: Purchase price, $ per CWT"]');
     assert.deepEqual((await shown(page)).message, [inputs[index.get('PurchPrice')].help]);
     await page.click('#help-button');
-    assert.deepEqual((await shown(page)).message, [engine.texts().help]);
+    assert.deepEqual((await shown(page)).message, [engine.texts().help, '', engine.texts().pageHelp]);
     await page.click('#about-button');
     assert.deepEqual((await shown(page)).message, engine.texts().about);
     await page.click('#message-ok');

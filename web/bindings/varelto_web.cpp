@@ -139,6 +139,7 @@ val texts() {
     out.set("resultGroups", groupsTo(kResultGroups));
     out.set("notYetComputed", std::string(kNotYetComputed));
     out.set("help", std::string(generalHelpText()));
+    out.set("pageHelp", std::string(pageHelpText()));
     out.set("about", arrayOf(aboutLines()));
     out.set("defaultCaseName", defaultCase().name);
     out.set("positiveCurrencyLayouts", arrayOf(kPositiveCurrencyLayouts));

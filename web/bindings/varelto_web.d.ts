@@ -45,6 +45,7 @@ export interface Texts {
   resultGroups: FormGroup[]; // five, the first without a heading
   notYetComputed: string;    // what a result shows before its first calculation
   help: string;            // the Help button's text
+  pageHelp: string;        // the page's own Help text, after it: Share, the strip, storage
   about: string[];         // the About text's seven lines
   defaultCaseName: string; // "Default Screen"
   positiveCurrencyLayouts: string[]; // "$1", "1$", "$ 1", "1 $"

@@ -141,7 +141,7 @@ async function start() {
   });
   whatIf.caseChanged(form.positions);
 
-  byId('help-button').addEventListener('click', () => messages.show([tables.texts.help]));
+  byId('help-button').addEventListener('click', () => messages.show([tables.texts.help, '', tables.texts.pageHelp]));
   byId('about-button').addEventListener('click', () => messages.show(tables.texts.about));
   byId('print-button').addEventListener('click', () => {
     messages.hide();

@@ -107,9 +107,11 @@ export class FilesPanel {
       kept = false;
     }
     this.storageNotice.hidden = !any;
-    this.storageNotice.textContent = kept
+    const text = kept
       ? 'This browser keeps these cases: it will not clear them to make room. Export varelto.dat now and then as a backup.'
       : 'This browser may clear these cases when it runs short of room. Export varelto.dat as a backup.';
+    // Said again only when it changes (it is a live region).
+    if (this.storageNotice.textContent !== text) this.storageNotice.textContent = text;
   }
 
   actionCell(word, record, action) {
