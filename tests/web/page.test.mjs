@@ -457,7 +457,7 @@ describe('print, offline, accessibility', () => {
       await page.keyboard.press('Tab');
     }
     const keys = [...reached.keys()];
-    for (const want of ['files-button', 'print-button', 'help-button', 'about-button', 'in-rationCharge',
+    for (const want of ['files-button', 'share-button', 'print-button', 'help-button', 'about-button', 'in-rationCharge',
       'in-Misc', 'Help: Gross Returns Minus Costs', 'save-name', 'Open Keyboard', 'Delete Keyboard',
       'export-dat', 'import-dat'])
       assert.ok(keys.includes(want), `${want} is not reached by Tab: ${keys.join(' | ')}`);
@@ -475,6 +475,9 @@ describe('print, offline, accessibility', () => {
       await page.click('#save-form button[type="submit"]');
       await page.waitForSelector('#case-table tbody tr');
       await page.click('#help-button');
+      // The notice Share leaves (copied, or the link to copy by hand).
+      await page.click('#share-button');
+      await page.waitForSelector('#notice:not([hidden])');
       await page.evaluate(axeSource);
       const result = await page.evaluate(() => axe.run(document, {
         runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
@@ -484,6 +487,7 @@ describe('print, offline, accessibility', () => {
       if (process.env.VARELTO_SHOTS) {
         mkdirSync(process.env.VARELTO_SHOTS, { recursive: true });
         await page.click('#message-ok');
+        await page.click('#notice-ok');
         await page.click('#files-button');
         await page.screenshot({ path: path.join(process.env.VARELTO_SHOTS, `varelto-web-${name}.png`), fullPage: name === 'phone' });
       }
