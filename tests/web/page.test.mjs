@@ -636,15 +636,21 @@ describe('a case as a link', () => {
 
 describe('the answer in view while typing', () => {
   // The keyboard up on a phone: with interactive-widget=resizes-content the page is resized to
-  // what is left above it.
-  for (const [width, height, name] of [[360, 800, 'phone'], [360, 420, 'phone, keyboard up'], [1366, 768, 'laptop']]) {
+  // what is left above it. Zoomed in, the visible part of the page (the visual viewport) is
+  // smaller than the page's viewport and panned over it, as under a keyboard that does not
+  // resize the page; only its height is held (the user zoomed in on part of the width).
+  const sizes = [[360, 800, 'phone'], [360, 420, 'phone, keyboard up'], [360, 800, 'phone, zoomed in', 2],
+    [1366, 768, 'laptop']];
+  for (const [width, height, name, zoom = 1] of sizes) {
     test(`${name}: the net return and the break-even prices stay in view, above the box typed into`, async () => {
       const page = await openPage(session.chromium.browser, session.server.url, { width, height });
       await page.click('#tab-targets');
       await page.click('#files-button');
+      if (zoom !== 1) await (await page.createCDPSession()).send('Emulation.setPageScaleFactor', { pageScaleFactor: zoom });
       const boxes = await page.$$eval('input[type=text]:not([disabled]):not([readonly])', (all) =>
         all.filter((b) => b.checkVisibility()).map((b) => b.id));
       for (const id of ['in-rationCharge', 'in-Misc', 'target-head', 'save-name']) assert.ok(boxes.includes(id), id);
+      let panned = 0;
       for (const id of boxes) {
         await page.focus(`#${id}`);
         const before = await page.$eval(`#${id}`, (b) => b.value);
@@ -652,11 +658,11 @@ describe('the answer in view while typing', () => {
         await page.keyboard.press('End');
         await page.keyboard.type('1');
         await page.keyboard.press('Backspace');
-        const seen = await page.evaluate((boxId) => {
+        const seen = await page.evaluate((boxId, wholeWidth) => {
           const box = document.getElementById(boxId);
           const view = window.visualViewport;
-          const inView = (r) => r.top >= view.offsetTop && r.left >= view.offsetLeft
-            && r.bottom <= view.offsetTop + view.height && r.right <= view.offsetLeft + view.width;
+          const inView = (r) => r.top >= view.offsetTop && r.bottom <= view.offsetTop + view.height
+            && (!wholeWidth || (r.left >= view.offsetLeft && r.right <= view.offsetLeft + view.width));
           const strip = document.getElementById('summary').getBoundingClientRect();
           const at = box.getBoundingClientRect();
           return {
@@ -666,8 +672,9 @@ describe('the answer in view while typing', () => {
               document.getElementById(`out-${f}`).value, inView(document.getElementById(`sum-${f}`).getBoundingClientRect())]),
             boxInView: inView(at),
             overlap: at.top < strip.bottom && at.bottom > strip.top,
+            panned: view.offsetTop > 0,
           };
-        }, id);
+        }, id, zoom === 1);
         assert.ok(seen.focused, id);
         assert.equal(seen.value, before, id);
         for (const [strip, form, inView] of seen.figures) {
@@ -677,7 +684,10 @@ describe('the answer in view while typing', () => {
         }
         assert.ok(seen.boxInView, `${id} is out of view`);
         assert.ok(!seen.overlap, `${id} lies under the strip`);
+        if (seen.panned) panned += 1;
       }
+      // Zoomed in, most boxes are reached by panning the visible part down the page.
+      if (zoom !== 1) assert.ok(panned > boxes.length / 2, `${panned} of ${boxes.length}`);
       assert.equal((await shown(page)).error, null);
       await page.close();
     });
