@@ -130,7 +130,9 @@ constexpr std::string_view kWhatIfHelp =
     "each column.  Break-even: the net return across one input's range; ring this case, "
     "diamonds break-even.  Targets: the highest ration charge and purchase price and lowest "
     "selling price that meet a target of the kind chosen, for the head in the pen (1 to "
-    "100,000) and the equity share (your own part of the capital, %), and the pen's totals.  "
+    "100,000) and the equity share (your own part of the capital, %), and the pen's totals with "
+    "the return on capital (and, for a target on equity, on equity) for the days on feed, a "
+    "year simple and a year compounded.  "
     "Cases: click a title to sort, double-click or Enter opens a case, Export writes a CSV "
     "file, Import appends one (nothing if any value is refused).  Risk: Help on that tab "
     "explains its strategies.";
@@ -150,6 +152,14 @@ constexpr std::string_view kRiskHelp =
     "strategy's chance of doing no better than each net return; the shaded side is a loss.  Left "
     "out: quantity risk (weights, gain and death loss as typed), margin calls before the sale, "
     "and feed price risk.";
+
+// The web page's Help, after the Help button's text: what the page does beyond the window.
+constexpr std::string_view kPageHelp =
+    "On this page: Share gives a link that opens this case, its name and inputs; they travel in "
+    "the part after '#', which no server sees.  A case opened from a link is not saved until you "
+    "save it in Files.  The strip at the top keeps the net return per head and the two "
+    "break-even prices in view while you type.  Files keeps cases in this browser and says "
+    "whether the browser may clear them: export varelto.dat as a backup.";
 
 constexpr std::array<std::string_view, 7> kAboutLines{
     "This program modifies and updates the Varelto Custom Feeding Budget worksheet issued in "
@@ -227,6 +237,10 @@ std::string_view inputHelpText(InputId id) {
 
 std::string_view resultHelpText(OutputId id) {
     return kCaptionHelp[kInputCount + static_cast<std::size_t>(id)];
+}
+
+std::string_view pageHelpText() {
+    return kPageHelp;
 }
 
 std::string_view whatIfHelpText(WhatIfHelp topic) {

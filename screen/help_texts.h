@@ -20,6 +20,9 @@ std::string_view riskFieldHelpText(RiskField field);
 
 // The Help button's text (one line).
 std::string_view generalHelpText();
+// The web page's Help text after the Help button's (one line): Share, a link opened, the summary
+// strip, how long the browser keeps cases.
+std::string_view pageHelpText();
 // The what-if pane's Help text (one line): the pane and its tabs, or on the Risk tab its
 // strategies.
 enum class WhatIfHelp { pane, risk };

@@ -1,4 +1,5 @@
-// The Targets tab: the fields read into a target, the limits and the pen's totals as texts.
+// The Targets tab: the fields read into a target, the limits, the pen's totals and the returns
+// on the money as texts.
 
 #include "screen/whatif_targets.h"
 
@@ -73,12 +74,19 @@ TargetsView targetsView(const BudgetInputs& inputs, const TargetTexts& texts,
     }
     view.interest = interestNote(inputs, fmt);
     if (request.head) view.head = formatDays(*request.head, fmt, Padding::none);
-    const PenTotals pen = penTotals(inputs, request.head.value_or(0), fmt);
+    const BudgetResults perHead = computeBudget(inputs, fmt);
+    const PenTotals pen = penTotals(perHead, request.head.value_or(0), fmt);
     for (std::size_t k = 0; k < kPenTotalNames.size(); ++k) {
         const PenTotalName& name = kPenTotalNames[k];
         view.pen[k] = {std::string(name.id), std::string(name.caption),
                        pen[name.total] ? pen[name.total]->text : std::string()};
     }
+    view.returns.push_back({"capital", std::string(kReturnOnCapitalCaption),
+                            moneyReturnTexts(returnOnCapital(perHead), fmt)});
+    const double equity = request.target.equityPercent;
+    if (view.equityUsed && equity > 0.0 && equity <= kPercent)
+        view.returns.push_back({"equity", std::string(kReturnOnEquityCaption),
+                                moneyReturnTexts(returnOnCapital(perHead, equity), fmt)});
     return view;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The Targets tab as every face shows it: the kinds of target with their labels, the fields as
 // typed read into a target (or the lines that say what is wrong), the limit prices that reach
-// it, the interest note, and the pen's totals under the captions the report uses.
+// it, the interest note, the pen's totals under the captions the report uses, and the returns on
+// the money put in as `varelto-cli report --head N --equity PCT` writes them.
 //
 //   targetsView(positions, {.mode = "per-head", .amount = "", .head = "1,000", .equity = ""},
 //               usEnglish()).pen[3] -> {"GretMV", "Net return", "$16,227.67"}
 
 #include "analysis/limits.h"
+#include "analysis/pen.h"
 #include "model/format.h"
 #include "model/inputs.h"
 
@@ -67,6 +69,16 @@ struct PenRow {
     std::string text;    // the total, or "" when there is none
 };
 
+// A return on the money put in, beside the pen's totals: its caption as the report's line
+// begins, and its three figures ("1.98 %", or "not defined") in kMoneyReturnSpans' order.
+inline constexpr std::array<std::string_view, 3> kMoneyReturnSpans{
+    "For the days on feed", "A year, simple", "A year, compounded"};
+struct ReturnRow {
+    std::string id;      // "capital" or "equity"
+    std::string caption; // kReturnOnCapitalCaption or kReturnOnEquityCaption
+    std::array<std::string, 3> texts;
+};
+
 struct TargetsView {
     std::vector<std::string> problems;
     bool equityUsed = false;        // the equity share counts for the kind of target chosen
@@ -75,6 +87,9 @@ struct TargetsView {
     std::string interest;           // the interest note
     std::string head;               // the head count as shown ("1,000"), or "" when it is wrong
     std::array<PenRow, kPenTotalCount> pen;
+    // On the capital; then on the equity when the kind of target counts an equity share and the
+    // share reads (the empty box stands for 100 %, as for the target).
+    std::vector<ReturnRow> returns;
 };
 TargetsView targetsView(const BudgetInputs& inputs, const TargetTexts& texts,
                         const LocaleFormat& fmt);

@@ -1,4 +1,5 @@
-// The Targets tab: the limit prices that reach a target, and the pen's totals.
+// The Targets tab: the limit prices that reach a target, the pen's totals and the returns on
+// the money.
 
 #include "ui/whatif_targets_tab.h"
 
@@ -107,12 +108,34 @@ TargetsTab::TargetsTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
         pen->addWidget(penTexts_[k], static_cast<int>(k) + 1, 1);
     }
 
+    // The returns: a row each, a column for each span of time.
+    auto* returns = new QGridLayout;
+    for (std::size_t c = 0; c < kMoneyReturnSpans.size(); ++c) {
+        auto* span = new QLabel(qs(kMoneyReturnSpans[c]));
+        span->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+        span->setWordWrap(true);
+        returns->addWidget(span, 0, static_cast<int>(c) + 1);
+    }
+    for (std::size_t r = 0; r < returnTexts_.size(); ++r) {
+        returnCaptions_[r] = new QLabel;
+        returns->addWidget(returnCaptions_[r], static_cast<int>(r) + 1, 0);
+        for (std::size_t c = 0; c < kMoneyReturnSpans.size(); ++c) {
+            QLabel* text = new QLabel;
+            text->setObjectName(QString("Return_%1_%2").arg(r).arg(c));
+            text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            returns->addWidget(text, static_cast<int>(r) + 1, static_cast<int>(c) + 1);
+            returnTexts_[r][c] = text;
+        }
+    }
+    returns->setColumnStretch(0, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(targetProblem_);
     layout->addLayout(limits);
     layout->addWidget(interestNote_);
     layout->addLayout(pen);
+    layout->addLayout(returns);
     layout->addStretch(1);
 
     connect(targetAmount_, &QLineEdit::textChanged, this, [this] { targetsChanged(); });
@@ -155,6 +178,19 @@ void TargetsTab::refresh(const BudgetInputs& inputs) {
     for (std::size_t k = 0; k < penTexts_.size(); ++k)
         penTexts_[k]->setText(shown(view.pen[k].text));
     equity_->setEnabled(view.equityUsed);
+    for (std::size_t r = 0; r < returnTexts_.size(); ++r) {
+        const bool shownRow = r < view.returns.size();
+        returnCaptions_[r]->setVisible(shownRow);
+        if (shownRow) returnCaptions_[r]->setText(qs(view.returns[r].caption));
+        for (std::size_t c = 0; c < kMoneyReturnSpans.size(); ++c) {
+            QLabel* text = returnTexts_[r][c];
+            text->setVisible(shownRow);
+            if (!shownRow) continue;
+            text->setText(qs(view.returns[r].texts[c]));
+            text->setAccessibleName(qs(view.returns[r].caption) + ", " + qs(kMoneyReturnSpans[c]) +
+                                    ", " + text->text());
+        }
+    }
 
     QStringList problems;
     for (const std::string& problem : view.problems)

@@ -2,10 +2,11 @@
 // The what-if pane's Targets tab: for a target (a net return per head, per day, for the pen,
 // or a return on the equity put in), the limit of the ration charge, the purchase price and the
 // selling price that still reaches it with the case's other inputs; the interest note; and the
-// pen's totals for the head count. The head count, the kind of target and the equity
+// pen's totals for the head count with the returns on the capital and, when the kind of target
+// counts an equity share, on the equity. The head count, the kind of target and the equity
 // share are remembered between runs.
 //
-//   refresh(positions) + the fields -> limitPositions, penTotals -> the texts
+//   refresh(positions) + the fields -> targetsView -> the texts
 
 #include "model/format.h"
 #include "model/inputs.h"
@@ -58,6 +59,9 @@ class TargetsTab : public QWidget, public WhatIfTab {
     QLabel* interestNote_ = nullptr;
     QLabel* penHeading_ = nullptr;
     std::array<QLabel*, 5> penTexts_{};
+    // [capital, equity][the days on feed, a year simple, a year compounded], with the captions.
+    std::array<QLabel*, 2> returnCaptions_{};
+    std::array<std::array<QLabel*, 3>, 2> returnTexts_{};
 };
 
 } // namespace varelto

@@ -147,6 +147,72 @@ TEST(TargetsRows, AProblemLeavesNoLimitsAndNoPen) {
         EXPECT_TRUE(row.text.empty()) << row.id;
 }
 
+// Worked by hand from the budget per head (net return N, capital C = purchase cost plus
+// variable costs, D days on feed): r = N / (E * C), simple r * 365 / D, compounded
+// (1 + r)^(365 / D) - 1. The default case: N 16.22767, C 819.57233, D 142.333; the loss case
+// (selling price 60, purchase weight 500): N -83.85315, C 752.49315, D 208.333.
+TEST(TargetsRows, ReturnsOnTheMoneyBesideThePen) {
+    BudgetInputs loss = defaultCase().inputs;
+    loss[InputId::sellingPrice] = 6000;
+    loss[InputId::beginWeight] = 500;
+    LocaleFormat comma = usEnglish();
+    comma.decimalSeparator = ",";
+    struct Row {
+        const char* name;
+        BudgetInputs inputs;
+        TargetTexts typed;
+        LocaleFormat fmt;
+        std::vector<std::array<std::string, 3>> returns; // on capital, then on equity
+    };
+    const std::vector<Row> rows = {
+        {"default case, no equity share counted",
+         defaultCase().inputs,
+         {"per-head", "", "100", "40"},
+         usEnglish(),
+         {{"1.98 %", "5.08 %", "5.16 %"}}},
+        {"default case, 40 % equity",
+         defaultCase().inputs,
+         {"roe", "", "100", "40"},
+         usEnglish(),
+         {{"1.98 %", "5.08 %", "5.16 %"}, {"4.95 %", "12.69 %", "13.19 %"}}},
+        {"an empty equity box is 100 %",
+         defaultCase().inputs,
+         {"annual-roe", "", "100", ""},
+         usEnglish(),
+         {{"1.98 %", "5.08 %", "5.16 %"}, {"1.98 %", "5.08 %", "5.16 %"}}},
+        {"a loss, 25 % equity, decimal comma",
+         loss,
+         {"roe", "", "100", "25"},
+         comma,
+         {{"-11,14 %", "-19,52 %", "-18,70 %"}, {"-44,57 %", "-78,09 %", "-64,44 %"}}},
+        {"more lost than the equity: no compounding",
+         loss,
+         {"roe", "", "100", "10"},
+         usEnglish(),
+         {{"-11.14 %", "-19.52 %", "-18.70 %"}, {"-111.43 %", "-195.23 %", "not defined"}}},
+        {"a head count that does not read leaves the returns",
+         defaultCase().inputs,
+         {"per-head", "", "none", ""},
+         usEnglish(),
+         {{"1.98 %", "5.08 %", "5.16 %"}}},
+        {"an equity share out of range: no return on equity",
+         defaultCase().inputs,
+         {"roe", "", "100", "0"},
+         usEnglish(),
+         {{"1.98 %", "5.08 %", "5.16 %"}}},
+    };
+    for (const Row& row : rows) {
+        const TargetsView view = targetsView(row.inputs, row.typed, row.fmt);
+        ASSERT_EQ(view.returns.size(), row.returns.size()) << row.name;
+        for (std::size_t k = 0; k < row.returns.size(); ++k) {
+            EXPECT_EQ(view.returns[k].id, k == 0 ? "capital" : "equity") << row.name;
+            EXPECT_EQ(view.returns[k].caption,
+                      k == 0 ? kReturnOnCapitalCaption : kReturnOnEquityCaption);
+            EXPECT_EQ(view.returns[k].texts, row.returns[k]) << row.name;
+        }
+    }
+}
+
 TEST(CasesRows, NetReturnFirstThenTheCommandLinesOrder) {
     const auto& columns = caseColumns();
     EXPECT_EQ(columns[0].id, "GretMV");

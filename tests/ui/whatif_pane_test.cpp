@@ -436,6 +436,18 @@ TEST_P(WhatIfTargets, LimitPricesArePenTotalsAreTheLibrarys) {
     for (int k = 0; k < kPenTotalCount; ++k)
         EXPECT_EQ(text(QString("Pen_%1").arg(k).toUtf8().constData()),
                   QString::fromStdString(pen.totals[k]->text).trimmed());
+    // Beside them the returns, as the command line's report --head N --equity PCT writes them;
+    // on the equity when the kind of target counts the share.
+    const BudgetResults perHead = computeBudget(now, usEnglish());
+    const bool onEquity = usesEquity(row.target.mode);
+    const std::array<std::array<std::string, 3>, 2> returns{
+        moneyReturnTexts(returnOnCapital(perHead), usEnglish()),
+        moneyReturnTexts(returnOnCapital(perHead, row.target.equityPercent), usEnglish())};
+    EXPECT_EQ(find("Return_1_0")->isVisible(), onEquity);
+    for (std::size_t r = 0; r < (onEquity ? 2u : 1u); ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_EQ(text(QString("Return_%1_%2").arg(r).arg(c).toUtf8().constData()),
+                      QString::fromStdString(returns[r][c]));
 }
 
 INSTANTIATE_TEST_SUITE_P(

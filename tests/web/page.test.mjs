@@ -182,7 +182,7 @@ describe('the form', () => {
     await page.click('button[aria-label="Help: Purchase price, $ per CWT"]');
     assert.deepEqual((await shown(page)).message, [inputs[index.get('PurchPrice')].help]);
     await page.click('#help-button');
-    assert.deepEqual((await shown(page)).message, [engine.texts().help]);
+    assert.deepEqual((await shown(page)).message, [engine.texts().help, '', engine.texts().pageHelp]);
     await page.click('#about-button');
     assert.deepEqual((await shown(page)).message, engine.texts().about);
     await page.click('#message-ok');
@@ -457,7 +457,7 @@ describe('print, offline, accessibility', () => {
       await page.keyboard.press('Tab');
     }
     const keys = [...reached.keys()];
-    for (const want of ['files-button', 'print-button', 'help-button', 'about-button', 'in-rationCharge',
+    for (const want of ['files-button', 'share-button', 'print-button', 'help-button', 'about-button', 'in-rationCharge',
       'in-Misc', 'Help: Gross Returns Minus Costs', 'save-name', 'Open Keyboard', 'Delete Keyboard',
       'export-dat', 'import-dat'])
       assert.ok(keys.includes(want), `${want} is not reached by Tab: ${keys.join(' | ')}`);
@@ -475,6 +475,9 @@ describe('print, offline, accessibility', () => {
       await page.click('#save-form button[type="submit"]');
       await page.waitForSelector('#case-table tbody tr');
       await page.click('#help-button');
+      // The notice Share leaves (copied, or the link to copy by hand).
+      await page.click('#share-button');
+      await page.waitForSelector('#notice:not([hidden])');
       await page.evaluate(axeSource);
       const result = await page.evaluate(() => axe.run(document, {
         runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
@@ -484,10 +487,241 @@ describe('print, offline, accessibility', () => {
       if (process.env.VARELTO_SHOTS) {
         mkdirSync(process.env.VARELTO_SHOTS, { recursive: true });
         await page.click('#message-ok');
+        await page.click('#notice-ok');
         await page.click('#files-button');
         await page.screenshot({ path: path.join(process.env.VARELTO_SHOTS, `varelto-web-${name}.png`), fullPage: name === 'phone' });
       }
       await page.close();
+    });
+  }
+});
+
+describe('a case as a link', () => {
+  // Names as the desktop stores them: Windows-1252 letters, quotes, blanks kept, the characters
+  // an address gives a meaning to, a single blank.
+  const names = ['Große Färsen €', '"Q" it\'s', '  two  blanks ', 'A#B%C&D?x=1', ' '];
+  let dir;
+  before(() => { dir = scratch(); });
+  after(() => rmSync(dir, { recursive: true, force: true }));
+  const cli = (args) => {
+    const program = process.env.VARELTO_CLI || path.join(repo, 'build/varelto-cli');
+    const run = spawnSync(program, args, { cwd: dir, env: { ...process.env, LC_ALL: 'C.UTF-8' }, encoding: 'utf8' });
+    assert.ok(!run.error, `${program}: ${run.error}`);
+    return run;
+  };
+  const report = (args) => {
+    const run = cli(['report', '--date', '2026-03-01', ...args]);
+    assert.equal(run.status, 0, run.stderr);
+    return run.stdout;
+  };
+  // A page whose Share takes the link as the browser's share sheet would; where `share` is
+  // false the browser has no share sheet, and `clipboard` false refuses the clipboard too.
+  async function sharingPage(url, { share = true, clipboard = true } = {}) {
+    const page = await session.chromium.browser.newPage();
+    await page.evaluateOnNewDocument((withShare, withClipboard) => {
+      window.sharedLinks = [];
+      Object.defineProperty(Navigator.prototype, 'share', {
+        configurable: true,
+        value: withShare ? async (data) => { window.sharedLinks.push(['share', data.url]); } : undefined,
+      });
+      Object.defineProperty(Navigator.prototype, 'clipboard', {
+        configurable: true,
+        get: () => ({ writeText: async (text) => {
+          if (!withClipboard) throw new DOMException('Write permission denied.', 'NotAllowedError');
+          window.sharedLinks.push(['clipboard', text]);
+        } }),
+      });
+    }, share, clipboard);
+    page.consoleErrors = [];
+    page.on('pageerror', (error) => page.consoleErrors.push(error.message));
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForSelector('html[data-ready="true"]');
+    return page;
+  }
+  const notice = (page) => page.$eval('#notice', (n) => (n.hidden ? null : n.querySelector('#notice-text').textContent));
+
+  const storedNames = async () => {
+    const page = await openPage(session.chromium.browser, session.server.url);
+    await filesAction(page, '#files-button');
+    const stored = await page.$$eval('#case-table tbody th', (cells) => cells.map((c) => c.textContent));
+    await page.close();
+    return stored;
+  };
+
+  test('command line -> page -> command line, names included', async () => {
+    const before = await storedNames();
+    for (const [k, name] of names.entries()) {
+      const saved = cli(['save', name, '--pos', `SellPrice=${7000 + 100 * k}`, '--pos', 'Death=25']);
+      assert.equal(saved.status, 0, saved.stderr);
+      const link = cli(['link', '--case', name, '--base', session.server.url]);
+      assert.equal(link.status, 0, link.stderr);
+      const given = link.stdout.trim();
+      const page = await sharingPage(given);
+      const state = await shown(page);
+      assert.equal(state.caseLabel, name);
+      const lines = report(['--case', name]).split('\n');
+      const prefixes = engine.reportLines('', '', new Array(17).fill(''), new Array(15).fill(''));
+      assert.deepEqual(state.results, [28, 31, 32, 33, 34, 35, 38, 39, 42, 43, 44, 45, 46, 49, 50]
+        .map((line) => lines[line].slice(prefixes[line].length)), name);
+      assert.equal(await notice(page), `'${name}' is shown as the link holds it: not saved until you save it.`);
+      await page.click('#share-button');
+      await page.waitForFunction(() => window.sharedLinks.length === 1);
+      const [[how, shared]] = await page.evaluate(() => window.sharedLinks);
+      assert.equal(how, 'share');
+      assert.equal(shared, given);
+      assert.equal(report(['--link', shared]), report(['--case', name]));
+      assert.deepEqual(page.consoleErrors, []);
+      await page.close();
+    }
+    // Nothing was saved in the browser.
+    assert.deepEqual(await storedNames(), before);
+  });
+
+  test('without a share sheet the clipboard, else the link to copy', async () => {
+    let page = await sharingPage(session.server.url, { share: false });
+    await enter(page, 'SellPrice', '77.5');
+    await page.click('#share-button');
+    await page.waitForFunction(() => window.sharedLinks.length === 1);
+    const [[how, copied]] = await page.evaluate(() => window.sharedLinks);
+    assert.equal(how, 'clipboard');
+    assert.match(await notice(page), /^The link to 'Default Screen' is copied to the clipboard/);
+    assert.equal(report(['--link', copied]), report(['--set', 'SellPrice=77.5']));
+    await page.close();
+
+    page = await sharingPage(session.server.url, { share: false, clipboard: false });
+    await page.focus('#share-button');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#notice-link-row:not([hidden])');
+    const box = await page.evaluate(() => ({ value: document.getElementById('notice-link').value,
+      focused: document.activeElement.id, selected: getSelection().toString() || document.activeElement.selectionEnd }));
+    assert.equal(box.value, cli(['link', '--base', session.server.url]).stdout.trim());
+    assert.equal(box.focused, 'notice-link');
+    assert.match(await notice(page), /^Copy this link to 'Default Screen'/);
+    await page.click('#notice-ok');
+    assert.equal(await notice(page), null);
+    await page.close();
+  });
+
+  test('a damaged or foreign link is refused and changes nothing, on arrival and when it changes', async () => {
+    const good = cli(['link', '--pos', 'ADG=35']).stdout.trim();
+    const refused = [
+      [`${good.slice(0, -4)}`, /^This link was not opened, nothing was changed: the link is damaged: /],
+      [good.replace(/^v1\./, 'v2.'), /^This link was not opened, nothing was changed: the link was made by another version/],
+      ['#section-2', /^This link was not opened, nothing was changed: the link holds no case/],
+    ];
+    for (const [fragment, message] of refused) {
+      const page = await openPage(session.chromium.browser, `${session.server.url}#${fragment.replace(/^#/, '')}`);
+      const state = await shown(page);
+      assert.match(state.error, message);
+      assert.deepEqual(state.results, resultsOf(defaults));
+      assert.equal(state.caseLabel, 'Default Screen');
+      await closeErrorBox(page);
+      await page.close();
+    }
+    // While the page is open: a good link shows its case; a damaged one leaves it.
+    const page = await openPage(session.chromium.browser, session.server.url);
+    await page.evaluate((hash) => { location.hash = hash; }, good);
+    await page.waitForFunction(() => document.querySelector('input[name="ADG"]').value === '3.5');
+    assert.deepEqual((await shown(page)).results, resultsOf(withPositions({ ADG: 35 })));
+    await page.evaluate((hash) => { location.hash = hash; }, refused[0][0]);
+    await page.waitForFunction(() => document.getElementById('error-box').open);
+    const state = await shown(page);
+    assert.match(state.error, refused[0][1]);
+    assert.deepEqual(state.results, resultsOf(withPositions({ ADG: 35 })));
+    assert.deepEqual(state.boxes.ADG, '3.5');
+    await closeErrorBox(page);
+    await page.close();
+  });
+});
+
+describe('the answer in view while typing', () => {
+  // The keyboard up on a phone: with interactive-widget=resizes-content the page is resized to
+  // what is left above it. Zoomed in, the visible part of the page (the visual viewport) is
+  // smaller than the page's viewport and panned over it, as under a keyboard that does not
+  // resize the page; only its height is held (the user zoomed in on part of the width).
+  const sizes = [[360, 800, 'phone'], [360, 420, 'phone, keyboard up'], [360, 800, 'phone, zoomed in', 2],
+    [1366, 768, 'laptop']];
+  for (const [width, height, name, zoom = 1] of sizes) {
+    test(`${name}: the net return and the break-even prices stay in view, above the box typed into`, async () => {
+      const page = await openPage(session.chromium.browser, session.server.url, { width, height });
+      await page.click('#tab-targets');
+      await page.click('#files-button');
+      if (zoom !== 1) await (await page.createCDPSession()).send('Emulation.setPageScaleFactor', { pageScaleFactor: zoom });
+      const boxes = await page.$$eval('input[type=text]:not([disabled]):not([readonly])', (all) =>
+        all.filter((b) => b.checkVisibility()).map((b) => b.id));
+      for (const id of ['in-rationCharge', 'in-Misc', 'target-head', 'save-name']) assert.ok(boxes.includes(id), id);
+      let panned = 0;
+      for (const id of boxes) {
+        await page.focus(`#${id}`);
+        const before = await page.$eval(`#${id}`, (b) => b.value);
+        // A digit typed at the end and taken back: two changes, two recalculations.
+        await page.keyboard.press('End');
+        await page.keyboard.type('1');
+        await page.keyboard.press('Backspace');
+        const seen = await page.evaluate((boxId, wholeWidth) => {
+          const box = document.getElementById(boxId);
+          const view = window.visualViewport;
+          const inView = (r) => r.top >= view.offsetTop && r.bottom <= view.offsetTop + view.height
+            && (!wholeWidth || (r.left >= view.offsetLeft && r.right <= view.offsetLeft + view.width));
+          const strip = document.getElementById('summary').getBoundingClientRect();
+          const at = box.getBoundingClientRect();
+          return {
+            focused: document.activeElement === box,
+            value: box.value,
+            figures: ['GretMV', 'BESell', 'BEpurch'].map((f) => [document.getElementById(`sum-${f}`).value,
+              document.getElementById(`out-${f}`).value, inView(document.getElementById(`sum-${f}`).getBoundingClientRect())]),
+            boxInView: inView(at),
+            overlap: at.top < strip.bottom && at.bottom > strip.top,
+            panned: view.offsetTop > 0,
+          };
+        }, id, zoom === 1);
+        assert.ok(seen.focused, id);
+        assert.equal(seen.value, before, id);
+        for (const [strip, form, inView] of seen.figures) {
+          assert.equal(strip, form, id);
+          assert.notEqual(strip, '', id);
+          assert.ok(inView, `${id}: a figure of the strip is out of view`);
+        }
+        assert.ok(seen.boxInView, `${id} is out of view`);
+        assert.ok(!seen.overlap, `${id} lies under the strip`);
+        if (seen.panned) panned += 1;
+      }
+      // Zoomed in, most boxes are reached by panning the visible part down the page.
+      if (zoom !== 1) assert.ok(panned > boxes.length / 2, `${panned} of ${boxes.length}`);
+      assert.equal((await shown(page)).error, null);
+      await page.close();
+    });
+  }
+});
+
+describe('cases that last in the browser', () => {
+  for (const kept of [true, false]) {
+    test(`the first case saved asks to keep the storage; the browser ${kept ? 'keeps' : 'may clear'} them`, async () => {
+      // A fresh browser context: no case saved yet.
+      const context = await session.chromium.browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument((answer) => {
+        window.persistCalls = 0;
+        let persisted = false;
+        Object.defineProperty(StorageManager.prototype, 'persist', { configurable: true,
+          value: async () => { window.persistCalls += 1; persisted = answer; return answer; } });
+        Object.defineProperty(StorageManager.prototype, 'persisted', { configurable: true,
+          value: async () => persisted });
+      }, kept);
+      await page.goto(session.server.url, { waitUntil: 'load' });
+      await page.waitForSelector('html[data-ready="true"]');
+      await page.click('#files-button');
+      assert.equal(await page.$eval('#storage-notice', (p) => p.hidden), true);
+      for (const name of ['First', 'Second']) {
+        await page.type('#save-name', name);
+        await filesAction(page, '#save-form button[type="submit"]');
+        await page.$eval('#save-name', (box) => { box.value = ''; });
+      }
+      assert.equal(await page.evaluate(() => window.persistCalls), 1);
+      const said = await page.$eval('#storage-notice', (p) => (p.hidden ? null : p.textContent));
+      assert.match(said, kept ? /^This browser keeps these cases/ : /^This browser may clear these cases/);
+      assert.match(said, /Export varelto\.dat .*as a backup\.$/);
+      await context.close();
     });
   }
 });

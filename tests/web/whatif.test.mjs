@@ -101,12 +101,21 @@ describe('the figures are the command line\'s', () => {
       assert.ok(solve.trimEnd().endsWith(await page.$eval('#panel-targets p.note', (p) => p.textContent)));
 
       const head = target.head.replace(/,/g, '');
-      const report = cli(['report', ...setArgs(form), '--head', head]).split(`For a pen of ${head} head:\n`)[1]
-        .split('Return on capital = ')[0];
+      const onEquity = target.mode.endsWith('roe');
+      const equity = onEquity ? ['--equity', target.equity || '100'] : [];
+      const [report, returnLines] = cli(['report', ...setArgs(form), '--head', head, ...equity])
+        .split(`For a pen of ${head} head:\n`)[1].split(/(?=Return on capital = )/);
       const pen = report.trimEnd().split('\n').map((line) => line.split(' = '));
       assert.deepEqual(shown.filter(([name]) => name.startsWith('pen-')).map(([, caption, text]) => [caption, text]), pen);
       assert.deepEqual(shown.filter(([name]) => name.startsWith('pen-')).map(([name]) => name),
         ['pen-TVC', 'pen-purchCost', 'pen-Gret', 'pen-GretMV', 'pen-capital']);
+      // The returns on the money: "Return on capital = 1.98 % for the days on feed, 5.08 % a
+      // year simple, 5.16 % a year compounded", and on equity for the two returns on equity.
+      const returns = returnLines.trimEnd().split('\n').map((line) =>
+        [line.split(' = ')[0], ...line.match(/= (.*) for the days on feed, (.*) a year simple, (.*) a year compounded$/).slice(1)]);
+      assert.equal(returns.length, onEquity ? 2 : 1);
+      assert.deepEqual(await page.$$eval('#panel-targets .returns-table tbody tr', (rows) =>
+        rows.map((row) => [...row.cells].map((cell) => cell.textContent))), returns);
     });
   }
 

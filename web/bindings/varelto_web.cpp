@@ -8,6 +8,7 @@
 //   exportCsv([record, ...]) -> the bytes `varelto-cli export --format csv` writes for them
 
 #include "interchange/case_csv_import.h"
+#include "interchange/case_link.h"
 #include "interchange/case_record.h"
 #include "interchange/case_rows.h"
 #include "model/budget.h"
@@ -138,6 +139,7 @@ val texts() {
     out.set("resultGroups", groupsTo(kResultGroups));
     out.set("notYetComputed", std::string(kNotYetComputed));
     out.set("help", std::string(generalHelpText()));
+    out.set("pageHelp", std::string(pageHelpText()));
     out.set("about", arrayOf(aboutLines()));
     out.set("defaultCaseName", defaultCase().name);
     out.set("positiveCurrencyLayouts", arrayOf(kPositiveCurrencyLayouts));
@@ -249,6 +251,27 @@ class Form {
     val openCases(const val& records, const std::string& name) {
         const std::vector<CaseRecord> cases = recordsFrom(records);
         return view(varelto::openCases(state_, cases, name));
+    }
+
+    // A link opened (the page's address on arrival, or its part after '#' changed): the case it
+    // holds shown whole, as a case is opened, and not saved; a damaged or foreign link changes
+    // nothing. The view, and link: {opened, shownName (of the case shown), problem ("the link
+    // is damaged: ...", without a full stop; "" when opened)}.
+    val openLink(const std::string& link) {
+        CaseLinkRead read = readCaseLink(link);
+        std::optional<FormFailure> failure;
+        std::string shownName;
+        if (read.linked) {
+            shownName = visibleName(read.linked->name);
+            failure = state_.showCase(std::move(read.linked->name), read.linked->inputs);
+        }
+        val out = view(failure);
+        val opened = val::object();
+        opened.set("opened", read.linked.has_value());
+        opened.set("shownName", shownName);
+        opened.set("problem", read.problem);
+        out.set("link", opened);
+        return out;
     }
 
     // Files' SAVE: the view, and save: {outcome: "askForName" | "refused" | "store",
@@ -393,6 +416,7 @@ EMSCRIPTEN_BINDINGS(varelto) {
         .function("track", &Form::track)
         .function("showCase", &Form::showCase)
         .function("openCases", &Form::openCases)
+        .function("openLink", &Form::openLink)
         .function("save", &Form::save);
     function("inputRows", &inputRows);
     function("outputRows", &outputRows);

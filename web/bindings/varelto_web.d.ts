@@ -45,6 +45,7 @@ export interface Texts {
   resultGroups: FormGroup[]; // five, the first without a heading
   notYetComputed: string;    // what a result shows before its first calculation
   help: string;            // the Help button's text
+  pageHelp: string;        // the page's own Help text, after it: Share, the strip, storage
   about: string[];         // the About text's seven lines
   defaultCaseName: string; // "Default Screen"
   positiveCurrencyLayouts: string[]; // "$1", "1$", "$ 1", "1 $"
@@ -107,6 +108,12 @@ export interface SaveAnswer {
   notice: string;            // with "store": "Saved 'Steers'" or "Saved as 'Bl?he'"
 }
 
+export interface OpenedLink {
+  opened: boolean;
+  shownName: string; // the case's name for labels and notices; "" when not opened
+  problem: string;   // "the link is damaged: ...", without a full stop; "" when opened
+}
+
 /** The form's state: one call per user event, each answering what to draw. An input index
  *  outside 0..16 or positions that are not 17 answer null. */
 export interface Form {
@@ -116,6 +123,9 @@ export interface Form {
   showCase(name: string, positions: number[]): FormView | null; // brought into range
   /** Files' OPEN: every record stored under the name, in order. */
   openCases(records: Uint8Array[], name: string): FormView;
+  /** A link opened: the case it holds shown whole, not saved; a damaged or foreign link
+   *  changes nothing (link.opened false, link.problem says why). */
+  openLink(link: string): FormView & { link: OpenedLink };
   /** Files' SAVE: the form recalculates; a failing budget refuses the save. */
   save(name: string): FormView & { save: SaveAnswer };
   delete(): void;
@@ -173,6 +183,7 @@ export interface WhatIfLabels {
   caseColumns: { id: string; heading: string; unit: string }[]; // after the name
   sensitivity: { rowInput: number; rowStepIndex: number; colInput: number; colStepIndex: number };
   defaultHead: string; // the head count the Targets tab opens with
+  returnSpans: string[]; // "For the days on feed", "A year, simple", "A year, compounded"
   riskFields: { key: string; caption: string; placeholder: string; help: string }[]; // the Risk tab's boxes
   /** The Risk chart: colours as "#rrggbb", dash patterns as SVG's stroke-dasharray ("" solid). */
   riskChart: { xTitle: string; yTitle: string; ground: string; lossShading: string;
@@ -203,6 +214,9 @@ export interface Targets {
   interest: string;
   head: string; // the head count as the locale writes it; "" when refused
   pen: { id: string; caption: string; text: string }[]; // text "" when not computed
+  /** On the capital ("capital"), then on the equity ("equity") when the share counts; the texts
+   *  "1.98 %" or "not defined", in the order of WhatIfLabels.returnSpans. */
+  returns: { id: string; caption: string; texts: string[] }[];
 }
 
 export interface CaseSummary {

@@ -116,6 +116,7 @@ class WhatIf {
         axes.set("colStepIndex", stepIndex(opening.columnInput, opening.columnStep));
         out.set("sensitivity", axes);
         out.set("defaultHead", formatDays(kDefaultPenHead, fmt_, Padding::none));
+        out.set("returnSpans", arrayOf(kMoneyReturnSpans));
         val fields = val::array();
         for (const RiskFieldDef& def : kRiskFields) {
             val f = val::object();
@@ -264,8 +265,8 @@ class WhatIf {
 
     // The target as typed: {mode: "per-head".., amount, head, equity} (texts, "" for the
     // default). Answers {problems: [...], equity (whether the share counts), limits: [{id, name,
-    // caption, text, cell}], interest, words, head, pen: [{id, caption, text}]}; a limit's texts
-    // and a pen total's are "" when there is none.
+    // caption, text, cell}], interest, words, head, pen: [{id, caption, text}], returns: [{id,
+    // caption, texts: [3]}]}; a limit's texts and a pen total's are "" when there is none.
     val targets(const val& positions, const val& typed) const {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         if (!inputs) return val::null();
@@ -300,6 +301,15 @@ class WhatIf {
             totals.call<void>("push", row);
         }
         out.set("pen", totals);
+        val returns = val::array();
+        for (const ReturnRow& figures : view.returns) {
+            val row = val::object();
+            row.set("id", figures.id);
+            row.set("caption", figures.caption);
+            row.set("texts", arrayOf(figures.texts));
+            returns.call<void>("push", row);
+        }
+        out.set("returns", returns);
         return out;
     }
 

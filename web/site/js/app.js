@@ -1,12 +1,15 @@
 // The page: loads the engine, lays out the form for the browser's language, applies the
-// default case (in place of the default results the built page shows until then) and wires
-// the message area, the error box, Files, Print, Help and About; the what-if tabs load after.
+// default case (in place of the default results the built page shows until then), or the case
+// of the link it was opened with, and wires the summary strip, the message area, the notice, the
+// error box, Files, Share, Print, Help and About; the what-if tabs load after.
 import { CaseDb } from './casedb.js';
 import { loadEngine } from './engine.js';
 import { FilesPanel } from './files.js';
 import { BudgetForm } from './form.js';
 import { browserLocale } from './locale.js';
 import { writeReport } from './report.js';
+import { CaseLinks } from './share.js';
+import { SummaryStrip } from './summary.js';
 
 const doc = document;
 const byId = (id) => doc.getElementById(id);
@@ -27,6 +30,24 @@ const messages = {
   },
 };
 byId('message-ok').addEventListener('click', () => messages.hide());
+
+// The notice: what Share did, a link opened; with a link to copy by hand where the browser
+// could neither share it nor copy it.
+const pageNotice = {
+  area: byId('notice'),
+  show(text, link = '') {
+    this.area.hidden = false;
+    byId('notice-text').textContent = text;
+    const box = byId('notice-link');
+    byId('notice-link-row').hidden = link === '';
+    box.value = link;
+    if (link !== '') {
+      box.focus();
+      box.select();
+    }
+  },
+};
+byId('notice-ok').addEventListener('click', () => { pageNotice.area.hidden = true; });
 
 // The error box: one message at a time; messages that come while it is open wait their turn.
 const errors = {
@@ -77,6 +98,7 @@ async function start() {
   const report = byId('report');
   let form = null;
   let whatIf = null;
+  const summary = new SummaryStrip(window, byId('summary'), tables.outputIndex);
   const refreshReport = () => writeReport(report, tables.engine, {
     caseLabel: caseLabel.textContent, dateLabel: dateLabel.textContent,
     inputs: form.inputTexts(), results: form.resultTexts(),
@@ -86,6 +108,7 @@ async function start() {
     dateLabel: (text) => { dateLabel.textContent = text; },
     caseLabel: (text) => { caseLabel.textContent = text; },
     changed: () => {
+      summary.update(form.resultTexts());
       refreshReport();
       whatIf?.caseChanged(form.positions);
     },
@@ -94,6 +117,13 @@ async function start() {
   form.build(byId('budget'), byId('results'));
 
   form.showCase(tables.texts.defaultCaseName, tables.inputs.map((row) => row.defaultPos));
+  const links = new CaseLinks(window, tables.engine, form, {
+    notice: (text, link) => pageNotice.show(text, link),
+    error: (text) => errors.show(text),
+  });
+  links.open(location.hash);
+  window.addEventListener('hashchange', () => links.open(location.hash));
+  byId('share-button').addEventListener('click', () => links.share());
   performance.mark('varelto-results');
 
   let db = null;
@@ -111,7 +141,7 @@ async function start() {
   });
   whatIf.caseChanged(form.positions);
 
-  byId('help-button').addEventListener('click', () => messages.show([tables.texts.help]));
+  byId('help-button').addEventListener('click', () => messages.show([tables.texts.help, '', tables.texts.pageHelp]));
   byId('about-button').addEventListener('click', () => messages.show(tables.texts.about));
   byId('print-button').addEventListener('click', () => {
     messages.hide();

@@ -2,7 +2,8 @@
 // the engine's rules (a case whose budget fails is not saved; duplicates allowed; a name opens
 // every case of that name in order, so the last one is what shows; a deletion removes the first
 // of that name), and the case file exported and imported, as records or as the command line's
-// CSV.
+// CSV. When the first case is stored, the browser is asked to keep its storage; Files says
+// whether it keeps the cases or may clear them, and suggests a varelto.dat as a backup.
 import { joinRecords, splitRecords } from './casefile.js';
 
 export class FilesPanel {
@@ -20,6 +21,8 @@ export class FilesPanel {
     this.prompt = doc.getElementById('please-name');
     this.body = doc.querySelector('#case-table tbody');
     this.empty = doc.getElementById('no-cases');
+    this.storage = doc.defaultView.navigator.storage;
+    this.storageNotice = doc.getElementById('storage-notice');
 
     this.toggle.addEventListener('click', () => this.guarded(() => this.showOrHide()));
     doc.getElementById('save-form').addEventListener('submit', (event) => {
@@ -80,7 +83,35 @@ export class FilesPanel {
     });
     this.body.replaceChildren(...rows);
     this.empty.hidden = rows.length > 0;
+    await this.sayKept(rows.length > 0);
     this.ui.casesChanged();
+  }
+
+  // Asks the browser, once cases are first stored, not to clear them when it needs room (it may
+  // ask the user, or decide by itself).
+  async keepCases() {
+    if (typeof this.storage?.persist !== 'function') return;
+    try {
+      await this.storage.persist();
+    } catch {
+      // refused: Files says so below
+    }
+  }
+
+  // Whether the browser keeps the cases, said while there are any.
+  async sayKept(any) {
+    let kept = false;
+    try {
+      kept = typeof this.storage?.persisted === 'function' && (await this.storage.persisted());
+    } catch {
+      kept = false;
+    }
+    this.storageNotice.hidden = !any;
+    const text = kept
+      ? 'This browser keeps these cases: it will not clear them to make room. Export varelto.dat now and then as a backup.'
+      : 'This browser may clear these cases when it runs short of room. Export varelto.dat as a backup.';
+    // Said again only when it changes (it is a live region).
+    if (this.storageNotice.textContent !== text) this.storageNotice.textContent = text;
   }
 
   actionCell(word, record, action) {
@@ -109,8 +140,10 @@ export class FilesPanel {
     const save = this.form.save(this.nameBox.value);
     if (save.outcome === 'askForName') this.prompt.hidden = false;
     if (save.outcome !== 'store') return;
+    const first = (await this.db.records()).length === 0;
     await this.db.append([save.record]);
     this.ui.notice(save.notice);
+    if (first) await this.keepCases();
     await this.refresh();
   }
 

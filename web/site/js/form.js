@@ -16,6 +16,7 @@ export class BudgetForm {
     this.services = services;
     // Every box is empty and every stepper holds its design position until the default case.
     this.positions = tables.inputs.map((row) => row.designPos);
+    this.caseName = '';
     this.boxes = [];
     this.results = [];
   }
@@ -98,6 +99,14 @@ export class BudgetForm {
     this.draw(this.state.openCases(records, name));
   }
 
+  // A link opened: the case it holds shown, not saved. Answers {opened, shownName, problem}; a
+  // refused link changes nothing.
+  openLink(link) {
+    const view = this.state.openLink(link);
+    this.draw(view);
+    return view.link;
+  }
+
   // Files' SAVE: {outcome: 'askForName' | 'refused' | 'store', record, notice}; a refused save's
   // failure shows in the error box.
   save(name) {
@@ -112,6 +121,7 @@ export class BudgetForm {
       if (this.boxes[i].value !== text) this.boxes[i].value = text;
     });
     this.positions = view.positions;
+    this.caseName = view.caseName;
     if (view.recalculated) {
       view.results.forEach((text, k) => { this.results[k].value = text; });
       this.services.dateLabel(view.date);

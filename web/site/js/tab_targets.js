@@ -1,7 +1,8 @@
 // Targets: how high the ration charge and the purchase price may go, and how low the selling
-// price, before the net return misses a target of one of five kinds; and the totals for the
-// whole pen. The kind of target, the head count and the equity share are remembered.
-import { el, field, kept } from './dom.js';
+// price, before the net return misses a target of one of five kinds; the totals for the whole
+// pen, and beside them the returns on the capital and (when the kind of target counts an equity
+// share) on the equity. The kind of target, the head count and the equity share are remembered.
+import { el, field, kept, scrollBox } from './dom.js';
 
 export class TargetsTab {
   constructor(doc, panel, context) {
@@ -35,6 +36,13 @@ export class TargetsTab {
     this.penHeading = el(doc, 'h3');
     this.pen = el(doc, 'dl', { className: 'figures' });
     this.outputs = new Map();
+    // The returns: a row each, a column for each span of time.
+    const head = (text) => el(doc, 'th', { scope: 'col', textContent: text });
+    this.returns = el(doc, 'tbody');
+    this.returnTable = el(doc, 'table', { className: 'returns-table' }, [
+      el(doc, 'caption', { textContent: 'Returns on the money put in' }),
+      el(doc, 'thead', {}, [el(doc, 'tr', {}, [el(doc, 'td'), ...context.labels.returnSpans.map(head)])]),
+      this.returns]);
     panel.append(
       el(doc, 'div', { className: 'choices' }, [
         field(doc, 'target-mode', 'Kind of target', this.mode).row,
@@ -43,7 +51,7 @@ export class TargetsTab {
         field(doc, 'target-equity', 'Equity share, %', this.equity).row,
       ]),
       this.problems, el(doc, 'h3', { textContent: 'Limit prices for the target' }), this.words,
-      this.limits, this.interest, this.penHeading, this.pen);
+      this.limits, this.interest, this.penHeading, this.pen, scrollBox(doc, this.returnTable, 'Returns on the money put in'));
   }
 
   // An <output name="..."> with its caption as its label, made once and rewritten after.
@@ -70,5 +78,8 @@ export class TargetsTab {
     this.interest.textContent = t.interest;
     this.penHeading.textContent = t.head ? `For a pen of ${t.head} head` : 'For the whole pen';
     for (const total of t.pen) this.figure(this.pen, `pen-${total.id}`, total.caption, total.text);
+    this.returns.replaceChildren(...t.returns.map((row) => el(this.doc, 'tr', { id: `return-${row.id}` }, [
+      el(this.doc, 'th', { scope: 'row', textContent: row.caption }),
+      ...row.texts.map((text) => el(this.doc, 'td', { textContent: text }))])));
   }
 }
