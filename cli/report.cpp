@@ -60,7 +60,7 @@ void writePenTotals(const BudgetResults& results, std::int32_t head, const Local
             out << name.caption << " = " << amount->text << '\n';
 }
 
-// "Return on capital = 1.98 % for the days on feed, 5.16 % a year simple, 5.26 % a year
+// "Return on capital = 1.98 % for the days on feed, 5.08 % a year simple, 5.16 % a year
 // compounded".
 void writeMoneyReturn(std::string_view caption, const MoneyReturn& figures, const LocaleFormat& fmt,
                       std::ostream& out) {
