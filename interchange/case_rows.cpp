@@ -40,25 +40,37 @@ void appendCsvField(std::string& line, std::string_view text) {
     line += '"';
 }
 
+// The number texts of files: plain numbers; the inputs' exact decimals, looked up once.
+struct PlainNumbers {
+    PlainNumbers() {
+        for (std::size_t i = 0; i < kInputCount; ++i)
+            decimals[i] = shownDecimals(inputTable()[i]);
+    }
+    LocaleFormat format = plainNumberFormat();
+    NumberText exact{format.decimalSeparator};
+    std::array<int, kInputCount> decimals{};
+};
+
 // One record's fields in key order: name, the inputs' shown values, the results, the error.
 // The results are absent where the recalculation stopped; the error only where it failed.
-// Made for each row in place (nothing moved or copied after), the input texts as they are
-// written.
+// The numbers are written straight into the writer's line.
 class RowFields {
   public:
-    RowFields(const CaseRecord& record, const LocaleFormat& plain)
+    RowFields(const CaseRecord& record, const PlainNumbers& plain)
         : plain_(plain), name_(record.name()), inputs_(clampedInputs(record.inputs())),
-          results_(computeBudget(inputs_, plain, Padding::none)) {}
+          results_(budgetValues(inputs_)) {}
 
     const std::string& name() const { return name_; }
-    std::string input(std::size_t i) const {
-        return displayText(inputTable()[i], inputs_.positions[i], plain_);
+    void appendInput(std::string& line, std::size_t i) const {
+        plain_.exact.appendExact(line, inputs_.positions[i], plain_.decimals[i]);
     }
-    // Null where the recalculation stopped before this result, and for every result when it
-    // failed.
-    std::optional<std::string_view> result(std::size_t i) const {
-        if (results_.failure || !results_.computed[i]) return std::nullopt;
-        return results_.texts[i];
+    // Nothing appended (false) where the recalculation stopped before this result, and for
+    // every result when it failed.
+    bool appendResult(std::string& line, std::size_t i) const {
+        if (results_.failure || !results_.computed[i]) return false;
+        appendResultText(line, static_cast<OutputId>(i), results_.values[i], plain_.format,
+                         Padding::none);
+        return true;
     }
     std::optional<std::string_view> error() const {
         if (!results_.failure) return std::nullopt;
@@ -66,10 +78,10 @@ class RowFields {
     }
 
   private:
-    const LocaleFormat& plain_;
+    const PlainNumbers& plain_;
     std::string name_;
     BudgetInputs inputs_;
-    BudgetResults results_;
+    BudgetValues results_;
 };
 
 std::vector<std::string> headerKeys() {
@@ -95,9 +107,9 @@ class CsvWriter {
         field(fields.name(), false);
         // Plain numbers (digits, a period, a minus sign) never need quotes.
         for (std::size_t i = 0; i < kInputCount; ++i)
-            (line_ += ',') += fields.input(i);
+            fields.appendInput(line_ += ',', i);
         for (std::size_t i = 0; i < kOutputCount; ++i)
-            (line_ += ',') += fields.result(i).value_or("");
+            fields.appendResult(line_ += ',', i);
         field(fields.error().value_or(""));
         finishLine();
     }
@@ -132,17 +144,20 @@ class JsonWriter {
     void row(const RowFields& fields) {
         line_ = rows_++ > 0 ? ",\n {" : "\n {";
         std::size_t k = 0;
-        auto field = [&](std::string_view value) {
-            line_.append(k > 0 ? ", " : "").append(prefixes_[k]).append(value);
+        // The key of the next field, its value to follow.
+        auto key = [&]() -> std::string& {
+            if (k > 0) line_ += ", ";
+            line_ += prefixes_[k];
             ++k;
+            return line_;
         };
-        field(jsonString(fields.name()));
+        key() += jsonString(fields.name());
         for (std::size_t i = 0; i < kInputCount; ++i)
-            field(fields.input(i));
+            fields.appendInput(key(), i);
         for (std::size_t i = 0; i < kOutputCount; ++i)
-            field(fields.result(i).value_or("null"));
+            if (!fields.appendResult(key(), i)) line_ += "null";
         const auto error = fields.error();
-        field(error ? jsonString(*error) : "null");
+        key() += error ? jsonString(*error) : "null";
         line_ += '}';
         out_(line_);
     }
@@ -165,7 +180,7 @@ struct CaseRowWriter::Impl {
             json.emplace(sink);
     }
     TextSink sink;
-    LocaleFormat plain = plainNumberFormat();
+    PlainNumbers plain;
     std::optional<CsvWriter> csv;
     std::optional<JsonWriter> json;
 };

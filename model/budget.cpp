@@ -29,8 +29,7 @@ constexpr std::array<OutputDef, kOutputCount> kOutputs = {{
 // Fills one result at a time, in step order, and stops at the first failing division.
 class Steps {
   public:
-    Steps(BudgetResults& out, const LocaleFormat& fmt, Padding padding)
-        : out_(out), fmt_(fmt), padding_(padding) {}
+    explicit Steps(BudgetValues& out) : out_(out) {}
 
     bool failed() const { return out_.failure.has_value(); }
 
@@ -38,8 +37,6 @@ class Steps {
         const auto i = static_cast<std::size_t>(id);
         out_.values[i] = value;
         out_.computed[i] = true;
-        out_.texts[i] = kOutputs[i].isDays ? formatDays(value, fmt_, padding_)
-                                           : formatMoney(value, fmt_, padding_);
     }
 
     // dividend / divisor, or a failure at this step when the divisor is zero: 0/0 is an
@@ -56,9 +53,7 @@ class Steps {
     }
 
   private:
-    BudgetResults& out_;
-    const LocaleFormat& fmt_;
-    Padding padding_;
+    BudgetValues& out_;
 };
 
 } // namespace
@@ -72,7 +67,7 @@ std::string_view failureMessage(FailureKind kind) {
                                                : "Invalid floating point operation";
 }
 
-BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt, Padding padding) {
+BudgetValues budgetValues(const BudgetInputs& inputs) {
     const auto in = [&](InputId id) { return calcValue(inputDef(id), inputs[id]); };
     const double rationCharge = in(InputId::rationCharge);
     const double dayYard = in(InputId::dailyYardage);
@@ -97,8 +92,8 @@ BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt,
     const double gain = static_cast<double>(std::int64_t{endWtPos} - beginWtPos);
     const bool gaining = endWtPos > beginWtPos;
 
-    BudgetResults r;
-    Steps steps(r, fmt, padding);
+    BudgetValues r;
+    Steps steps(r);
 
     double noDays = 0.0;
     if (!steps.divide(OutputId::daysOnFeed, endWt - (beginWt - beginWt * shrink), adg, noDays))
@@ -149,6 +144,25 @@ BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt,
     double bePurch = 0.0;
     if (!steps.divide(OutputId::breakEvenPurchase, beforePurchase, beginWt, bePurch)) return r;
     steps.set(OutputId::breakEvenPurchase, bePurch * kPoundsPerHundredweight);
+    return r;
+}
+
+void appendResultText(std::string& text, OutputId id, double value, const LocaleFormat& fmt,
+                      Padding padding) {
+    if (kOutputs[static_cast<std::size_t>(id)].isDays)
+        appendDays(text, value, fmt, padding);
+    else
+        appendMoney(text, value, fmt, padding);
+}
+
+BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt, Padding padding) {
+    BudgetResults r;
+    static_cast<BudgetValues&>(r) = budgetValues(inputs);
+    for (int id = 0; id < kOutputCount; ++id) {
+        const auto i = static_cast<std::size_t>(id);
+        if (r.computed[i])
+            appendResultText(r.texts[i], static_cast<OutputId>(id), r.values[i], fmt, padding);
+    }
     return r;
 }
 

@@ -54,21 +54,31 @@ struct BudgetFailure {
 // "Floating point division by zero" / "Invalid floating point operation" (no full stop).
 std::string_view failureMessage(FailureKind kind);
 
-struct BudgetResults {
+// The fifteen results as numbers: what a writer needs that formats them itself.
+struct BudgetValues {
     std::array<double, kOutputCount> values{};
     std::array<bool, kOutputCount> computed{};
-    std::array<std::string, kOutputCount> texts{}; // empty where not computed
     std::optional<BudgetFailure> failure;
 
     // Steps whose label a recalculation sets: all fifteen, or those before the failing one.
     int stepsReached() const { return failure ? failure->step - 1 : kOutputCount; }
     double value(OutputId id) const { return values[static_cast<int>(id)]; }
-    const std::string& text(OutputId id) const { return texts[static_cast<int>(id)]; }
     bool isComputed(OutputId id) const { return computed[static_cast<int>(id)]; }
 };
 
-// The texts padded to their least width for the form's labels and columns, or not at all for
-// sentences and files.
+struct BudgetResults : BudgetValues {
+    std::array<std::string, kOutputCount> texts{}; // empty where not computed
+    const std::string& text(OutputId id) const { return texts[static_cast<int>(id)]; }
+};
+
+BudgetValues budgetValues(const BudgetInputs& inputs);
+
+// A result's display text (formatDays or formatMoney by its row of the table), appended.
+void appendResultText(std::string& text, OutputId id, double value, const LocaleFormat& fmt,
+                      Padding padding);
+
+// The values with their texts, padded to their least width for the form's labels and
+// columns, or not at all for sentences and files.
 BudgetResults computeBudget(const BudgetInputs& inputs, const LocaleFormat& fmt,
                             Padding padding = Padding::padded);
 

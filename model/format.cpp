@@ -172,6 +172,12 @@ LocaleFormat usEnglish() {
 }
 
 std::string NumberText::exact(std::int64_t units, int decimals) const {
+    std::string text;
+    appendExact(text, units, decimals);
+    return text;
+}
+
+void NumberText::appendExact(std::string& text, std::int64_t units, int decimals) const {
     std::uint64_t magnitude = units < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(units)
                                         : static_cast<std::uint64_t>(units);
     const int shown = std::clamp(decimals, 0, 40);
@@ -186,15 +192,12 @@ std::string NumberText::exact(std::int64_t units, int decimals) const {
     int end = sizeof digits;
     while (end > point && digits[end - 1] == '0')
         --end;
-    std::string text;
-    text.reserve(static_cast<std::size_t>(end - first) + point_.size() + 1);
     if (units < 0) text += '-';
     text.append(digits + first, digits + point);
     if (end > point) {
         text += point_;
         text.append(digits + point, digits + end);
     }
-    return text;
 }
 
 std::string NumberText::fixed(double value, int places) const {
@@ -231,19 +234,36 @@ std::string NumberText::withPoint(std::string_view digits) const {
 }
 
 std::string formatDays(double value, const LocaleFormat& fmt, Padding padding) {
-    const std::size_t least = padding == Padding::padded ? 3 : 0;
-    if (!std::isfinite(value)) return utf8::padLeft(nonFinite(value), least);
-    const Decimal d = toDecimal(value, 0);
-    const std::size_t width = least > 0 ? numberWidth(d, 0, fmt) + (d.negative ? 1 : 0) : 0;
-    std::string text(width < least ? least - width : 0, ' ');
-    if (d.negative) text += '-';
-    appendNumber(text, d, 0, fmt);
+    std::string text;
+    appendDays(text, value, fmt, padding);
     return text;
 }
 
 std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding) {
+    std::string text;
+    appendMoney(text, value, fmt, padding);
+    return text;
+}
+
+void appendDays(std::string& text, double value, const LocaleFormat& fmt, Padding padding) {
+    const std::size_t least = padding == Padding::padded ? 3 : 0;
+    if (!std::isfinite(value)) {
+        text += utf8::padLeft(nonFinite(value), least);
+        return;
+    }
+    const Decimal d = toDecimal(value, 0);
+    const std::size_t width = least > 0 ? numberWidth(d, 0, fmt) + (d.negative ? 1 : 0) : 0;
+    text.append(width < least ? least - width : 0, ' ');
+    if (d.negative) text += '-';
+    appendNumber(text, d, 0, fmt);
+}
+
+void appendMoney(std::string& text, double value, const LocaleFormat& fmt, Padding padding) {
     const std::size_t least = padding == Padding::padded ? 5 : 0;
-    if (!std::isfinite(value)) return utf8::padLeft(nonFinite(value), least);
+    if (!std::isfinite(value)) {
+        text += utf8::padLeft(nonFinite(value), least);
+        return;
+    }
     const Decimal d = toDecimal(value, 2);
     const std::string_view pattern = layout(d, fmt);
     // Pad first so that the text is built in one pass (unpadded texts need no width).
@@ -255,7 +275,7 @@ std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding) 
                                 : 1;
         }
     }
-    std::string text(width < least ? least - width : 0, ' ');
+    text.append(width < least ? least - width : 0, ' ');
     for (char c : pattern) {
         if (c == '$')
             text += fmt.currencySymbol;
@@ -264,7 +284,6 @@ std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding) 
         else
             text += c;
     }
-    return text;
 }
 
 namespace {

@@ -52,6 +52,9 @@ std::string formatDays(double value, const LocaleFormat& fmt, Padding padding = 
 // "%5.2m": two decimals, always grouped, currency layout by sign, at least five characters when
 // padded.
 std::string formatMoney(double value, const LocaleFormat& fmt, Padding padding = Padding::padded);
+// The same texts appended to `text`, for a writer that builds a line of many.
+void appendDays(std::string& text, double value, const LocaleFormat& fmt, Padding padding);
+void appendMoney(std::string& text, double value, const LocaleFormat& fmt, Padding padding);
 
 // Plain numbers as text, for boxes, files and the command line: a minus sign in front, no
 // grouping, no symbol, and the decimal point chosen when the writer is made.
@@ -65,6 +68,8 @@ class NumberText {
 
     // `units` of 10^-decimals (0..40) exactly, without trailing zeros in the fraction.
     std::string exact(std::int64_t units, int decimals) const;
+    // The same text appended to `text`.
+    void appendExact(std::string& text, std::int64_t units, int decimals) const;
     // The double rounded to `places` decimals from its exact binary value; never "-0.0".
     std::string fixed(double value, int places) const;
     // At most `digits` significant digits, trailing zeros dropped ("%g").

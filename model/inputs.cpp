@@ -236,12 +236,16 @@ const InputDef* findInput(std::string_view id) {
     return nullptr;
 }
 
-std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt) {
+int shownDecimals(const InputDef& def) {
     int decimals = 0;
     if (def.kind != InputKind::whole)
         for (std::int32_t scale = def.scale; scale >= 10; scale /= 10)
             ++decimals;
-    return NumberText(fmt.decimalSeparator).exact(position, decimals);
+    return decimals;
+}
+
+std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt) {
+    return NumberText(fmt.decimalSeparator).exact(position, shownDecimals(def));
 }
 
 std::string shortCaption(const InputDef& def) {

@@ -88,6 +88,8 @@ struct NamedCase {
 };
 
 std::string displayText(const InputDef& def, std::int32_t position, const LocaleFormat& fmt);
+// The shown value's decimals: none for a whole input, else one per zero of its scale.
+int shownDecimals(const InputDef& def);
 double shownValue(const InputDef& def, std::int32_t position);
 // The caption before its first comma, blanks run together: "Feedlot ration charge".
 std::string shortCaption(const InputDef& def);

@@ -1,6 +1,7 @@
 #include "model/wide_sum.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace varelto {
 
@@ -37,10 +38,19 @@ WideSum::WideSum(double first) {
     plain_ = first;
     special_ = !std::isfinite(first);
     if (special_ || first == 0.0) return;
-    int e = 0;
-    const double fraction = std::frexp(std::fabs(first), &e); // [0.5, 1)
-    significand_ = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    exponent_ = e - 64;
+    // |first| = m * 2^e from its bits (a subnormal has no hidden bit), then m moved up to bit 63.
+    std::uint64_t bits = 0; // std::bit_cast is not in every library the engine builds with
+    std::memcpy(&bits, &first, sizeof bits);
+    const auto biased = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    std::int64_t e = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    const int shift = __builtin_clzll(m);
+    significand_ = m << shift;
+    exponent_ = e - shift;
 }
 
 WideSum& WideSum::add(double term) {

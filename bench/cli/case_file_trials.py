@@ -21,28 +21,15 @@ import os
 import random
 import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 
-CLI = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/varelto-cli")
+from trial_process import CLI, ENV, names, run
+
 DURATION = float(os.environ.get("DURATION", "60"))
 KILLS = int(os.environ.get("KILLS", "200"))
 HOSTILE = int(os.environ.get("HOSTILE", "300"))
-ENV = dict(os.environ, LANG="C.UTF-8")
-ENV.pop("LC_ALL", None)
-
-
-def run(args, folder, timeout=60):
-    return subprocess.run([CLI] + args, cwd=folder, env=ENV, capture_output=True,
-                          timeout=timeout)
-
-
-def names(folder, file="varelto.dat"):
-    done = run(["list", "--file", file], folder)
-    assert done.returncode == 0, done.stderr
-    return done.stdout.decode().splitlines()
 
 
 def say(what, figure):
@@ -89,7 +76,7 @@ def concurrent(folder):
         t.start()
     for t in threads:
         t.join()
-    found = names(folder)
+    found = names(folder=folder)
     expected = kept | {"Seed"}
     lost = len(expected - set(found))
     extra = len(found) - len(expected & set(found))
@@ -113,7 +100,7 @@ def kills(folder):
     killed_midway = 0
     bad = 0
     for k in range(KILLS):
-        before = names(folder)
+        before = names(folder=folder)
         deleting = k % 2 == 0
         args = ["delete", f"K{k % 4}"] if deleting else ["import", "few.csv"]
         p = subprocess.Popen([CLI] + args, cwd=folder, env=ENV, stdout=subprocess.DEVNULL,
@@ -123,7 +110,7 @@ def kills(folder):
         p.wait()
         if os.path.exists(os.path.join(folder, "varelto.dat-journal")):
             killed_midway += 1
-        after = names(folder)
+        after = names(folder=folder)
         if deleting:
             gone = list(before)
             if f"K{k % 4}" in gone:

@@ -7,6 +7,9 @@
 #   sh bench/cli/export_stream.sh [path/to/varelto-cli] [csv|json]
 #   ONLY_LARGE=1 TSV=1 sh bench/cli/export_stream.sh ...   # the 10^6 row alone, as
 #                                                          # "what<TAB>figure<TAB>target"
+#   BEFORE=other/varelto-cli TRIPLES=31 sh bench/cli/export_stream.sh ...
+#       # 10,000 records by another build, this one and /bin/true in turn: the medians of
+#       # elapsed and processor time (user + system) and of the ratios, taken in the same run
 set -eu
 cli=${1:-build/varelto-cli}
 format=${2:-csv}
@@ -32,7 +35,7 @@ try:
         return path
 
     def run(argv):
-        """Wall seconds and the child's peak resident set in MB."""
+        """Wall seconds, the child's peak resident set in MB and its processor seconds."""
         start = time.perf_counter()
         with open(os.devnull, "wb") as sink:
             child = subprocess.Popen(argv, stdout=sink)
@@ -41,7 +44,24 @@ try:
         child.returncode = os.waitstatus_to_exitcode(status)
         if child.returncode != 0:
             sys.exit(f"{argv} failed with status {child.returncode}")
-        return elapsed, usage.ru_maxrss / 1024  # KB on Linux
+        return elapsed, usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime  # KB on Linux
+
+    before = os.environ.get("BEFORE")
+    if before:
+        small = case_file(10_000)
+        exports = [[os.path.abspath(before), "export", "--format", fmt, "--file", small],
+                   [cli, "export", "--format", fmt, "--file", small]]
+        triples = [[run(argv) for argv in exports + [["/bin/true"]]]
+                   for _ in range(int(os.environ.get("TRIPLES", "31")))]
+        med = statistics.median
+        for k, what in ((0, "elapsed"), (2, "processor time")):
+            old, new, true = ([t[i][k] * 1000 for t in triples] for i in range(3))
+            print(f"export --format {fmt}, 10,000 records, {len(triples)} triples, {what}: "
+                  f"before {med(old):.1f} ms ({med(o / t for o, t in zip(old, true)):.2f}x), "
+                  f"after {med(new):.1f} ms ({med(n / t for n, t in zip(new, true)):.2f}x), "
+                  f"/bin/true {med(true):.2f} ms; after/before "
+                  f"{med(n / o for n, o in zip(new, old)):.2f}")
+        sys.exit(0)
 
     big = case_file(1_000_000)
     runs = [run([cli, "export", "--format", fmt, "--file", big]) for _ in range(3)]

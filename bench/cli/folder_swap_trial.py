@@ -13,28 +13,16 @@ Prints one line per figure: "what<TAB>figure".
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-CLI = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/varelto-cli")
+from trial_process import names, run
+
 WORKERS = int(os.environ.get("WORKERS", "4"))
 ROUNDS = int(os.environ.get("ROUNDS", "80"))
 PAUSE = float(os.environ.get("PAUSE", "0.003"))
-ENV = dict(os.environ, LANG="C.UTF-8")
-ENV.pop("LC_ALL", None)
-
-
-def run(args):
-    return subprocess.run([CLI] + args, env=ENV, capture_output=True, timeout=60)
-
-
-def names(file):
-    done = run(["list", "--file", file])
-    assert done.returncode == 0, done.stderr
-    return done.stdout.decode().splitlines()
 
 
 def main():

@@ -210,6 +210,31 @@ TEST(Format, UnpaddedTextsHaveNoLeadingBlanks) {
     EXPECT_EQ(formatDays(-1234, usEnglish(), Padding::none), "-1,234");
 }
 
+// A writer appends the same texts after what its line already holds, padded or not.
+TEST(Format, AppendedTextsFollowTheLine) {
+    LocaleFormat german = usEnglish();
+    german.currencySymbol = "\xE2\x82\xAC"; // the euro sign, three bytes
+    german.positiveCurrencyFormat = 3;
+    german.negativeCurrencyFormat = 8;
+    german.thousandSeparator = ".";
+    german.decimalSeparator = ",";
+    for (const LocaleFormat& fmt : {usEnglish(), german}) {
+        for (const double value : {0.0, 1.5, -1234567.891, 0.004999, 1e300, -HUGE_VAL}) {
+            for (const Padding padding : {Padding::padded, Padding::none}) {
+                std::string line = "a,b";
+                appendMoney(line, value, fmt, padding);
+                EXPECT_EQ(line, "a,b" + formatMoney(value, fmt, padding)) << value;
+                line = "c";
+                appendDays(line, value, fmt, padding);
+                EXPECT_EQ(line, "c" + formatDays(value, fmt, padding)) << value;
+            }
+        }
+    }
+    std::string line = "x;";
+    NumberText(",").appendExact(line, -605, 2);
+    EXPECT_EQ(line, "x;-6,05");
+}
+
 // Plain numbers: exact units with trailing zeros dropped, fixed decimals rounded from the binary
 // value with ties to even and no "-0", and significant digits, each with the point it was made
 // with.

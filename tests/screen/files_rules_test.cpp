@@ -2,6 +2,7 @@
 // an opening shows and a deletion removes.
 
 #include "screen/files_rules.h"
+#include "tests/screen/default_form.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 
 namespace varelto {
 namespace {
-
-FormState defaultForm() {
-    FormState form(usEnglish(), [] { return CalendarDate{2024, 3, 5}; });
-    const NamedCase start = defaultCase();
-    EXPECT_FALSE(form.showCase(start.name, start.inputs));
-    form.takeChanges();
-    return form;
-}
 
 BudgetInputs withPosition(InputId id, int position) {
     BudgetInputs inputs = defaultCase().inputs;

@@ -2,6 +2,7 @@
 // spinners and the page's boxes and steppers pass the same events in.
 
 #include "screen/form_state.h"
+#include "tests/screen/default_form.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@ namespace {
 
 const std::string kDivByZero = "Floating point division by zero.";
 using Message = FormState::Changes::Message;
-
-FormState defaultForm() {
-    FormState form(usEnglish(), [] { return CalendarDate{2024, 3, 5}; });
-    const NamedCase start = defaultCase();
-    EXPECT_FALSE(form.showCase(start.name, start.inputs));
-    form.takeChanges();
-    return form;
-}
 
 // Keys typed at the end of the box's text, one change each, as a keyboard makes them.
 void typeKeys(FormState& form, InputId id, std::string_view keys) {
