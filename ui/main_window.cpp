@@ -3,8 +3,8 @@
 
 #include "ui/main_window.h"
 
-#include "ui/files_panel.h"
 #include "screen/help_texts.h"
+#include "ui/files_panel.h"
 #include "ui/input_form.h"
 #include "ui/message_area.h"
 #include "ui/report_printer.h"
@@ -82,7 +82,7 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
     whatIf_ = new WhatIfPane(fmt_, services_.settings, *this, services_.caseFile,
                              services_.chooseExportFile, services_.chooseImportFile, this);
     whatIf_->openCase = [this](const std::string& name) { files_->openCaseNamed(name); };
-    whatIf_->showHelp = [this](const QString& text) { message_->show({text}); };
+    whatIf_->showHelp = [this](const QString& text) { message_->present({text}); };
     whatIf_->attach(this, titlePanel_, form_->resultsBox());
 }
 
@@ -112,6 +112,8 @@ void MainWindow::buildWindow() {
                     placer_.button(Control::helpButton, [this] { message_->showGeneralHelp(); }),
                     placer_.button(Control::exitButton, [this] { onExitClicked(); }),
                     placer_.button(Control::aboutButton, [this] { message_->showAbout(); })};
+    for (QPushButton* b : sideButtons_)
+        b->setAutoDefault(true); // Enter presses the focused button, as Space does
 
     message_ = std::make_unique<MessageArea>(placer_);
     form_->showMessage = [this](const QStringList& lines) { message_->show(lines); };
@@ -133,7 +135,7 @@ void MainWindow::buildWindow() {
     placer_.button(Control::exitNoButton, [this] { cancelExit(); });
     exitBox_->hide();
 
-    form_->bindHelpLabels([this](const QString& text) { message_->show({text}); });
+    form_->bindHelpLabels([this](const QString& text) { message_->present({text}); });
     setStackingAndFocus();
     // While the title panel shows, the keyboard reaches only its OK.
     enableCovered(false);

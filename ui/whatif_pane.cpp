@@ -11,6 +11,7 @@
 #include "ui/whatif_targets_tab.h"
 #include "ui/window_place.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
@@ -48,6 +49,10 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
         if (openCase) openCase(name);
     };
     addPage(new RiskTab(fmt, settings, dispatcher_), "Risk");
+    // Tab enters each table once and leaves it, as it does any other control; the arrows move
+    // from cell to cell inside.
+    for (QAbstractItemView* table : tabs_->findChildren<QAbstractItemView*>())
+        table->setTabKeyNavigation(false);
     // Every tab stays in view, however narrow the pane: titles shorten ("Sensiti...") rather than
     // hide behind scroll arrows, and say themselves whole in their tooltips.
     tabs_->setUsesScrollButtons(false);
