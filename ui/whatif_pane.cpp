@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -21,6 +22,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace varelto {
 
@@ -53,20 +56,26 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     // from cell to cell inside.
     for (QAbstractItemView* table : tabs_->findChildren<QAbstractItemView*>())
         table->setTabKeyNavigation(false);
-    // Every tab stays in view, however narrow the pane: titles shorten ("Sensiti...") rather than
-    // hide behind scroll arrows, and say themselves whole in their tooltips.
+    // Every tab stays in view, however narrow the pane: the titles take a smaller font when
+    // the room is short (fitTabTitles), shorten ("Sensiti...") only below that rather than hide
+    // behind scroll arrows, and say themselves whole in their tooltips.
     tabs_->setUsesScrollButtons(false);
     tabs_->setElideMode(Qt::ElideRight);
     for (int i = 0; i < tabs_->count(); ++i)
         tabs_->setTabToolTip(i, tabs_->tabText(i));
-    // "?" leaves the five tabs room to show whole beside the form on a 1366-pixel screen.
-    auto* help = new QPushButton("?", tabs_);
+    // "?" takes no more room than it shows in (a button alone would claim a whole button's
+    // width of the tab row), leaving the five tabs room to show whole.
+    auto* corner = new QWidget(tabs_);
+    auto* help = new QPushButton("?", corner);
     help->setObjectName("WhatIfHelp");
     help->setAccessibleName("Help on the what-if pane");
     help->setToolTip("Help on the what-if pane");
     help->setFixedWidth(help->fontMetrics().horizontalAdvance("?") * 3 + 8);
     help->setAutoDefault(false);
-    tabs_->setCornerWidget(help);
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 0, 0);
+    cornerLayout->addWidget(help);
+    tabs_->setCornerWidget(corner);
     connect(help, &QPushButton::clicked, this, [this] {
         dispatcher_.dispatch([this] {
             if (showHelp)
@@ -75,6 +84,7 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
         });
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { refreshShownTab(); });
+    tabs_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -164,6 +174,7 @@ void WhatIfPane::setFormWidth(int width) {
 }
 
 bool WhatIfPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabs_ && event->type() == QEvent::Resize) fitTabTitles();
     if (watched == window_ && event->type() == QEvent::Resize) place();
     if (watched == titlePanel_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         updateVisibility();
@@ -238,6 +249,24 @@ void WhatIfPane::closeEvent(QCloseEvent* event) {
 void WhatIfPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refreshShownTab();
+}
+
+// The titles' font, stepped down from the pane's to at most kSmallestTitlePercent, until the
+// five titles fit whole beside the "?".
+void WhatIfPane::fitTabTitles() {
+    QTabBar* bar = tabs_->tabBar();
+    const QWidget* help = tabs_->cornerWidget();
+    const int room = tabs_->width() - (help ? help->sizeHint().width() : 0);
+    QFont titles = font();
+    const double full = titles.pointSizeF() > 0 ? titles.pointSizeF() : titles.pixelSize();
+    for (int percent = 100; percent >= kSmallestTitlePercent; percent -= 5) {
+        if (titles.pointSizeF() > 0)
+            titles.setPointSizeF(full * percent / 100.0);
+        else
+            titles.setPixelSize(std::max(1, static_cast<int>(full * percent / 100)));
+        if (bar->font() != titles) bar->setFont(titles);
+        if (bar->sizeHint().width() <= room) break;
+    }
 }
 
 // --- recomputation ------------------------------------------------------------------------

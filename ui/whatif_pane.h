@@ -33,6 +33,8 @@ namespace varelto {
 class WhatIfTab;
 
 inline constexpr int kDockMinWidth = 320;
+// The smallest the tab titles' font gets, in percent of the pane's, before titles shorten.
+inline constexpr int kSmallestTitlePercent = 75;
 
 class WhatIfPane : public QWidget {
   public:
@@ -84,6 +86,7 @@ class WhatIfPane : public QWidget {
     void giveFocusBack();
     bool hasFocusInside() const;
     void stepTab(int by);
+    void fitTabTitles();
     // A tab's figures no longer hold: recomputed now when it is shown, else when next shown.
     void invalidate(Tab tab);
     void refreshShownTab();
