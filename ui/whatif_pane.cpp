@@ -36,6 +36,7 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     // The pane keeps the desktop's font: the form's is scaled for its own layout.
     setFont(QApplication::font());
     setAutoFillBackground(true);
+    nameDropDownsByTheirLabels();
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("WhatIfTabs");

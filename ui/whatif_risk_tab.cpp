@@ -56,6 +56,9 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
         auto* box = new QLineEdit;
         box->setObjectName(kFieldObjectNames[static_cast<std::size_t>(k)]);
         box->setPlaceholderText(placeholder(k));
+        // Read with the box: its unit, not the grey hint (which says what an empty box means).
+        const QString caption = qs(kRiskFields[static_cast<std::size_t>(k)].caption);
+        box->setAccessibleDescription(caption.mid(caption.lastIndexOf(QStringLiteral(", ")) + 2));
         if (settings_) box->setText(settings_->value(settingKey(k)).toString());
         fields_[k] = box;
     }
