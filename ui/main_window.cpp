@@ -74,6 +74,15 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
     setObjectName(self.name);
     setWindowTitle(self.caption);
     setFont(ControlPlacer::designFont(self.font));
+    // The one place the program's palette is set: the current cell or item of every table and
+    // list, in the window, the pane, their drop-downs and dialogs, is white on a blue dark
+    // enough for text (5.2:1).
+    QPalette selection = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        selection.setColor(group, QPalette::Highlight, QColor(0x26, 0x72, 0xa8));
+        selection.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    QApplication::setPalette(selection);
     fillBackground(this, btnFace());
     resize(self.width, self.height);
 

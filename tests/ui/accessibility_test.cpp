@@ -7,6 +7,7 @@
 #include "ui/contrast.h"
 #include "ui/whatif_pane.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -140,6 +141,27 @@ TEST_F(WindowTest, DropDownsRiskBoxesAndTheFilesPanelAreNamedByWhatTheyAre) {
     for (Control named : {Control::openList, Control::saveNameEdit, Control::deleteList})
         EXPECT_FALSE(accessible(find(named))->text(QAccessible::Name).isEmpty()) << nameOf(named);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// The current cell or item of every table and list, in the window and in the pane beside it or
+// as a window of its own, is text at 4.5:1 or better on its highlight.
+TEST_F(WindowTest, TheSelectionInEveryTableAndListIsReadableText) {
+    WhatIfPane* pane = probe().whatIfPane();
+    for (const int formWidth : {1342, 1800}) { // docked, then a window of its own
+        form->resize(1920, 1000);
+        pane->setFormWidth(formWidth);
+        QList<QAbstractItemView*> views = form->findChildren<QAbstractItemView*>();
+        views += pane->findChildren<QAbstractItemView*>();
+        EXPECT_GE(views.size(), 5);
+        for (const QAbstractItemView* view : views)
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                const QPalette& p = view->palette();
+                EXPECT_GE(contrastRatio(p.color(group, QPalette::HighlightedText),
+                                        p.color(group, QPalette::Highlight)),
+                          4.5)
+                    << view->objectName().toStdString() << (pane->isDocked() ? " docked" : "");
+            }
+    }
 }
 
 // The pane's cell text is black or white, whichever stands out more: 4.5:1 or better on any
