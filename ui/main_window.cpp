@@ -92,7 +92,11 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
                              services_.chooseExportFile, services_.chooseImportFile, this);
     whatIf_->openCase = [this](const std::string& name) { files_->openCaseNamed(name); };
     whatIf_->showHelp = [this](const QString& text) { message_->present({text}); };
-    whatIf_->attach(this, titlePanel_, form_->resultsBox());
+    whatIf_->attach(this, titlePanel_,
+                    {form_->valueLabel(OutputId::netReturn),
+                     form_->valueLabel(OutputId::breakEvenSelling),
+                     form_->valueLabel(OutputId::breakEvenPurchase), sideButtons_[0],
+                     sideButtons_[1], sideButtons_[2]});
 }
 
 MainWindow::~MainWindow() = default;

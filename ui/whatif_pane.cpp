@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace varelto {
 
@@ -116,7 +118,15 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
 WhatIfPane::~WhatIfPane() = default;
 
 template <class Page> Page* WhatIfPane::addPage(Page* tab, const char* title) {
-    tabs_->addTab(tab, title);
+    // A tab taller or wider than the pane scrolls as a whole, so that the pane, as a window of
+    // its own, can be small enough to leave the form's results in view.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(tab->objectName() + "Scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(tab);
+    tabs_->addTab(scroll, title);
     pages_.push_back(tab);
     stale_.push_back(true);
     return tab;
@@ -124,10 +134,10 @@ template <class Page> Page* WhatIfPane::addPage(Page* tab, const char* title) {
 
 // --- place and visibility ---------------------------------------------------------------
 
-void WhatIfPane::attach(QWidget* window, QWidget* titlePanel, QWidget* keepClear) {
+void WhatIfPane::attach(QWidget* window, QWidget* titlePanel, std::vector<QWidget*> keepClear) {
     window_ = window;
     titlePanel_ = titlePanel;
-    keepClear_ = keepClear;
+    keepClear_ = std::move(keepClear);
     window_->installEventFilter(this);
     titlePanel_->installEventFilter(this);
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), window_);
@@ -194,7 +204,8 @@ void WhatIfPane::place() {
         if (!placedOnce_) wanted_ = dock;
         docked_ = dock;
         placedOnce_ = true;
-        if (!dock) placeOwnWindow();
+        // As a window it finds its place when it first shows, beside the form as then laid out.
+        ownPlaceDue_ = !dock;
         if (wasShown) updateVisibility();
     }
     if (docked_) setGeometry(formWidth_, 0, room, window_->height());
@@ -215,10 +226,29 @@ void WhatIfPane::placeOwnWindow() {
                      edge, edge);
     }
     const QSize least = minimumSizeHint();
-    const QSize wanted(std::max(least.width(), std::min(520, screen.width() / 2)),
-                       std::max(least.height(), std::min(680, screen.height() - 80)));
+    QSize wanted(std::max(least.width(), std::min(520, screen.width() / 2)),
+                 std::max(least.height(), std::min(680, screen.height() - 80)));
     QRect clear;
-    if (keepClear_) clear = QRect(keepClear_->mapToGlobal(QPoint(0, 0)), keepClear_->size());
+    for (const QWidget* kept : keepClear_)
+        clear |= QRect(kept->mapToGlobal(QPoint(0, 0)), kept->size());
+    // The room left, right, above and below what stays in view: the pane takes the largest
+    // that holds its least size, as much of it as it wants.
+    if (!clear.isEmpty()) {
+        const int across = frame.left() + frame.right();
+        const int down = frame.top() + frame.bottom();
+        const std::array<QSize, 4> rooms{
+            QSize(clear.left() - screen.left() - across, screen.height() - down),
+            QSize(screen.right() - clear.right() - across, screen.height() - down),
+            QSize(screen.width() - across, clear.top() - screen.top() - down),
+            QSize(screen.width() - across, screen.bottom() - clear.bottom() - down)};
+        QSize best;
+        for (const QSize& room : rooms) {
+            if (room.width() < least.width() || room.height() < least.height()) continue;
+            const QSize fits = wanted.boundedTo(room);
+            if (fits.width() * fits.height() > best.width() * best.height()) best = fits;
+        }
+        if (!best.isEmpty()) wanted = best;
+    }
     setGeometry(placeClear(screen, wanted, frame, clear));
 }
 
@@ -226,6 +256,10 @@ void WhatIfPane::updateVisibility() {
     const bool titleShown = titlePanel_ && !titlePanel_->isHidden();
     const bool show = placedOnce_ && wanted_ && !titleShown;
     if (show == isVisible() && show != isHidden()) return;
+    if (show && !docked_ && ownPlaceDue_) {
+        ownPlaceDue_ = false;
+        placeOwnWindow();
+    }
     setVisible(show);
     if (show && !docked_) raise();
 }
