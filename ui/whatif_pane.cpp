@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
@@ -126,6 +127,8 @@ template <class Page> Page* WhatIfPane::addPage(Page* tab, const char* title) {
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(tab);
+    scroll->horizontalScrollBar()->setAccessibleName(QString(title) + ": scroll sideways");
+    scroll->verticalScrollBar()->setAccessibleName(QString(title) + ": scroll up and down");
     tabs_->addTab(scroll, title);
     pages_.push_back(tab);
     stale_.push_back(true);
