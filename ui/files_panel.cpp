@@ -101,14 +101,8 @@ void FilesPanel::hideAfterAction() {
 
 void FilesPanel::showList() {
     panel_->show();
-    // The keys go on into the panel, to the first control of the sheet it shows.
-    if (QWidget* sheet = panel_->currentWidget()) {
-        QWidget* first = sheet->nextInFocusChain();
-        while (first != sheet && !(sheet->isAncestorOf(first) && first->isVisibleTo(sheet) &&
-                                   (first->focusPolicy() & Qt::TabFocus)))
-            first = first->nextInFocusChain();
-        (first != sheet ? first : panel_->tabBar())->setFocus(Qt::OtherFocusReason);
-    }
+    // The keys go on into the panel: its sheets' tabs first, Tab on to the sheet's list.
+    panel_->tabBar()->setFocus(Qt::OtherFocusReason);
     caseNames_.clear();
     // The lists show what was read, also when a read fails part-way.
     struct Refresh {

@@ -110,8 +110,8 @@ TEST_F(Keys, ArrowsMoveInsideEveryTableAndTabLeavesIt) {
     }
 }
 
-// Files opens its panel with the focus on its list; Tab then reaches the panel's controls and
-// leaves them again, whichever tab the pane shows.
+// Files opens its panel with the focus on its sheets' tabs, Tab goes on to the list; Tab then
+// reaches the panel's controls and leaves them again, whichever tab the pane shows.
 TEST_F(Keys, FilesPutsTheFocusInItsPanelReachedByTabBesideTheRiskTab) {
     pane()->tabs()->setCurrentIndex(WhatIfPane::riskTab);
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
@@ -121,7 +121,9 @@ TEST_F(Keys, FilesPutsTheFocusInItsPanelReachedByTabBesideTheRiskTab) {
         press(key);
         QWidget* panel = find(Control::filesPanel);
         ASSERT_TRUE(panel->isVisible()) << "key " << key;
-        EXPECT_EQ(focus(), find(Control::openList)) << "key " << key;
+        EXPECT_TRUE(panel->isAncestorOf(focus())) << "key " << key;
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focus(), find(Control::openList)) << "Tab from the sheets' tabs";
 
         probe().edit(InputId::rationCharge)->setFocus();
         const std::vector<QWidget*> forth = walk(Qt::Key_Tab);
