@@ -2,9 +2,11 @@
 
 #include "model/messages.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -182,6 +184,54 @@ QAccessibleInterface* spinnerAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
+// A drop-down as a screen reader meets it: named by the label set for it ("Rows: step") or
+// else by the label it is the buddy of, its value the current choice, its list of choices as its
+// one child. (Qt's own interface names a drop-down by its current choice on Linux, leaving the
+// label unsaid.)
+class DropDownAccessible : public QAccessibleWidget {
+  public:
+    explicit DropDownAccessible(QComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {
+        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        return s;
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == combo()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction() || name == pressAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+  private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* dropDownAccessible(const QString&, QObject* object) {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    if (combo && !combo->isEditable()) return new DropDownAccessible(combo);
+    return nullptr;
+}
+
 QStyle* spinnerStyle() {
     static QPointer<SpinnerStyle> style;
     if (!style) {
@@ -192,6 +242,14 @@ QStyle* spinnerStyle() {
 }
 
 } // namespace
+
+void nameDropDownsByTheirLabels() {
+    static const bool installed = [] {
+        QAccessible::installFactory(dropDownAccessible);
+        return true;
+    }();
+    (void)installed;
+}
 
 Spinner::Spinner(Dispatcher& dispatcher, QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent), dispatcher_(dispatcher) {

@@ -44,6 +44,10 @@ class Dispatcher {
     ~Dispatcher() = default;
 };
 
+// From now on a screen reader hears each drop-down made after this by its accessible name (or
+// its label), its current choice as its value.
+void nameDropDownsByTheirLabels();
+
 // The error box's text: a full stop is added when the last character sorts after ".".
 //   "File access denied" -> "File access denied."   "Done." -> "Done."
 QString errorBoxText(const QString& message);

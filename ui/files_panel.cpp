@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace varelto {
@@ -41,13 +42,16 @@ FilesPanel::FilesPanel(ControlPlacer& placer, InputForm& form, MessageArea& mess
     openNames_ = new CaseNameModel(caseNames_, kCloseItem, window);
     deleteNames_ = new CaseNameModel(caseNames_, QString(), window);
     openList_ = caseList(placer, Control::openList, openNames_, &FilesPanel::onOpenListChosen);
+    openList_->setAccessibleName(QStringLiteral("Case to open"));
     saveNameEdit_ =
         placer.place(new QLineEdit(placer.widget(Control::saveSheet)), row(Control::saveNameEdit));
+    saveNameEdit_->setAccessibleName(QStringLiteral("Name to save the case under"));
     auto* save = placer.button(Control::saveButton, [this] { onSaveClicked(); });
     pleaseNameButton_ = placer.button(Control::pleaseNameButton, [this] { onPleaseNameClicked(); });
     pleaseNameButton_->hide();
     deleteList_ =
         caseList(placer, Control::deleteList, deleteNames_, &FilesPanel::onDeleteListChosen);
+    deleteList_->setAccessibleName(QStringLiteral("Case to delete"));
     placer.button(Control::filesCloseButton, [this] { hideAfterAction(); });
     QWidget::setTabOrder(saveNameEdit_, save);
     QWidget::setTabOrder(save, pleaseNameButton_);
@@ -97,6 +101,8 @@ void FilesPanel::hideAfterAction() {
 
 void FilesPanel::showList() {
     panel_->show();
+    // The keys go on into the panel: its sheets' tabs first, Tab on to the sheet's list.
+    panel_->tabBar()->setFocus(Qt::OtherFocusReason);
     caseNames_.clear();
     // The lists show what was read, also when a read fails part-way.
     struct Refresh {

@@ -3,8 +3,8 @@
 
 #include "ui/main_window.h"
 
-#include "ui/files_panel.h"
 #include "screen/help_texts.h"
+#include "ui/files_panel.h"
 #include "ui/input_form.h"
 #include "ui/message_area.h"
 #include "ui/report_printer.h"
@@ -74,6 +74,15 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
     setObjectName(self.name);
     setWindowTitle(self.caption);
     setFont(ControlPlacer::designFont(self.font));
+    // The one place the program's palette is set: the current cell or item of every table and
+    // list, in the window, the pane, their drop-downs and dialogs, is white on a blue dark
+    // enough for text (5.2:1).
+    QPalette selection = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        selection.setColor(group, QPalette::Highlight, QColor(0x26, 0x72, 0xa8));
+        selection.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    QApplication::setPalette(selection);
     fillBackground(this, btnFace());
     resize(self.width, self.height);
 
@@ -82,8 +91,12 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
     whatIf_ = new WhatIfPane(fmt_, services_.settings, *this, services_.caseFile,
                              services_.chooseExportFile, services_.chooseImportFile, this);
     whatIf_->openCase = [this](const std::string& name) { files_->openCaseNamed(name); };
-    whatIf_->showHelp = [this](const QString& text) { message_->show({text}); };
-    whatIf_->attach(this, titlePanel_, form_->resultsBox());
+    whatIf_->showHelp = [this](const QString& text) { message_->present({text}); };
+    whatIf_->attach(this, titlePanel_,
+                    {form_->valueLabel(OutputId::netReturn),
+                     form_->valueLabel(OutputId::breakEvenSelling),
+                     form_->valueLabel(OutputId::breakEvenPurchase), sideButtons_[0],
+                     sideButtons_[1], sideButtons_[2]});
 }
 
 MainWindow::~MainWindow() = default;
@@ -112,6 +125,8 @@ void MainWindow::buildWindow() {
                     placer_.button(Control::helpButton, [this] { message_->showGeneralHelp(); }),
                     placer_.button(Control::exitButton, [this] { onExitClicked(); }),
                     placer_.button(Control::aboutButton, [this] { message_->showAbout(); })};
+    for (QPushButton* b : sideButtons_)
+        b->setAutoDefault(true); // Enter presses the focused button, as Space does
 
     message_ = std::make_unique<MessageArea>(placer_);
     form_->showMessage = [this](const QStringList& lines) { message_->show(lines); };
@@ -133,7 +148,7 @@ void MainWindow::buildWindow() {
     placer_.button(Control::exitNoButton, [this] { cancelExit(); });
     exitBox_->hide();
 
-    form_->bindHelpLabels([this](const QString& text) { message_->show({text}); });
+    form_->bindHelpLabels([this](const QString& text) { message_->present({text}); });
     setStackingAndFocus();
     // While the title panel shows, the keyboard reaches only its OK.
     enableCovered(false);

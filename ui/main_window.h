@@ -5,6 +5,7 @@
 // come in through dispatch(), the one place where an exception from a handler is caught and
 // shown in the error box; program changes call the parts' handlers directly.
 //
+// The window sets the program's selection colours (white on a dark blue) when it is built.
 // The window is scaled to the screen once, in scaleToScreen. What it needs from outside (the
 // case file, the clock, the error box, the printer) comes in a WindowServices value.
 

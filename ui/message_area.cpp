@@ -2,7 +2,9 @@
 
 #include "screen/help_texts.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace varelto {
 
@@ -10,20 +12,45 @@ MessageArea::MessageArea(ControlPlacer& placer) {
     memo_ = placer.place(new Memo(placer.widget(Control::form)), row(Control::messageArea));
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo_->hide();
+    memo_->setAccessibleName(QStringLiteral("Message"));
     ok_ = placer.button(Control::messageOkButton, [this] { hide(); });
+    ok_->setAutoDefault(true); // Enter presses it, as Space does
     ok_->hide();
+    for (QWidget* part : {static_cast<QWidget*>(memo_), static_cast<QWidget*>(ok_)}) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), part);
+        escape->setContext(Qt::WidgetShortcut);
+        QObject::connect(escape, &QShortcut::activated, ok_, [this] { hide(); });
+    }
 }
 
 void MessageArea::show(const QStringList& lines) {
     memo_->setLines(lines);
+    const QString text = lines.join('\n');
+    memo_->setAccessibleDescription(text);
+    ok_->setAccessibleDescription(text);
     memo_->show();
     ok_->show();
     memo_->endAbove(ok_->y() - memo_->y());
 }
 
+void MessageArea::present(const QStringList& lines) {
+    show(lines);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != ok_ && focus != memo_) focusOrigin_ = focus;
+    ok_->activateWindow();
+    ok_->setFocus(Qt::OtherFocusReason);
+}
+
 void MessageArea::hide() {
+    const bool focusInside = ok_->hasFocus() || memo_->hasFocus();
     memo_->hide();
     ok_->hide();
+    if (!focusInside) return;
+    if (QWidget* origin = focusOrigin_; origin && origin->isVisible() && origin->isEnabled()) {
+        origin->activateWindow();
+        origin->setFocus(Qt::OtherFocusReason);
+    }
+    focusOrigin_ = nullptr;
 }
 
 void MessageArea::clear() {
@@ -32,14 +59,14 @@ void MessageArea::clear() {
 }
 
 void MessageArea::showGeneralHelp() {
-    show({qs(generalHelpText())});
+    present({qs(generalHelpText())});
 }
 
 void MessageArea::showAbout() {
     QStringList lines;
     for (std::string_view line : aboutLines())
         lines << qs(line);
-    show(lines);
+    present(lines);
 }
 
 } // namespace varelto

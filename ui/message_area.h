@@ -1,13 +1,17 @@
 #pragma once
 // The message area: a memo over the form with an OK button lying over its last lines. It
 // shows why a typed value was refused, a wait for the case file, the help texts and About;
-// OK hides it.
+// OK hides it. A message the user asked for (Help, About, a caption's help) takes the focus
+// onto OK, where Enter, Space or Esc closes it and gives the focus back; one that comes while
+// typing leaves the focus in the box. Either way a screen reader finds the text as OK's
+// description and the memo's.
 //
 //   message.show({"Waiting for another program ..."}); message.showAbout();
 
 #include "ui/control_placer.h"
 #include "ui/controls.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class QPushButton;
@@ -22,6 +26,8 @@ class MessageArea {
 
     // Shows the lines, the font condensed as little as it takes for them to end above OK.
     void show(const QStringList& lines);
+    // The same, asked for by the user: the focus moves onto OK until the message closes.
+    void present(const QStringList& lines);
     void hide();
     // Empties the memo and hides it, leaving OK as it was (Print).
     void clear();
@@ -34,6 +40,7 @@ class MessageArea {
   private:
     Memo* memo_ = nullptr;
     QPushButton* ok_ = nullptr;
+    QPointer<QWidget> focusOrigin_; // where the focus was when a message took it
 };
 
 } // namespace varelto

@@ -11,16 +11,23 @@
 #include "ui/whatif_targets_tab.h"
 #include "ui/window_place.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 namespace varelto {
 
@@ -33,6 +40,7 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     // The pane keeps the desktop's font: the form's is scaled for its own layout.
     setFont(QApplication::font());
     setAutoFillBackground(true);
+    nameDropDownsByTheirLabels();
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("WhatIfTabs");
@@ -57,20 +65,30 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     risk->showHelp = [this](const QString& text) {
         if (showHelp) showHelp(text);
     };
-    // Every tab stays in view, however narrow the pane: titles shorten ("Sensiti...") rather than
-    // hide behind scroll arrows, and say themselves whole in their tooltips.
+    // Tab enters each table once and leaves it, as it does any other control; the arrows move
+    // from cell to cell inside.
+    for (QAbstractItemView* table : tabs_->findChildren<QAbstractItemView*>())
+        table->setTabKeyNavigation(false);
+    // Every tab stays in view, however narrow the pane: the titles take a smaller font when
+    // the room is short (fitTabTitles), shorten ("Sensiti...") only below that rather than hide
+    // behind scroll arrows, and say themselves whole in their tooltips.
     tabs_->setUsesScrollButtons(false);
     tabs_->setElideMode(Qt::ElideRight);
     for (int i = 0; i < tabs_->count(); ++i)
         tabs_->setTabToolTip(i, tabs_->tabText(i));
-    // "?" leaves the five tabs room to show whole beside the form on a 1366-pixel screen.
-    auto* help = new QPushButton("?", tabs_);
+    // "?" takes no more room than it shows in (a button alone would claim a whole button's
+    // width of the tab row), leaving the five tabs room to show whole.
+    auto* corner = new QWidget(tabs_);
+    auto* help = new QPushButton("?", corner);
     help->setObjectName("WhatIfHelp");
     help->setAccessibleName("Help on the what-if pane");
     help->setToolTip("Help on the what-if pane");
     help->setFixedWidth(help->fontMetrics().horizontalAdvance("?") * 3 + 8);
     help->setAutoDefault(false);
-    tabs_->setCornerWidget(help);
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 0, 0);
+    cornerLayout->addWidget(help);
+    tabs_->setCornerWidget(corner);
     connect(help, &QPushButton::clicked, this, [this] {
         dispatcher_.dispatch([this] {
             if (showHelp)
@@ -79,6 +97,7 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
         });
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { refreshShownTab(); });
+    tabs_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -109,7 +128,17 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
 WhatIfPane::~WhatIfPane() = default;
 
 template <class Page> Page* WhatIfPane::addPage(Page* tab, const char* title) {
-    tabs_->addTab(tab, title);
+    // A tab taller or wider than the pane scrolls as a whole, so that the pane, as a window of
+    // its own, can be small enough to leave the form's results in view.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(tab->objectName() + "Scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(tab);
+    scroll->horizontalScrollBar()->setAccessibleName(QString(title) + ": scroll sideways");
+    scroll->verticalScrollBar()->setAccessibleName(QString(title) + ": scroll up and down");
+    tabs_->addTab(scroll, title);
     pages_.push_back(tab);
     stale_.push_back(true);
     return tab;
@@ -117,10 +146,10 @@ template <class Page> Page* WhatIfPane::addPage(Page* tab, const char* title) {
 
 // --- place and visibility ---------------------------------------------------------------
 
-void WhatIfPane::attach(QWidget* window, QWidget* titlePanel, QWidget* keepClear) {
+void WhatIfPane::attach(QWidget* window, QWidget* titlePanel, std::vector<QWidget*> keepClear) {
     window_ = window;
     titlePanel_ = titlePanel;
-    keepClear_ = keepClear;
+    keepClear_ = std::move(keepClear);
     window_->installEventFilter(this);
     titlePanel_->installEventFilter(this);
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), window_);
@@ -168,6 +197,7 @@ void WhatIfPane::setFormWidth(int width) {
 }
 
 bool WhatIfPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabs_ && event->type() == QEvent::Resize) fitTabTitles();
     if (watched == window_ && event->type() == QEvent::Resize) place();
     if (watched == titlePanel_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         updateVisibility();
@@ -186,7 +216,8 @@ void WhatIfPane::place() {
         if (!placedOnce_) wanted_ = dock;
         docked_ = dock;
         placedOnce_ = true;
-        if (!dock) placeOwnWindow();
+        // As a window it finds its place when it first shows, beside the form as then laid out.
+        ownPlaceDue_ = !dock;
         if (wasShown) updateVisibility();
     }
     if (docked_) setGeometry(formWidth_, 0, room, window_->height());
@@ -207,10 +238,29 @@ void WhatIfPane::placeOwnWindow() {
                      edge, edge);
     }
     const QSize least = minimumSizeHint();
-    const QSize wanted(std::max(least.width(), std::min(520, screen.width() / 2)),
-                       std::max(least.height(), std::min(680, screen.height() - 80)));
+    QSize wanted(std::max(least.width(), std::min(520, screen.width() / 2)),
+                 std::max(least.height(), std::min(680, screen.height() - 80)));
     QRect clear;
-    if (keepClear_) clear = QRect(keepClear_->mapToGlobal(QPoint(0, 0)), keepClear_->size());
+    for (const QWidget* kept : keepClear_)
+        clear |= QRect(kept->mapToGlobal(QPoint(0, 0)), kept->size());
+    // The room left, right, above and below what stays in view: the pane takes the largest
+    // that holds its least size, as much of it as it wants.
+    if (!clear.isEmpty()) {
+        const int across = frame.left() + frame.right();
+        const int down = frame.top() + frame.bottom();
+        const std::array<QSize, 4> rooms{
+            QSize(clear.left() - screen.left() - across, screen.height() - down),
+            QSize(screen.right() - clear.right() - across, screen.height() - down),
+            QSize(screen.width() - across, clear.top() - screen.top() - down),
+            QSize(screen.width() - across, screen.bottom() - clear.bottom() - down)};
+        QSize best;
+        for (const QSize& room : rooms) {
+            if (room.width() < least.width() || room.height() < least.height()) continue;
+            const QSize fits = wanted.boundedTo(room);
+            if (fits.width() * fits.height() > best.width() * best.height()) best = fits;
+        }
+        if (!best.isEmpty()) wanted = best;
+    }
     setGeometry(placeClear(screen, wanted, frame, clear));
 }
 
@@ -218,6 +268,10 @@ void WhatIfPane::updateVisibility() {
     const bool titleShown = titlePanel_ && !titlePanel_->isHidden();
     const bool show = placedOnce_ && wanted_ && !titleShown;
     if (show == isVisible() && show != isHidden()) return;
+    if (show && !docked_ && ownPlaceDue_) {
+        ownPlaceDue_ = false;
+        placeOwnWindow();
+    }
     setVisible(show);
     if (show && !docked_) raise();
 }
@@ -242,6 +296,24 @@ void WhatIfPane::closeEvent(QCloseEvent* event) {
 void WhatIfPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refreshShownTab();
+}
+
+// The titles' font, stepped down from the pane's to at most kSmallestTitlePercent, until the
+// five titles fit whole beside the "?".
+void WhatIfPane::fitTabTitles() {
+    QTabBar* bar = tabs_->tabBar();
+    const QWidget* help = tabs_->cornerWidget();
+    const int room = tabs_->width() - (help ? help->sizeHint().width() : 0);
+    QFont titles = font();
+    const double full = titles.pointSizeF() > 0 ? titles.pointSizeF() : titles.pixelSize();
+    for (int percent = 100; percent >= kSmallestTitlePercent; percent -= 5) {
+        if (titles.pointSizeF() > 0)
+            titles.setPointSizeF(full * percent / 100.0);
+        else
+            titles.setPixelSize(std::max(1, static_cast<int>(full * percent / 100)));
+        if (bar->font() != titles) bar->setFont(titles);
+        if (bar->sizeHint().width() <= room) break;
+    }
 }
 
 // --- recomputation ------------------------------------------------------------------------

@@ -33,6 +33,8 @@ namespace varelto {
 class WhatIfTab;
 
 inline constexpr int kDockMinWidth = 320;
+// The smallest the tab titles' font gets, in percent of the pane's, before titles shorten.
+inline constexpr int kSmallestTitlePercent = 75;
 
 class WhatIfPane : public QWidget {
   public:
@@ -55,9 +57,10 @@ class WhatIfPane : public QWidget {
 
     // Follows the host window: places the pane beside the form or as its own window when the
     // window is resized, hides it while titlePanel is shown, and takes F9. As a window of its
-    // own it opens wholly on the screen, covering as little of keepClear (the form's results)
-    // as it can.
-    void attach(QWidget* window, QWidget* titlePanel, QWidget* keepClear);
+    // own it opens wholly on the screen beside, above or below keepClear (the net return, the
+    // break-even prices and the side buttons), narrowed or lowered to leave them in view where
+    // its least size allows, else covering as little of them as it can.
+    void attach(QWidget* window, QWidget* titlePanel, std::vector<QWidget*> keepClear);
     // The scaled form's width, from the left of the window's client area.
     void setFormWidth(int width);
     bool isDocked() const { return docked_; }
@@ -84,6 +87,7 @@ class WhatIfPane : public QWidget {
     void giveFocusBack();
     bool hasFocusInside() const;
     void stepTab(int by);
+    void fitTabTitles();
     // A tab's figures no longer hold: recomputed now when it is shown, else when next shown.
     void invalidate(Tab tab);
     void refreshShownTab();
@@ -92,10 +96,11 @@ class WhatIfPane : public QWidget {
 
     QWidget* window_ = nullptr;
     QWidget* titlePanel_ = nullptr;
-    QWidget* keepClear_ = nullptr;
+    std::vector<QWidget*> keepClear_;
     int formWidth_ = 0;
     bool docked_ = false;
     bool placedOnce_ = false;
+    bool ownPlaceDue_ = false; // as a window of its own, not yet placed
     bool wanted_ = true;
     QPointer<QWidget> focusOrigin_; // the form's control the focus came from
 

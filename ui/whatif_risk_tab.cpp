@@ -74,6 +74,9 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
         field->setObjectName(kFieldObjectNames[static_cast<std::size_t>(def.field)]);
         field->setPlaceholderText(qs(def.placeholder));
         field->setAccessibleName(qs(def.caption));
+        // Read with the box: its unit, not the grey hint (which says what an empty box means).
+        const QString caption = qs(def.caption);
+        field->setAccessibleDescription(caption.mid(caption.lastIndexOf(QStringLiteral(", ")) + 2));
         if (settings_) field->setText(settings_->value(settingKey(def)).toString());
         fields_[static_cast<std::size_t>(def.field)] = field;
         boxWidth = std::max({boxWidth, field->fontMetrics().horizontalAdvance(qs(def.placeholder)),

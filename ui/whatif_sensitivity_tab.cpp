@@ -96,7 +96,8 @@ SensitivityTab::SensitivityTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
     grid_->setAccessibleName("Net return per head over two inputs");
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
-    grid_->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, read cell by cell with the arrows.
+    grid_->setFocusPolicy(Qt::StrongFocus);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid_->setItemDelegate(new MarkDelegate(grid_));

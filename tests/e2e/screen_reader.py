@@ -4,7 +4,10 @@ private D-Bus session, at 1366x768 with the what-if pane beside the form.
 Every showing control has a name; each input box is named by its caption (the label that
 labels it says the same), each spinner by the caption and "adjust", and a spinner's value is
 read and set through the tree (the box follows); each result amount is read with its caption;
-the pane's tables give their cells column headers and the chart has a text alternative."""
+the pane's tables give their cells column headers and the chart has a text alternative; the
+drop-downs are named by their labels and the Risk boxes described by their units; Tab goes
+once through the form and the Risk tab and back; Help takes the focus onto its OK and Esc
+closes it."""
 
 import os
 import subprocess
@@ -195,6 +198,66 @@ def scenario(args, xvfb, cleanups):
     h.check(cell is not None and cell.name, "the first cell has no name")
     h.log(f"cell 0,0: {cell.name} / {cell.description}")
     w.screenshot("read")
+
+    # The drop-downs by their labels, not their choices; the Risk boxes described by their unit.
+    press(tabs[0])
+    w.settle(0.8)
+    combos = [n for n in walk(app) if n.getRoleName() == "combo box"]
+    names = sorted(n.name for n in combos)
+    h.log(f"drop-downs: {names}")
+    h.check("Rows: step" in names and "Columns: input" in names,
+            f"the drop-downs are not named by their labels: {names}")
+    risk = next(t for t in tabs if t.name == "Risk")
+    press(risk)
+    w.settle(0.8)
+    boxes = {n.name: n for n in walk(app) if n.getRoleName() == "text" and n.name}
+    strike = boxes.get("Put strike, $ per CWT")
+    h.check(strike is not None and strike.description == "$ per CWT",
+            f"the put strike is not described by its unit: {strike and strike.description}")
+
+    # Tab from the first box goes once through the form and the Risk tab and comes back:
+    # the focused control is read from the tree after each key.
+    def focused():
+        found = []
+        for n in walk(app):
+            try:
+                if (n.getState().contains(pyatspi.STATE_FOCUSED) and
+                        n.getRoleName() in NAMED_ROLES | {"list item"}):
+                    found.append((n.getRoleName(), n.name))
+            except Exception:
+                continue
+        # The current page tab and a table's current cell may still say they are focused
+        # after the focus has moved on: the control itself wins.
+        found.sort(key=lambda f: f[0] in ("page tab", "table cell"))
+        return found[0] if found else None
+
+    left, top, width, height = h.edit_rect("rationCharge")
+    w.click_design(left + width / 2, top + height / 2)
+    w.settle(0.4)
+    first = h.until("the first box focused", focused)
+    seen = []
+    for _ in range(120):
+        w.xdo("key", "Tab")
+        w.settle(0.15)
+        now = focused()
+        if now == first:
+            break
+        seen.append(now)
+    h.log(f"Tab walk: {len(seen)} stops before the first box again")
+    h.check(focused() == first, f"Tab did not come back to the first box: {seen[-6:]}")
+    h.check(("table", "Net return per head by strategy") in seen,
+            "Tab did not reach the Risk table")
+    h.check(len(seen) == len(set(seen)), "a control was reached twice by Tab")
+
+    # Help takes the focus onto OK, which carries the text; Esc closes it.
+    w.click_button("HelpButton3")
+    w.settle(0.6)
+    ok = h.until("the focus on the message's OK", focused)
+    h.check(ok[1] == "OK", f"the Help message did not take the focus: {ok}")
+    w.screenshot("help-message")
+    w.xdo("key", "Escape")
+    w.settle(0.5)
+    h.check(focused() != ok, "Esc did not close the Help message")
     w.exit_via_yes()
 
 

@@ -1,5 +1,6 @@
-"""The what-if pane on two screens: beside the form at 1920x1080, a window of its own at
-1024x768; F9 shows and hides it in both, and it stays hidden under the title panel.
+"""The what-if pane on three screens: beside the form at 1920x1080, a window of its own at
+1024x768 and 800x600 that leaves the net return, the break-even prices and the Files, Print
+and Help buttons in view; F9 shows and hides it, and it stays hidden under the title panel.
 Screenshots of each state are kept in the artifacts folder."""
 
 import os
@@ -125,23 +126,19 @@ def own_window(args, cleanups, screen_w, screen_h):
     h.check(width >= 320 and height >= 300, f"the pane window is only {width}x{height}")
     h.check(x >= 0 and y >= 0 and x + width <= screen_w and y + height <= screen_h,
             f"the pane window at {x},{y} {width}x{height} leaves the {screen_w}x{screen_h} screen")
-    # It covers as little of the results as the screen allows: no more than the part of them
-    # that no place of a window this size can avoid.
-    left, top, rw, rh = h.CONTROLS["GroupBox1"]
-    rx0, ry0 = w.at(left, top)
-    rx1, ry1 = w.at(left + rw, top + rh)
-    overlap_w = max(0, min(x + width, rx1) - max(x, rx0))
-    overlap_h = max(0, min(y + height, ry1) - max(y, ry0))
-    # A window lies wholly on one side of the results or overlaps them: along each axis the
-    # least overlap is what the wider side cannot hold.
-    least_w = max(0, width - max(rx0, screen_w - rx1))
-    least_h = max(0, height - max(ry0, screen_h - ry1))
-    h.log(f"pane window at {x},{y} {width}x{height}; covers {overlap_w}x{overlap_h} of the "
-          f"results, at least {least_w}x{least_h}")
-    # Without a window manager there is no frame; the program leaves room for one (up to 30
-    # pixels of title bar and edges).
-    h.check(overlap_w * overlap_h <= (least_w + 10) * (least_h + 30),
-            "the pane window covers more of the results than it must")
+    # It leaves in view the net return, the break-even prices and the Files, Print and Help
+    # buttons: beside, above or below them, narrowed to the room there.
+    covered = []
+    for name in ("GretMVLabel", "BESellLabel", "BEpurchLabel", "Button1", "Button2",
+                 "HelpButton3"):
+        left, top, cw, ch = h.CONTROLS[name]
+        cx0, cy0 = w.at(left, top)
+        cx1, cy1 = w.at(left + cw, top + ch)
+        if min(x + width, cx1) > max(x, cx0) and min(y + height, cy1) > max(y, cy0):
+            covered.append(name)
+    h.log(f"pane window at {x},{y} {width}x{height}; covers {covered or 'none'} of the results "
+          "and buttons kept in view")
+    h.check(not covered, f"the pane window covers {covered}")
     h.check(coloured_pixels(w.grab(), x, y, x + width, y + height) > 300,
             "the pane window shows no coloured cells")
     w.screenshot("own-window")

@@ -5,6 +5,12 @@
 
 #include "model/budget.h"
 #include "ui/contrast.h"
+#include "ui/whatif_pane.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -88,6 +94,74 @@ TEST_F(WindowTest, EachResultAmountIsReadWithItsCaption) {
     arrow(InputId::sellingPrice, true);
     EXPECT_EQ(accessible(probe().valueLabel(OutputId::netReturn))->text(QAccessible::Name),
               "Gross Returns Minus Costs, " + result(OutputId::netReturn).trimmed());
+}
+
+// Each drop-down of the pane is named by its label, its value the choice; each Risk box
+// is described by its unit, not by the grey hint; the Files panel's lists and SAVE box are named.
+TEST_F(WindowTest, DropDownsRiskBoxesAndTheFilesPanelAreNamedByWhatTheyAre) {
+    form->resize(1920, 1000);
+    WhatIfPane* pane = probe().whatIfPane();
+    pane->setFormWidth(1342);
+    start();
+    const QList<QComboBox*> dropDowns = pane->findChildren<QComboBox*>();
+    EXPECT_EQ(dropDowns.size(), 6);
+    for (QComboBox* combo : dropDowns) {
+        ASSERT_FALSE(combo->accessibleName().isEmpty()) << combo->objectName().toStdString();
+        QAccessibleInterface* spoken = accessible(combo);
+        ASSERT_TRUE(spoken);
+        EXPECT_EQ(spoken->role(), QAccessible::ComboBox);
+        EXPECT_EQ(spoken->text(QAccessible::Name), combo->accessibleName());
+        EXPECT_EQ(spoken->text(QAccessible::Value), combo->currentText());
+        ASSERT_EQ(spoken->childCount(), 1);
+        EXPECT_EQ(spoken->child(0)->childCount(), combo->count()) << "the choices, listed";
+    }
+    auto* rowsStep = pane->findChild<QComboBox*>("RowsStep");
+    ASSERT_TRUE(rowsStep && rowsStep->count() > 1);
+    rowsStep->setCurrentIndex(1);
+    EXPECT_EQ(accessible(rowsStep)->text(QAccessible::Name), "Rows: step");
+    EXPECT_EQ(accessible(rowsStep)->text(QAccessible::Value), rowsStep->itemText(1));
+
+    const QList<QLineEdit*> riskBoxes =
+        pane->tabs()->widget(WhatIfPane::riskTab)->findChildren<QLineEdit*>();
+    EXPECT_EQ(riskBoxes.size(), 10);
+    for (QLineEdit* box : riskBoxes) {
+        const QString description = accessible(box)->text(QAccessible::Description);
+        const std::string what = box->objectName().toStdString();
+        EXPECT_FALSE(description.isEmpty()) << what;
+        EXPECT_NE(description, box->placeholderText()) << what;
+    }
+    EXPECT_EQ(
+        accessible(pane->findChild<QLineEdit*>("RiskPutStrike"))->text(QAccessible::Description),
+        "$ per CWT");
+    EXPECT_EQ(
+        accessible(pane->findChild<QLineEdit*>("RiskVolatility"))->text(QAccessible::Description),
+        "% a year");
+
+    probe().onFilesClicked();
+    for (Control named : {Control::openList, Control::saveNameEdit, Control::deleteList})
+        EXPECT_FALSE(accessible(find(named))->text(QAccessible::Name).isEmpty()) << nameOf(named);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// The current cell or item of every table and list, in the window and in the pane beside it or
+// as a window of its own, is text at 4.5:1 or better on its highlight.
+TEST_F(WindowTest, TheSelectionInEveryTableAndListIsReadableText) {
+    WhatIfPane* pane = probe().whatIfPane();
+    for (const int formWidth : {1342, 1800}) { // docked, then a window of its own
+        form->resize(1920, 1000);
+        pane->setFormWidth(formWidth);
+        QList<QAbstractItemView*> views = form->findChildren<QAbstractItemView*>();
+        views += pane->findChildren<QAbstractItemView*>();
+        EXPECT_GE(views.size(), 5);
+        for (const QAbstractItemView* view : views)
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                const QPalette& p = view->palette();
+                EXPECT_GE(contrastRatio(p.color(group, QPalette::HighlightedText),
+                                        p.color(group, QPalette::Highlight)),
+                          4.5)
+                    << view->objectName().toStdString() << (pane->isDocked() ? " docked" : "");
+            }
+    }
 }
 
 // The pane's cell text is black or white, whichever stands out more: 4.5:1 or better on any

@@ -199,6 +199,25 @@ INSTANTIATE_TEST_SUITE_P(Widths, WhatIfPlace,
                              return row.param.name;
                          });
 
+// The five titles show whole where the pane is as wide as on a 1366-pixel screen, and the "?"
+// covers none of them at any width the pane docks at.
+TEST_F(WhatIf, TabTitlesShowWholeAndTheHelpButtonCoversNone) {
+    start();
+    for (const int room : {kDockMinWidth, 405, 578}) {
+        pane()->setFormWidth(kWideWindow - room);
+        QApplication::processEvents();
+        ASSERT_TRUE(pane()->isDocked()) << room;
+        const QTabBar* bar = pane()->tabs()->tabBar();
+        const QWidget* help = pane()->tabs()->cornerWidget();
+        const QRect last = bar->tabRect(bar->count() - 1).translated(bar->pos());
+        EXPECT_LE(last.right(), help->geometry().left()) << room << ": the ? covers a title";
+        EXPECT_TRUE(pane()->tabs()->rect().contains(help->geometry())) << room;
+        if (room >= 405) {
+            EXPECT_GE(bar->width(), bar->sizeHint().width()) << room << ": titles shortened";
+        }
+    }
+}
+
 TEST_F(WhatIf, FollowsTheWindowWhenItsWidthChangesAndItsCloseButtonIsF9) {
     start();
     ASSERT_TRUE(pane()->isDocked());
