@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
-#include <QScrollArea>
 #include <QSettings>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -144,15 +143,10 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
     layout->addWidget(table_, 0, Qt::AlignLeft);
     layout->addWidget(chart_, 1);
 
-    // The tab scrolls as a whole where the pane is short or narrow.
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("RiskScroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content_);
+    // The pane scrolls the tab as a whole where it is short or narrow.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->addWidget(content_);
     fitTable();
 
     for (QLineEdit* field : fields_)
