@@ -139,19 +139,17 @@ constexpr std::string_view kWhatIfHelp =
 
 // The Risk tab's Help: what the model takes, each strategy in two sentences, what it leaves out.
 constexpr std::string_view kRiskHelp =
-    "Risk: the selling price is unknown until the sale.  The futures price then is lognormal "
-    "around the futures price given (the selling price when the box is empty), with the "
-    "volatility given over the days on feed, and the basis (cash less futures) is normal.  "
-    "Cash sells at the cash price of the day.  Every move of the price reaches the net return in "
-    "full.  Hedge sells futures when the cattle are placed and buys them back at the sale.  "
-    "Only the basis, the death loss and the commission still move the return.  Put buys the "
-    "right to sell futures at the strike for a premium.  A low price is floored, a high one "
-    "kept, less the premium and the commission.  LRP (Livestock Risk Protection) insurance pays "
-    "when the price index at the end falls below the coverage price.  It acts as a put bought "
-    "for the premium after subsidy, with no broker and no margin.  The chart shows each "
-    "strategy's chance of doing no better than each net return; the shaded side is a loss.  Left "
-    "out: quantity risk (weights, gain and death loss as typed), margin calls before the sale, "
-    "and feed price risk.";
+    "Risk: the price at the sale is unknown.  Futures then are lognormal around the futures "
+    "price given (the selling price when empty), at the volatility given over the days on feed; "
+    "the basis (cash less futures) is normal.  Cash sells at the day's cash price.  Hedge sells "
+    "futures at placement and buys them back at the sale: only the basis, the death loss and "
+    "the commission still move the return.  Put buys the right to sell futures at the strike.  "
+    "LRP (Livestock Risk Protection) pays when the price index ends below the coverage price; "
+    "its quote is after subsidy.  An empty premium is the fair premium (the expected payoff).  "
+    "For the Targets tab's head count, hedge and put are whole futures contracts (Live Cattle, "
+    "40,000 lb, from a 1,000 lb ending weight, else Feeder Cattle, 50,000 lb).  The chart: each "
+    "strategy's chance of at most each net return; shaded is a loss.  Left out: quantity risk, "
+    "contract months, margin calls, LRP endorsement limits, feed price risk.";
 
 // The web page's Help, after the Help button's text: what the page does beyond the window.
 constexpr std::string_view kPageHelp =

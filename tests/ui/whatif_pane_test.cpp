@@ -299,7 +299,8 @@ TEST_F(WhatIf, HelpShowsThePaneTextInTheMessageArea) {
     QTest::mouseClick(find<QPushButton>("WhatIfHelp"), Qt::LeftButton);
     const QString risk = find<QPlainTextEdit>(Control::messageArea)->toPlainText();
     for (const char* part : {"Cash sells", "Hedge sells", "Put buys", "LRP", "quantity risk",
-                             "margin calls", "feed price risk"})
+                             "margin calls", "feed price risk", "contract months",
+                             "endorsement limits", "whole futures contracts", "fair premium"})
         EXPECT_TRUE(risk.contains(part)) << part;
 
     // Each Risk caption explains its own field there, as the form's captions do.
