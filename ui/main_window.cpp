@@ -16,8 +16,12 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace varelto {
 
@@ -97,6 +101,7 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
                      form_->valueLabel(OutputId::breakEvenSelling),
                      form_->valueLabel(OutputId::breakEvenPurchase), sideButtons_[0],
                      sideButtons_[1], sideButtons_[2]});
+    buildScrollBars();
 }
 
 MainWindow::~MainWindow() = default;
@@ -158,8 +163,108 @@ void MainWindow::buildWindow() {
 void MainWindow::enableCovered(bool on) {
     for (QObject* child : children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (w && w != titlePanel_ && w != exitBox_) w->setEnabled(on);
+        if (w && w != titlePanel_ && w != exitBox_ && w != sideways_ && w != upDown_)
+            w->setEnabled(on);
     }
+}
+
+// --- a window smaller than its form ------------------------------------------------------
+
+void MainWindow::buildScrollBars() {
+    sideways_ = new QScrollBar(Qt::Horizontal, this);
+    upDown_ = new QScrollBar(Qt::Vertical, this);
+    sideways_->setObjectName("FormScrollSideways");
+    upDown_->setObjectName("FormScrollUpDown");
+    sideways_->setAccessibleName("Form: scroll sideways");
+    upDown_->setAccessibleName("Form: scroll up and down");
+    for (QScrollBar* bar : {sideways_, upDown_}) {
+        bar->setFocusPolicy(Qt::NoFocus); // the keyboard scrolls by moving the focus
+        bar->setRange(0, 0);
+        bar->hide();
+    }
+    connect(sideways_, &QScrollBar::valueChanged, this, [this](int x) {
+        scrollTo({x, scrolled_.y()});
+    });
+    connect(upDown_, &QScrollBar::valueChanged, this, [this](int y) {
+        scrollTo({scrolled_.x(), y});
+    });
+    // A control reached by Tab, or by a click on its caption, comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && isAncestorOf(now) && !whatIf_->isAncestorOf(now))
+            scrollIntoView(now);
+    });
+}
+
+QRect MainWindow::formExtent() const {
+    QRect extent;
+    for (QWidget* w : placer_.placed())
+        if (w->parentWidget() == this) extent |= w->geometry();
+    // The form's width is the title panel's, which covers it all; the pane docks beyond it.
+    extent.setRight(titlePanel_->geometry().right());
+    return extent.translated(scrolled_);
+}
+
+void MainWindow::fitScrollBars() {
+    if (!upDown_) return;
+    const QRect form = formExtent();
+    const int right = form.right() + 1;
+    const int bottom = form.bottom() + 1;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool sideways = width() < right;
+    const bool upDown = height() - (sideways ? bar : 0) < bottom;
+    // The up-down bar stands just right of the form, so that it covers none of it where the
+    // window has the room, and at the window's edge where it has not.
+    if (upDown && !sideways) sideways = width() - bar < right;
+    const int barX = std::min(width(), right + (upDown ? bar : 0)) - bar;
+    const int seenWidth = upDown ? barX : width();
+    const int seenHeight = height() - (sideways ? bar : 0);
+    upDown_->setGeometry(barX, 0, bar, seenHeight);
+    sideways_->setGeometry(0, height() - bar, seenWidth, bar);
+    upDown_->setRange(0, upDown ? bottom - seenHeight : 0);
+    upDown_->setPageStep(seenHeight);
+    upDown_->setSingleStep(std::max(1, seenHeight / 20));
+    sideways_->setRange(0, sideways ? right - seenWidth : 0);
+    sideways_->setPageStep(seenWidth);
+    sideways_->setSingleStep(std::max(1, seenWidth / 20));
+    upDown_->setVisible(upDown);
+    sideways_->setVisible(sideways);
+    upDown_->raise();
+    sideways_->raise();
+    // A docked pane starts after the up-down bar.
+    if (fitted_) whatIf_->setFormWidth(right + (upDown ? bar : 0));
+}
+
+void MainWindow::scrollTo(QPoint offset) {
+    const QPoint by = scrolled_ - offset;
+    if (by.isNull()) return;
+    scrolled_ = offset;
+    for (QWidget* w : placer_.placed())
+        if (w->parentWidget() == this) w->move(w->pos() + by);
+}
+
+void MainWindow::scrollIntoView(QWidget* control) {
+    if (!upDown_->isVisible() && !sideways_->isVisible()) return;
+    const QRect at(control->mapTo(this, QPoint(0, 0)), control->size());
+    const int seenWidth = upDown_->isVisible() ? upDown_->x() : width();
+    const int seenHeight = sideways_->isVisible() ? sideways_->y() : height();
+    const auto by = [](int start, int end, int seen) {
+        if (end > seen) return std::min(end - seen, start); // its start stays in view
+        return start < 0 ? start : 0;
+    };
+    sideways_->setValue(sideways_->value() + by(at.left(), at.right() + 1, seenWidth));
+    upDown_->setValue(upDown_->value() + by(at.top(), at.bottom() + 1, seenHeight));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitScrollBars();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+    if (upDown_ && upDown_->isVisible())
+        QApplication::sendEvent(upDown_, event);
+    else
+        QWidget::wheelEvent(event);
 }
 
 void MainWindow::buildTitlePanel() {
@@ -216,11 +321,16 @@ void MainWindow::fitTo(const QRect& area) {
     const int frameHeight =
         style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * edge;
     const int frameWidth = 2 * edge;
+    // Scaled from the form as laid out, not as scrolled.
+    sideways_->setValue(0);
+    upDown_->setValue(0);
     const int m = scaleFactor(area.height(), height() + frameHeight);
     scaleBy(m, kScaleDenominator);
     resize(area.width() - frameWidth, area.height() - frameHeight);
     move(area.topLeft()); // restored: the screen's size, centred on it
     whatIf_->setFormWidth(titlePanel_->geometry().right() + 1);
+    fitted_ = true;
+    fitScrollBars();
 }
 
 void MainWindow::scaleBy(int num, int den) {

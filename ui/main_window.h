@@ -23,6 +23,7 @@
 class QGroupBox;
 class QFrame;
 class QPushButton;
+class QScrollBar;
 
 namespace varelto {
 
@@ -44,8 +45,20 @@ class MainWindow : public QWidget, public Dispatcher {
     // Start-up scaling to the primary screen (before the window is shown).
     void scaleToScreen();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
   private:
     friend class WindowProbe; // tests and benchmarks: ui/window_probe.h
+
+    // A window smaller than its form scrolls it: the placed controls move by the scroll bars'
+    // values, and a control that takes the focus is scrolled into view.
+    void buildScrollBars();
+    void fitScrollBars();
+    void scrollTo(QPoint offset);
+    void scrollIntoView(QWidget* control);
+    QRect formExtent() const; // the placed controls as if not scrolled
 
     // The same for a screen of the given area.
     void fitTo(const QRect& area);
@@ -75,6 +88,10 @@ class MainWindow : public QWidget, public Dispatcher {
     QFrame* titlePanel_ = nullptr;
     QGroupBox* exitBox_ = nullptr;
     WhatIfPane* whatIf_ = nullptr;
+    QScrollBar* sideways_ = nullptr;
+    QScrollBar* upDown_ = nullptr;
+    QPoint scrolled_;     // how far the form is scrolled
+    bool fitted_ = false; // scaled to a screen, the pane told where the form ends
 };
 
 } // namespace varelto

@@ -4,14 +4,15 @@
 
 #include "window_fixture.h"
 
-#include "ui/contrast.h"
 #include "screen/help_texts.h"
+#include "ui/contrast.h"
 #include "ui/whatif_pane.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -235,6 +236,53 @@ TEST_P(Looks, SensitivityCellsShowEveryAmountWholeAndReadable) {
     }
     EXPECT_GT(thousands, 0) << "no wide amount was tried";
     EXPECT_GE(grid->font().pointSizeF(), pane->font().pointSizeF() * 0.8 - 0.01);
+}
+
+// A window made smaller than its form (here 1000x650 after it was fitted to 1366x768) scrolls the
+// form: the lowest results and buttons come into view by the scroll bar, and a control reached
+// by the keyboard is scrolled into view; at its full size it shows no scroll bar.
+TEST_F(WindowTest, AWindowSmallerThanItsFormScrollsIt) {
+    probe().fitTo(QRect(0, 0, 1366, 768));
+    start();
+    auto* upDown = find<QScrollBar>("FormScrollUpDown");
+    auto* sideways = find<QScrollBar>("FormScrollSideways");
+    EXPECT_FALSE(upDown->isVisible());
+    EXPECT_FALSE(sideways->isVisible());
+
+    const auto seen = [&](QWidget* w) {
+        const QRect view(0, 0, upDown->isVisible() ? upDown->x() : form->width(),
+                         sideways->isVisible() ? sideways->y() : form->height());
+        return view.contains(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()));
+    };
+    const QPoint home = probe().edit(InputId::rationCharge)->mapTo(form.get(), QPoint(0, 0));
+    form->resize(1000, 650);
+    ASSERT_TRUE(upDown->isVisible());
+    QWidget* lowest = probe().valueLabel(OutputId::breakEvenPurchase);
+    QWidget* about = find(Control::aboutButton);
+    EXPECT_FALSE(seen(lowest));
+    upDown->setValue(upDown->maximum());
+    EXPECT_TRUE(seen(lowest));
+    EXPECT_TRUE(seen(about));
+    EXPECT_EQ(probe().edit(InputId::rationCharge)->mapTo(form.get(), QPoint(0, 0)),
+              home - QPoint(0, upDown->maximum()));
+
+    // Back at the top, Tab to About brings it into view; the first box, reached again, too.
+    upDown->setValue(0);
+    about->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(seen(about));
+    probe().edit(InputId::rationCharge)->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(seen(probe().edit(InputId::rationCharge)));
+
+    // Narrower than the form, it scrolls sideways too, and nothing of it is left behind.
+    form->resize(700, 500);
+    ASSERT_TRUE(sideways->isVisible());
+    sideways->setValue(sideways->maximum());
+    upDown->setValue(upDown->maximum());
+    EXPECT_TRUE(seen(about));
+    form->resize(1366, 768);
+    EXPECT_FALSE(upDown->isVisible());
+    EXPECT_FALSE(sideways->isVisible());
+    EXPECT_EQ(probe().edit(InputId::rationCharge)->mapTo(form.get(), QPoint(0, 0)), home);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Looks, ::testing::ValuesIn(kScreens), [](const auto& screen) {
