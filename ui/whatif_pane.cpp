@@ -238,8 +238,9 @@ void WhatIfPane::placeOwnWindow() {
                      edge, edge);
     }
     const QSize least = minimumSizeHint();
+    // As tall as the screen lets it be: the Risk figures want every row in view.
     QSize wanted(std::max(least.width(), std::min(520, screen.width() / 2)),
-                 std::max(least.height(), std::min(680, screen.height() - 80)));
+                 std::max(least.height(), screen.height() - frame.top() - frame.bottom()));
     QRect clear;
     for (const QWidget* kept : keepClear_)
         clear |= QRect(kept->mapToGlobal(QPoint(0, 0)), kept->size());

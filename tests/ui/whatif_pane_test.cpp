@@ -916,10 +916,7 @@ TEST_P(WhatIfRisk, EveryFigureAndHintShowsWhole) {
     else
         open(1024, row.formWidth);
     start();
-    if (!row.docked) {
-        f9();
-        pane()->resize(512, 680); // as the pane places itself on a 1024x768 screen
-    }
+    if (!row.docked) f9(); // the pane as it places itself on a 1024x768 screen
     ASSERT_EQ(pane()->isDocked(), row.docked);
     showTab(WhatIfPane::riskTab);
     settle();
@@ -945,9 +942,10 @@ TEST_P(WhatIfRisk, EveryFigureAndHintShowsWhole) {
         rows += table()->rowHeight(r);
     EXPECT_GE(table()->height(), rows);
     EXPECT_LE(table()->width(), tab()->width());
-    if (!row.docked) {
-        const QPoint bottom = table()->mapTo(tab(), QPoint(0, table()->height()));
-        EXPECT_LE(bottom.y(), tab()->height());
+    if (!row.docked) {                         // in view in the pane as it is, not scrolled
+        QWidget* seen = tab()->parentWidget(); // the scroll area's viewport
+        const QPoint bottom = table()->mapTo(seen, QPoint(0, table()->height()));
+        EXPECT_LE(bottom.y(), seen->height());
     }
 }
 
