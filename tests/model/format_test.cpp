@@ -221,12 +221,18 @@ TEST(Format, AppendedTextsFollowTheLine) {
     for (const LocaleFormat& fmt : {usEnglish(), german}) {
         for (const double value : {0.0, 1.5, -1234567.891, 0.004999, 1e300, -HUGE_VAL}) {
             for (const Padding padding : {Padding::padded, Padding::none}) {
+                // The expected lines are appended piece by piece: GCC 12 warns falsely at -O3
+                // on a literal plus a string.
                 std::string line = "a,b";
                 appendMoney(line, value, fmt, padding);
-                EXPECT_EQ(line, "a,b" + formatMoney(value, fmt, padding)) << value;
-                line = "c";
+                std::string expected = "a,b";
+                expected.append(formatMoney(value, fmt, padding));
+                EXPECT_EQ(line, expected) << value;
+                line.assign(1, 'c');
                 appendDays(line, value, fmt, padding);
-                EXPECT_EQ(line, "c" + formatDays(value, fmt, padding)) << value;
+                expected.assign(1, 'c');
+                expected.append(formatDays(value, fmt, padding));
+                EXPECT_EQ(line, expected) << value;
             }
         }
     }
