@@ -15,8 +15,8 @@ const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
 } // namespace
 
-FdOutputBuffer::FdOutputBuffer(int fd) : fd_(fd), buffer_(kBufferSize) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+FdOutputBuffer::FdOutputBuffer(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {
+    setp(buffer_.get(), buffer_.get() + kBufferSize);
 }
 
 FdOutputBuffer::~FdOutputBuffer() {
@@ -35,7 +35,7 @@ bool FdOutputBuffer::drain() {
         }
         at += n;
     }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.get(), buffer_.get() + kBufferSize);
     return error_ == 0;
 }
 
@@ -53,9 +53,9 @@ int FdOutputBuffer::sync() {
 
 CharsetOutputBuffer::CharsetOutputBuffer(std::streambuf& target, const std::string& codeset)
     : target_(target), cd_(iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8")),
-      buffer_(kBufferSize) {
+      buffer_(new char[kBufferSize]) {
     if (cd_ == kNoConversion) cd_ = iconv_open(codeset.c_str(), "UTF-8");
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.get(), buffer_.get() + kBufferSize);
 }
 
 CharsetOutputBuffer::~CharsetOutputBuffer() {
@@ -95,7 +95,7 @@ bool CharsetOutputBuffer::convert(bool final) {
     // Keep the incomplete sequence at the buffer's start.
     for (std::size_t i = 0; i < inLeft; ++i)
         buffer_[i] = in[i];
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.get(), buffer_.get() + kBufferSize);
     pbump(static_cast<int>(failed_ ? 0 : inLeft));
     return !failed_;
 }

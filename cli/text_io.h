@@ -5,9 +5,9 @@
 //   ISO-8859-1 locale:  argument "caf\xE9" -> "café" inside -> "caf\xE9" on the terminal
 
 #include <iconv.h>
+#include <memory>
 #include <streambuf>
 #include <string>
-#include <vector>
 
 namespace varelto::cli {
 
@@ -31,7 +31,8 @@ class FdOutputBuffer : public std::streambuf {
 
     int fd_;
     int error_ = 0;
-    std::vector<char> buffer_;
+    // Left unfilled: a page of it costs a fault only once something is written there.
+    std::unique_ptr<char[]> buffer_;
 };
 
 // Converts UTF-8 put into it to `codeset` and passes the result on to `target`. Characters
@@ -55,7 +56,7 @@ class CharsetOutputBuffer : public std::streambuf {
     std::streambuf& target_;
     iconv_t cd_;
     bool failed_ = false;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
 };
 
 } // namespace varelto::cli

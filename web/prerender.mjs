@@ -1,8 +1,9 @@
 // Makes the built page show its figures with its first paint, before the engine has loaded:
-//   - the default case's results written into it: the engine itself (the built
-//     varelto_engine.js and .wasm, under node) computes them for the language the page is
-//     built for, en-US, and places them in the engine's own groups, as the page's form does; the page
-//     removes them when its engine has computed its own, in the browser's language;
+//   - the default case's results written into it, and into the summary strip: the engine
+//     itself (the built varelto_engine.js and .wasm, under node) computes them for the language
+//     the page is built for, en-US, and places them in the engine's own groups, as the page's
+//     form does; the page removes them (and writes over the strip's) when its engine has
+//     computed its own, in the browser's language;
 //   - the style sheet put into the page (no second request before the first paint), allowed
 //     by its hash in the page's content security policy.
 //
@@ -49,6 +50,13 @@ const replace = (what, by) => {
   html = html.replace(what, by);
 };
 replace('<!-- default results -->', groups.join('\n'));
+// The summary strip's figures, the same texts (the page writes its own over them).
+for (const output of html.match(/<output id="sum-[A-Za-z]+"><\/output>/g) ?? []) {
+  const id = output.slice('<output id="sum-'.length, output.indexOf('">'));
+  const i = outputs.findIndex((row) => row.id === id);
+  if (i < 0) throw new Error(`${page}: no result ${id} for the summary strip`);
+  replace(output, `<output id="sum-${id}">${escape(budget.texts[i])}</output>`);
+}
 
 const sheet = path.join(site, 'varelto.css');
 const css = readFileSync(sheet, 'utf8');

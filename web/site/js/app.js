@@ -90,7 +90,27 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
+// The built page's figures are painted before anything else runs: the engine and the form wait
+// for that first paint (or a moment, where the browser reports no paints or the page is hidden),
+// so that nothing competes with it.
+function firstPaint(longest = 200) {
+  return new Promise((resolve) => {
+    let observer = null;
+    const done = () => {
+      observer?.disconnect();
+      resolve();
+    };
+    setTimeout(done, longest);
+    if (!PerformanceObserver.supportedEntryTypes?.includes('paint')) return;
+    observer = new PerformanceObserver((list) => {
+      if (list.getEntriesByName('first-contentful-paint').length > 0) done();
+    });
+    observer.observe({ type: 'paint', buffered: true });
+  });
+}
+
 async function start() {
+  await firstPaint();
   const tables = await loadEngine();
   const locale = browserLocale(navigator.language, tables.texts);
   const caseLabel = byId('caselabel');
