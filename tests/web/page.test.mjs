@@ -75,6 +75,25 @@ describe('the form', () => {
       assert.equal(caption, [...inputs, ...outputs].find((r) => r.id === id).caption, id);
   });
 
+  test('before its engine runs, the built page shows the default figures, the strip included', async () => {
+    const still = await session.chromium.browser.newPage();
+    try {
+      await still.setJavaScriptEnabled(false);
+      await still.goto(session.server.url, { waitUntil: 'load' });
+      const built = await still.evaluate(() => ({
+        rows: [...document.querySelectorAll('#results .result-row')]
+          .map((row) => [row.querySelector('.caption').textContent, row.querySelector('output').textContent]),
+        strip: [...document.querySelectorAll('#summary output')].map((o) => [o.id, o.textContent]),
+      }));
+      const texts = resultsOf(defaults);
+      assert.deepEqual(built.rows, outputs.map((row, i) => [row.caption, texts[i]]));
+      assert.deepEqual(built.strip, ['GretMV', 'BESell', 'BEpurch']
+        .map((id) => [`sum-${id}`, texts[outputs.findIndex((row) => row.id === id)]]));
+    } finally {
+      await still.close();
+    }
+  });
+
   test('typing and stepping give the reference texts', async () => {
     // Typed texts from the reference sweep (US settings): each replaces the box's text at once.
     const sweep = JSON.parse(readFileSync(path.join(repo, 'build-web/sweep.json'), 'utf8'));
