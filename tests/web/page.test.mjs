@@ -711,6 +711,26 @@ describe('the answer in view while typing', () => {
       await page.close();
     });
   }
+
+  for (const [width, height] of [[360, 800], [1366, 768]]) {
+    test(`${width}x${height}: a refusal's message comes up below the box typed into, not over it`, async () => {
+      const page = await openPage(session.chromium.browser, session.server.url, { width, height });
+      for (const id of ['Misc', 'HaulS', 'ProcCharge']) {
+        await enter(page, id, '100000');
+        const seen = await page.evaluate((name) => {
+          const { top, bottom } = document.querySelector(`input[name="${name}"]`).getBoundingClientRect();
+          const area = document.getElementById('message-area');
+          return { shown: !area.hidden, areaTop: area.getBoundingClientRect().top, box: { top, bottom },
+            stripBottom: document.getElementById('summary').getBoundingClientRect().bottom };
+        }, id);
+        assert.ok(seen.shown, id);
+        assert.ok(seen.box.bottom <= seen.areaTop, `${id}: the box ends at ${seen.box.bottom}, the message starts at ${seen.areaTop}`);
+        assert.ok(seen.box.top >= seen.stripBottom, `${id} lies under the strip`);
+        await page.click('#message-ok');
+      }
+      await page.close();
+    });
+  }
 });
 
 describe('cases that last in the browser', () => {

@@ -7,9 +7,11 @@ const GAP = 8; // px between the strip or the keyboard and the box
 const TYPED_INTO = 'input:not([type=file]), select, textarea';
 
 export class SummaryStrip {
-  constructor(win, strip, outputIndex) {
+  // foot: the message area, stuck to the foot of the screen while it shows.
+  constructor(win, strip, outputIndex, foot = null) {
     this.win = win;
     this.strip = strip;
+    this.foot = foot;
     this.figures = FIGURES.map((id) => ({ at: outputIndex.get(id), output: strip.querySelector(`#sum-${id}`) }));
     const doc = strip.ownerDocument;
     const root = doc.documentElement;
@@ -44,11 +46,19 @@ export class SummaryStrip {
     if (below > 0) this.strip.style.transform = `translateY(${below}px)`;
   }
 
-  // Scrolls the page so that the box lies between the strip and the foot of what is visible.
+  // The box typed into, brought out from under the message area that has just come up over it.
+  revealFocused() {
+    const box = this.strip.ownerDocument.activeElement;
+    if (box?.matches(TYPED_INTO)) this.reveal(box);
+  }
+
+  // Scrolls the page so that the box lies between the strip and the foot of what is visible
+  // (the message area's top while it shows).
   reveal(box) {
     const viewport = this.win.visualViewport;
     const top = this.strip.getBoundingClientRect().bottom + GAP;
-    const bottom = (viewport ? viewport.offsetTop + viewport.height : this.win.innerHeight) - GAP;
+    let bottom = (viewport ? viewport.offsetTop + viewport.height : this.win.innerHeight) - GAP;
+    if (this.foot && !this.foot.hidden) bottom = Math.min(bottom, this.foot.getBoundingClientRect().top - GAP);
     const rect = box.getBoundingClientRect();
     if (rect.top < top) this.win.scrollBy(0, rect.top - top);
     else if (rect.bottom > bottom) this.win.scrollBy(0, Math.min(rect.bottom - bottom, rect.top - top));
