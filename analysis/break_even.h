@@ -36,6 +36,7 @@ struct BreakEvenScan {
 
 inline constexpr int kBreakEvenSamples = 61;
 
+// The scan holds numbers only: they do not depend on the locale, which only the note reads.
 BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const LocaleFormat& fmt,
                             int samples = kBreakEvenSamples);
 
