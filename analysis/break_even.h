@@ -36,7 +36,8 @@ struct BreakEvenScan {
 
 inline constexpr int kBreakEvenSamples = 61;
 
-// The scan holds numbers only: they do not depend on the locale, which only the note reads.
+// The scan holds numbers only, the same in every locale: fmt is not read (the note below takes
+// the locale).
 BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const LocaleFormat& fmt,
                             int samples = kBreakEvenSamples);
 
