@@ -6,14 +6,14 @@
 
 namespace varelto {
 
-BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const LocaleFormat& fmt,
+BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const LocaleFormat&,
                             int samples) {
     const auto index = static_cast<std::size_t>(input);
     const InputDef& def = inputDef(input);
     BudgetInputs probe = inputs;
     const auto netReturn = [&](std::int32_t position) -> std::optional<double> {
         probe.positions[index] = position;
-        const BudgetResults r = computeBudget(probe, fmt);
+        const BudgetValues r = budgetValues(probe);
         if (!r.isComputed(OutputId::netReturn)) return std::nullopt;
         return r.value(OutputId::netReturn);
     };

@@ -36,6 +36,8 @@ struct BreakEvenScan {
 
 inline constexpr int kBreakEvenSamples = 61;
 
+// The scan holds numbers only, the same in every locale: fmt is not read (the note below takes
+// the locale).
 BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const LocaleFormat& fmt,
                             int samples = kBreakEvenSamples);
 

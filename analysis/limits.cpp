@@ -47,7 +47,7 @@ class Search {
 
     StepProbe probe(std::int64_t t) {
         inputs_[input_] = position(t);
-        const BudgetResults r = computeBudget(inputs_, format_);
+        const BudgetValues r = budgetValues(inputs_);
         StepProbe p;
         if (r.failure) {
             p.failed = true;
@@ -95,7 +95,6 @@ class Search {
     const InputDef& spec_;
     bool largest_;
     std::int64_t count_;
-    LocaleFormat format_ = usEnglish(); // the texts are not used; the values do not depend on it
 };
 
 } // namespace
@@ -138,7 +137,7 @@ TargetRefusal checkTarget(const Target& target) {
     return TargetRefusal::none;
 }
 
-double requiredNetReturn(const Target& target, const BudgetResults& results) {
+double requiredNetReturn(const Target& target, const BudgetValues& results) {
     const double T = target.amount;
     const double noDays = results.value(OutputId::daysOnFeed);
     switch (target.mode) {
@@ -180,7 +179,7 @@ Limits limitPositions(const BudgetInputs& inputs, const Target& target) {
     out.refusal = checkTarget(target);
     if (out.refusal == TargetRefusal::none && needsDays(target.mode)) {
         // noDays depends on none of the three inputs solved for.
-        const BudgetResults here = computeBudget(inputs, usEnglish());
+        const BudgetValues here = budgetValues(inputs);
         if (!here.isComputed(OutputId::daysOnFeed) || !(here.value(OutputId::daysOnFeed) > 0))
             out.refusal = TargetRefusal::daysNotPositive;
     }

@@ -72,7 +72,7 @@ std::string_view refusalMessage(TargetRefusal refusal);
 TargetRefusal checkTarget(const Target& target);
 
 // R for the budget of one case (whose steps up to GretMV were computed).
-double requiredNetReturn(const Target& target, const BudgetResults& results);
+double requiredNetReturn(const Target& target, const BudgetValues& results);
 
 enum class LimitStatus {
     ok,     // the position lies inside the range

@@ -8,11 +8,11 @@ std::string headRangeText() {
     return "1 to " + formatDays(kMaxHead, usEnglish(), Padding::none);
 }
 
-double capitalPerHead(const BudgetResults& results) {
+double capitalPerHead(const BudgetValues& results) {
     return results.value(OutputId::purchaseCost) + results.value(OutputId::totalCosts);
 }
 
-PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const LocaleFormat& fmt) {
+PenTotals penTotals(const BudgetValues& perHead, std::int32_t head, const LocaleFormat& fmt) {
     PenTotals out;
     out.headInRange = head >= 1 && head <= kMaxHead;
     if (!out.headInRange) return out;
@@ -33,7 +33,7 @@ PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const Local
 }
 
 PenTotals penTotals(const BudgetInputs& inputs, std::int32_t head, const LocaleFormat& fmt) {
-    return penTotals(computeBudget(inputs, fmt), head, fmt);
+    return penTotals(budgetValues(inputs), head, fmt);
 }
 
 MoneyReturn moneyReturn(double netPerHead, double moneyPerHead, double days) {
@@ -52,7 +52,7 @@ MoneyReturn moneyReturn(double netPerHead, double moneyPerHead, double days) {
     return out;
 }
 
-MoneyReturn returnOnCapital(const BudgetResults& perHead, std::optional<double> equityPercent) {
+MoneyReturn returnOnCapital(const BudgetValues& perHead, std::optional<double> equityPercent) {
     const bool computed = perHead.isComputed(OutputId::netReturn) &&
                           perHead.isComputed(OutputId::purchaseCost) &&
                           perHead.isComputed(OutputId::totalCosts);

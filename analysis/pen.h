@@ -20,7 +20,7 @@ inline constexpr std::int32_t kMaxHead = 100'000; // the largest pen
 std::string headRangeText();
 
 // The capital tied up in one head: purchCost + TVC, in this order.
-double capitalPerHead(const BudgetResults& results);
+double capitalPerHead(const BudgetValues& results);
 
 enum class PenTotal { variableCosts, purchaseCost, grossReturns, netReturn, capital };
 inline constexpr int kPenTotalCount = 5;
@@ -56,7 +56,7 @@ struct PenTotals {
     }
 };
 
-PenTotals penTotals(const BudgetResults& perHead, std::int32_t head, const LocaleFormat& fmt);
+PenTotals penTotals(const BudgetValues& perHead, std::int32_t head, const LocaleFormat& fmt);
 // The same from the case's inputs.
 PenTotals penTotals(const BudgetInputs& inputs, std::int32_t head, const LocaleFormat& fmt);
 
@@ -76,7 +76,7 @@ struct MoneyReturn {
 };
 MoneyReturn moneyReturn(double netPerHead, double moneyPerHead, double days);
 // On the capital; with an equity share (percent, above 0 and at most 100), on the equity.
-MoneyReturn returnOnCapital(const BudgetResults& perHead,
+MoneyReturn returnOnCapital(const BudgetValues& perHead,
                             std::optional<double> equityPercent = std::nullopt);
 
 // The captions the report's lines begin with, and the three figures' texts: percent with two

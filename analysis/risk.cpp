@@ -354,8 +354,7 @@ RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk) {
     if (model.refusal != RiskRefusal::none) return model;
 
     // net(P) = a + b * P from the budget at two selling prices $100 per CWT apart.
-    const LocaleFormat fmt = usEnglish();
-    const BudgetResults here = computeBudget(inputs, fmt);
+    const BudgetValues here = budgetValues(inputs);
     if (!here.isComputed(OutputId::netReturn)) {
         model.refusal = RiskRefusal::budgetFailed;
         model.failure = here.failure;
@@ -369,7 +368,7 @@ RiskModel riskModel(const BudgetInputs& inputs, const RiskInputs& risk) {
     const InputDef& sell = inputDef(InputId::sellingPrice);
     BudgetInputs higher = inputs;
     higher[InputId::sellingPrice] += 100 * sell.scale;
-    const BudgetResults there = computeBudget(higher, fmt);
+    const BudgetValues there = budgetValues(higher);
     const double price = shownValue(sell, inputs[InputId::sellingPrice]);
     const double slope = (there.value(OutputId::netReturn) - here.value(OutputId::netReturn)) /
                          (shownValue(sell, higher[InputId::sellingPrice]) - price);

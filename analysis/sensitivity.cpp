@@ -75,12 +75,13 @@ SensitivityTable sensitivityTable(const BudgetInputs& base, SensitivityAxis rows
             inputs[table.rows.input] = *rowPositions[r];
             inputs[table.cols.input] = *colPositions[c];
             cell.current = inputs == base;
-            const BudgetResults results = computeBudget(inputs, fmt, padding);
+            // The numbers, and the one text a cell shows.
+            const BudgetValues results = budgetValues(inputs);
             if (results.failure) {
                 cell.failure = results.failure;
             } else {
                 cell.netReturn = results.value(OutputId::netReturn);
-                cell.text = results.text(OutputId::netReturn);
+                appendResultText(cell.text, OutputId::netReturn, *cell.netReturn, fmt, padding);
             }
         }
     }

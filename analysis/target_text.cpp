@@ -62,7 +62,7 @@ std::string limitText(const Limit& limit, LimitWording wording, const LocaleForm
 }
 
 std::string interestNote(const BudgetInputs& inputs, const LocaleFormat& fmt) {
-    const BudgetResults budget = computeBudget(inputs, fmt);
+    const BudgetValues budget = budgetValues(inputs);
     const std::string bePurch = budget.isComputed(OutputId::breakEvenPurchase)
                                     ? money(budget.value(OutputId::breakEvenPurchase), fmt)
                                     : std::string("\u2014");

@@ -41,6 +41,17 @@ template <std::uint64_t Base, std::size_t N> constexpr std::array<std::uint64_t,
     return powers;
 }
 
+// 10^0 .. 10^19: every power of ten a std::uint64_t holds.
+inline constexpr auto kPowersOfTen = powersOf<10, 20>();
+
+// The number of decimal digits of n, at least one: 0 -> 1, 10^18 -> 19, 2^64 - 1 -> 20.
+constexpr int decimalDigitCount(std::uint64_t n) {
+    int count = 1;
+    while (count < 20 && n >= kPowersOfTen[static_cast<std::size_t>(count)])
+        ++count;
+    return count;
+}
+
 // The double nearest to digits x 10^exponent (ties to even), negative when asked: "125", -1 ->
 // 12.5. Digits are ASCII '0'..'9', at least one. An infinity when the value is too large, a
 // zero of the sign when it is too small.

@@ -16,8 +16,6 @@ namespace varelto {
 
 namespace {
 
-constexpr auto kPowersOfTen = powersOf<10, 19>();
-
 // A value cut at D decimals: 1234.5 at D = 2 -> lead 12345 (5 digits), exponent 4. The digits
 // after the lead's are zeros.
 struct Decimal {
@@ -26,14 +24,6 @@ struct Decimal {
     int count = 0;          // digits of lead
     int exponent = 0;       // digits before the decimal point
 };
-
-// The number of decimal digits of n (at least one).
-int digitCount(std::uint64_t n) {
-    int count = 1;
-    while (count < 20 && n >= kPowersOfTen[static_cast<std::size_t>(count)])
-        ++count;
-    return count;
-}
 
 // The value times 10^decimals rounded half away from zero straight from its binary value,
 // where that is what the two stages give: below 2^53 after scaling, the first stage moves the
@@ -71,7 +61,7 @@ Decimal toDecimal(double value, int decimals) {
         if (*units == 0) return d;
         d.negative = value < 0;
         d.lead = *units;
-        d.count = digitCount(*units);
+        d.count = decimalDigitCount(*units);
         d.exponent = d.count - decimals;
         return d;
     }

@@ -74,7 +74,7 @@ TargetsView targetsView(const BudgetInputs& inputs, const TargetTexts& texts,
     }
     view.interest = interestNote(inputs, fmt);
     if (request.head) view.head = formatDays(*request.head, fmt, Padding::none);
-    const BudgetResults perHead = computeBudget(inputs, fmt);
+    const BudgetValues perHead = budgetValues(inputs);
     const PenTotals pen = penTotals(perHead, request.head.value_or(0), fmt);
     for (std::size_t k = 0; k < kPenTotalNames.size(); ++k) {
         const PenTotalName& name = kPenTotalNames[k];

@@ -1,5 +1,6 @@
 #include "ui/files_panel.h"
 
+#include "screen/accessible_names.h"
 #include "screen/files_rules.h"
 #include "ui/input_form.h"
 #include "ui/message_area.h"
@@ -42,16 +43,16 @@ FilesPanel::FilesPanel(ControlPlacer& placer, InputForm& form, MessageArea& mess
     openNames_ = new CaseNameModel(caseNames_, kCloseItem, window);
     deleteNames_ = new CaseNameModel(caseNames_, QString(), window);
     openList_ = caseList(placer, Control::openList, openNames_, &FilesPanel::onOpenListChosen);
-    openList_->setAccessibleName(QStringLiteral("Case to open"));
+    openList_->setAccessibleName(qs(kOpenListName));
     saveNameEdit_ =
         placer.place(new QLineEdit(placer.widget(Control::saveSheet)), row(Control::saveNameEdit));
-    saveNameEdit_->setAccessibleName(QStringLiteral("Name to save the case under"));
+    saveNameEdit_->setAccessibleName(qs(kSaveNameBoxName));
     auto* save = placer.button(Control::saveButton, [this] { onSaveClicked(); });
     pleaseNameButton_ = placer.button(Control::pleaseNameButton, [this] { onPleaseNameClicked(); });
     pleaseNameButton_->hide();
     deleteList_ =
         caseList(placer, Control::deleteList, deleteNames_, &FilesPanel::onDeleteListChosen);
-    deleteList_->setAccessibleName(QStringLiteral("Case to delete"));
+    deleteList_->setAccessibleName(qs(kDeleteListName));
     placer.button(Control::filesCloseButton, [this] { hideAfterAction(); });
     QWidget::setTabOrder(saveNameEdit_, save);
     QWidget::setTabOrder(save, pleaseNameButton_);

@@ -3,6 +3,7 @@
 
 #include "ui/main_window.h"
 
+#include "screen/accessible_names.h"
 #include "screen/help_texts.h"
 #include "ui/files_panel.h"
 #include "ui/input_form.h"
@@ -175,8 +176,8 @@ void MainWindow::buildScrollBars() {
     upDown_ = new QScrollBar(Qt::Vertical, this);
     sideways_->setObjectName("FormScrollSideways");
     upDown_->setObjectName("FormScrollUpDown");
-    sideways_->setAccessibleName("Form: scroll sideways");
-    upDown_->setAccessibleName("Form: scroll up and down");
+    sideways_->setAccessibleName(qs(scrollBarName(kFormAreaName, ScrollDirection::sideways)));
+    upDown_->setAccessibleName(qs(scrollBarName(kFormAreaName, ScrollDirection::upAndDown)));
     for (QScrollBar* bar : {sideways_, upDown_}) {
         bar->setFocusPolicy(Qt::NoFocus); // the keyboard scrolls by moving the focus
         bar->setRange(0, 0);

@@ -3,6 +3,7 @@
 
 #include "ui/whatif_pane.h"
 
+#include "screen/accessible_names.h"
 #include "screen/help_texts.h"
 #include "ui/whatif_break_even_tab.h"
 #include "ui/whatif_cases_tab.h"
@@ -136,8 +137,10 @@ template <class Page> Page* WhatIfPane::addPage(Page* tab, const char* title) {
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(tab);
-    scroll->horizontalScrollBar()->setAccessibleName(QString(title) + ": scroll sideways");
-    scroll->verticalScrollBar()->setAccessibleName(QString(title) + ": scroll up and down");
+    scroll->horizontalScrollBar()->setAccessibleName(
+        qs(scrollBarName(title, ScrollDirection::sideways)));
+    scroll->verticalScrollBar()->setAccessibleName(
+        qs(scrollBarName(title, ScrollDirection::upAndDown)));
     tabs_->addTab(scroll, title);
     pages_.push_back(tab);
     stale_.push_back(true);

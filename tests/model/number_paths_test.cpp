@@ -103,6 +103,19 @@ TEST(NumberPaths, EighteenDigitsAsPrintfGivesThem) {
     }
 }
 
+// Digits of whole numbers on each side of every power of ten a 64-bit integer holds, up to its
+// largest value (20 digits).
+TEST(NumberPaths, DecimalDigitCountAtEveryPowerOfTen) {
+    EXPECT_EQ(decimalDigitCount(0), 1);
+    std::uint64_t power = 1;
+    for (int digits = 1; digits < 20; ++digits) {
+        power *= 10;
+        EXPECT_EQ(decimalDigitCount(power - 1), digits) << power;
+        EXPECT_EQ(decimalDigitCount(power), digits + 1) << power;
+    }
+    EXPECT_EQ(decimalDigitCount(std::numeric_limits<std::uint64_t>::max()), 20);
+}
+
 // The process locale's decimal point (here a comma) changes nothing the model writes or reads.
 TEST(NumberPaths, IndependentOfTheProcessLocale) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);

@@ -51,6 +51,23 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+// The page's rows of {id, label, texts}: one object per row, its label and its texts under the
+// keys the page reads ("caption" and "texts" for the returns, "title" and "cells" for the risk
+// strategies).
+template <typename Row, typename Texts>
+val labelledRows(const std::vector<Row>& rows, const char* labelKey, std::string Row::*label,
+                 const char* textsKey, Texts Row::*texts) {
+    val out = val::array();
+    for (const Row& row : rows) {
+        val item = val::object();
+        item.set("id", row.id);
+        item.set(labelKey, row.*label);
+        item.set(textsKey, arrayOf(row.*texts));
+        out.call<void>("push", item);
+    }
+    return out;
+}
+
 class WhatIf {
   public:
     explicit WhatIf(const val& settings) : fmt_(web::localeFrom(settings)) {}
@@ -301,15 +318,8 @@ class WhatIf {
             totals.call<void>("push", row);
         }
         out.set("pen", totals);
-        val returns = val::array();
-        for (const ReturnRow& figures : view.returns) {
-            val row = val::object();
-            row.set("id", figures.id);
-            row.set("caption", figures.caption);
-            row.set("texts", arrayOf(figures.texts));
-            returns.call<void>("push", row);
-        }
-        out.set("returns", returns);
+        out.set("returns", labelledRows(view.returns, "caption", &ReturnRow::caption, "texts",
+                                        &ReturnRow::texts));
         return out;
     }
 
@@ -369,14 +379,6 @@ class WhatIf {
             columns.call<void>("push", c);
         }
         out.set("columns", columns);
-        val strategies = val::array();
-        for (const RiskColumn& column : view.strategies) {
-            val row = val::object();
-            row.set("id", column.id);
-            row.set("title", column.title);
-            row.set("cells", arrayOf(column.cells));
-            strategies.call<void>("push", row);
-        }
         val curves = val::array();
         for (const RiskCurveView& curve : view.curves) {
             val c = val::object();
@@ -386,7 +388,8 @@ class WhatIf {
             curves.call<void>("push", c);
         }
         out.set("problems", arrayOf(problems));
-        out.set("strategies", strategies);
+        out.set("strategies", labelledRows(view.strategies, "title", &RiskColumn::title, "cells",
+                                           &RiskColumn::cells));
         out.set("curves", curves);
         out.set("summary", view.summary);
         out.set("notes", arrayOf(view.notes));
