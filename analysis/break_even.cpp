@@ -6,8 +6,7 @@
 
 namespace varelto {
 
-BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const LocaleFormat&,
-                            int samples) {
+BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, int samples) {
     const auto index = static_cast<std::size_t>(input);
     const InputDef& def = inputDef(input);
     BudgetInputs probe = inputs;

@@ -3,7 +3,7 @@
 // chart, the positions where the return changes sign, and the case's own point, with the note
 // that says it.
 //
-//   breakEvenScan(defaultCase, InputId::sellingPrice, usEnglish()).breakEvens  -> {7355}
+//   breakEvenScan(defaultCase, InputId::sellingPrice).breakEvens  -> {7355}
 //   breakEvenNote(scan, usEnglish())
 //     -> "This case: Selling price at 78.00, net return $16.23. Breaks even at 73.55."
 
@@ -36,9 +36,8 @@ struct BreakEvenScan {
 
 inline constexpr int kBreakEvenSamples = 61;
 
-// The scan holds numbers only, the same in every locale: fmt is not read (the note below takes
-// the locale).
-BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, const LocaleFormat& fmt,
+// The scan holds numbers only, the same in every locale (the note below takes the locale).
+BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input,
                             int samples = kBreakEvenSamples);
 
 // "This case: <input> at <shown>, net return <money>." then " Breaks even at <a>, <b>." or

@@ -47,7 +47,7 @@ BreakEvenTab::BreakEvenTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
 void BreakEvenTab::refresh(const BudgetInputs& inputs) {
     const InputId input = chosenInput(chartInput_);
     const InputDef& def = inputDef(input);
-    const BreakEvenScan scan = breakEvenScan(inputs, input, fmt_);
+    const BreakEvenScan scan = breakEvenScan(inputs, input);
     ChartData chartData;
     chartData.xTitle = qs(inputTitle(def));
     chartData.xText = [this, &def](double v) {

@@ -24,7 +24,7 @@ TEST(BreakEven, EachReportedPositionIsWhereTheSignChanges) {
     int found = 0;
     for (int i = 0; i < kInputCount; ++i) {
         const auto input = static_cast<InputId>(i);
-        const BreakEvenScan scan = breakEvenScan(base, input, usEnglish());
+        const BreakEvenScan scan = breakEvenScan(base, input);
         EXPECT_EQ(scan.current, base[input]);
         EXPECT_EQ(scan.currentReturn, netReturnAt(base, input, base[input]));
         for (std::size_t k = 1; k < scan.samples.size(); ++k)
@@ -44,7 +44,7 @@ TEST(BreakEven, EachReportedPositionIsWhereTheSignChanges) {
 
 TEST(BreakEven, SellingPriceOfTheDefaultCaseAndItsNote) {
     const BudgetInputs base = defaultCase().inputs;
-    const BreakEvenScan scan = breakEvenScan(base, InputId::sellingPrice, usEnglish());
+    const BreakEvenScan scan = breakEvenScan(base, InputId::sellingPrice);
     ASSERT_EQ(scan.breakEvens.size(), 1U);
     const std::string at =
         displayText(inputDef(InputId::sellingPrice), scan.breakEvens[0], usEnglish());

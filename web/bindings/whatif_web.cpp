@@ -232,7 +232,7 @@ class WhatIf {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         const InputDef* def = inputAt(index);
         if (!inputs || !def) return val::null();
-        const BreakEvenScan scan = breakEvenScan(*inputs, static_cast<InputId>(index), fmt_);
+        const BreakEvenScan scan = breakEvenScan(*inputs, static_cast<InputId>(index));
         val out = val::object();
         out.set("title", inputTitle(*def));
         val samples = val::array();
