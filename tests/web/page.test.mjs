@@ -677,6 +677,9 @@ describe('the answer in view while typing', () => {
         await page.keyboard.press('End');
         await page.keyboard.type('1');
         await page.keyboard.press('Backspace');
+        // What the user sees once the page has drawn: the strip follows the visible part on
+        // the viewport's scroll event, which comes with the next frame.
+        await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
         const seen = await page.evaluate((boxId, wholeWidth) => {
           const box = document.getElementById(boxId);
           const view = window.visualViewport;
