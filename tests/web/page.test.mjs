@@ -24,6 +24,8 @@ const resultsOf = (positions) => calculator(us).computeBudget(positions).texts;
 const withPositions = (changes) => defaults.map((p, i) => changes[inputs[i].id] ?? p);
 
 const session = siteAndBrowser();
+// The results the summary strip holds: the net return per head and the two break-even prices.
+const STRIP = ['GretMV', 'BESell', 'BEpurch'];
 
 const scratch = () => mkdtempSync(path.join(tmpdir(), 'varelto-web-'));
 
@@ -49,6 +51,10 @@ async function enter(page, id, text) {
   if (text === '') await page.keyboard.press('Backspace');
   else await page.keyboard.sendCharacter(text);
 }
+
+// Waits until the page has drawn what the last events did: what the user sees, scrolling that
+// follows a resize or the viewport's scroll events included (they come with the next frame).
+const drawn = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 async function closeErrorBox(page) {
   await page.click('#error-ok');
@@ -87,7 +93,7 @@ describe('the form', () => {
       }));
       const texts = resultsOf(defaults);
       assert.deepEqual(built.rows, outputs.map((row, i) => [row.caption, texts[i]]));
-      assert.deepEqual(built.strip, ['GretMV', 'BESell', 'BEpurch']
+      assert.deepEqual(built.strip, STRIP
         .map((id) => [`sum-${id}`, texts[outputs.findIndex((row) => row.id === id)]]));
     } finally {
       await still.close();
@@ -677,10 +683,8 @@ describe('the answer in view while typing', () => {
         await page.keyboard.press('End');
         await page.keyboard.type('1');
         await page.keyboard.press('Backspace');
-        // What the user sees once the page has drawn: the strip follows the visible part on
-        // the viewport's scroll event, which comes with the next frame.
-        await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
-        const seen = await page.evaluate((boxId, wholeWidth) => {
+        await drawn(page);
+        const seen = await page.evaluate((boxId, wholeWidth, stripIds) => {
           const box = document.getElementById(boxId);
           const view = window.visualViewport;
           const inView = (r) => r.top >= view.offsetTop && r.bottom <= view.offsetTop + view.height
@@ -690,13 +694,13 @@ describe('the answer in view while typing', () => {
           return {
             focused: document.activeElement === box,
             value: box.value,
-            figures: ['GretMV', 'BESell', 'BEpurch'].map((f) => [document.getElementById(`sum-${f}`).value,
+            figures: stripIds.map((f) => [document.getElementById(`sum-${f}`).value,
               document.getElementById(`out-${f}`).value, inView(document.getElementById(`sum-${f}`).getBoundingClientRect())]),
             boxInView: inView(at),
             overlap: at.top < strip.bottom && at.bottom > strip.top,
             panned: view.offsetTop > 0,
           };
-        }, id, zoom === 1);
+        }, id, zoom === 1, STRIP);
         assert.ok(seen.focused, id);
         assert.equal(seen.value, before, id);
         for (const [strip, form, inView] of seen.figures) {
@@ -720,6 +724,7 @@ describe('the answer in view while typing', () => {
       const page = await openPage(session.chromium.browser, session.server.url, { width, height });
       for (const id of ['Misc', 'HaulS', 'ProcCharge']) {
         await enter(page, id, '100000');
+        await drawn(page);
         const seen = await page.evaluate((name) => {
           const { top, bottom } = document.querySelector(`input[name="${name}"]`).getBoundingClientRect();
           const area = document.getElementById('message-area');

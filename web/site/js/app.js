@@ -17,7 +17,6 @@ const byId = (id) => doc.getElementById(id);
 // The message area: "Retry" messages, help texts, the About text. Replaces what it held.
 const messages = {
   area: byId('message-area'),
-  shown: () => {},
   show(lines) {
     byId('message-lines').replaceChildren(...lines.map((line) => {
       const p = doc.createElement('p');
@@ -25,7 +24,6 @@ const messages = {
       return p;
     }));
     this.area.hidden = false;
-    this.shown();
   },
   hide() {
     this.area.hidden = true;
@@ -121,7 +119,6 @@ async function start() {
   let form = null;
   let whatIf = null;
   const summary = new SummaryStrip(window, byId('summary'), tables.outputIndex, messages.area);
-  messages.shown = () => summary.revealFocused();
   const refreshReport = () => writeReport(report, tables.engine, {
     caseLabel: caseLabel.textContent, dateLabel: dateLabel.textContent,
     inputs: form.inputTexts(), results: form.resultTexts(),

@@ -1,7 +1,8 @@
 // The answer in view: the net return per head and the two break-even prices, the form's own
 // texts, in a strip that stays at the top of the screen while the user types. A box that takes
 // the focus is brought out from under the strip and from under the on-screen keyboard (the
-// visual viewport, smaller than the page while the keyboard is up).
+// visual viewport, smaller than the page while the keyboard is up), and kept above the message
+// area while that shows at the foot of the screen.
 const FIGURES = ['GretMV', 'BESell', 'BEpurch'];
 const GAP = 8; // px between the strip or the keyboard and the box
 const TYPED_INTO = 'input:not([type=file]), select, textarea';
@@ -19,6 +20,8 @@ export class SummaryStrip {
     new win.ResizeObserver(() => {
       root.style.setProperty('--summary-height', `${this.strip.offsetHeight}px`);
     }).observe(strip);
+    // The message area coming up (or growing) over the box typed into moves the box above it.
+    if (foot) new win.ResizeObserver(() => this.revealFocused()).observe(foot);
     doc.addEventListener('focusin', (event) => {
       if (event.target.matches(TYPED_INTO)) win.requestAnimationFrame(() => this.reveal(event.target));
     });
@@ -26,8 +29,7 @@ export class SummaryStrip {
     if (viewport) {
       const follow = () => {
         this.followViewport();
-        const box = doc.activeElement;
-        if (box?.matches(TYPED_INTO)) this.reveal(box);
+        this.revealFocused();
       };
       viewport.addEventListener('resize', follow);
       viewport.addEventListener('scroll', () => this.followViewport());
@@ -46,7 +48,7 @@ export class SummaryStrip {
     if (below > 0) this.strip.style.transform = `translateY(${below}px)`;
   }
 
-  // The box typed into, brought out from under the message area that has just come up over it.
+  // The box typed into, if one has the focus, brought into view.
   revealFocused() {
     const box = this.strip.ownerDocument.activeElement;
     if (box?.matches(TYPED_INTO)) this.reveal(box);
