@@ -39,6 +39,9 @@ int main(int argc, char* argv[]) {
     form.scaleToScreen();
     fits->fitWithin(form.findChild<QWidget*>(varelto::nameOf(varelto::Control::titlePanel)));
     form.showMaximized();
+    // The keyboard's from the start: without a window manager to give it the input focus, the
+    // window would get keys only as the pointer happens to lie (and draw no focus at all).
+    form.activateWindow();
     varelto::runAfterFirstFrame(form, [&fits] { fits.reset(); });
     return QApplication::exec();
 }

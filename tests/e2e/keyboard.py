@@ -1,7 +1,7 @@
-"""The keyboard as a user meets it: Enter at start presses the title panel's OK; Space right
-after it goes into the first input box, not to About; a spinner reached with Tab steps up with
-Right and down with Left; the mouse wheel over a spinner changes nothing. Read back through a
-saved case."""
+"""The keyboard as a user meets it: the window holds the input focus from the start; Enter at
+start presses the title panel's OK; Space right after it goes into the first input box, not to
+About; a spinner reached with Tab steps up with Right and down with Left; the mouse wheel over a
+spinner changes nothing. Read back through a saved case."""
 
 import harness as h
 from window_inputs import memo_white_fraction
@@ -11,6 +11,9 @@ def scenario(args, xvfb, cleanups):
     w = h.Window(args.app, xvfb, args.artifacts)
     cleanups.append(w.stop)
     w.settle(1.5)
+    # The window takes the keyboard itself: here no window manager gives it the input focus.
+    focus = w.xdo("getwindowfocus", check_rc=False).strip()
+    h.check(focus == str(w.wid), f"the input focus is on window {focus!r}, not on {w.wid}")
     # The pointer rests on the window, as a user's would; no click anywhere.
     w.xdo("mousemove", "--sync", *w.at(100, 700))
     w.xdo("key", "Return")
