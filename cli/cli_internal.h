@@ -131,8 +131,8 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view text);
 std::string formatOption(const CommandLine& line, std::string_view command);
 // "--head wants a whole number from 1 to 100,000, not 'TEXT'".
 std::string headRefusal(std::string_view text);
-// --head N, from 1 to 100,000, when given.
-std::optional<std::int32_t> headOption(const CommandLine& line);
+// --head N, from 1 to 100,000, when given, digits grouped or not as the locale groups them.
+std::optional<std::int32_t> headOption(const CommandLine& line, const LocaleFormat& fmt);
 
 // "No case named 'NAME' in PATH", status 1.
 Stop caseNotFound(const std::string& name, const std::string& path);

@@ -6,6 +6,7 @@
 #include "analysis/pen.h"
 #include "cli/cli_internal.h"
 #include "cli/pdf_output.h"
+#include "screen/whatif_targets.h"
 
 #include <array>
 #include <ostream>
@@ -93,18 +94,18 @@ std::string headRefusal(std::string_view text) {
            "'";
 }
 
-std::optional<std::int32_t> headOption(const CommandLine& line) {
+std::optional<std::int32_t> headOption(const CommandLine& line, const LocaleFormat& fmt) {
     const auto text = lastValue(line, "--head");
     if (!text) return std::nullopt;
-    const std::optional<std::int32_t> head = parseWholeNumber(*text);
-    if (!head || *head < 1 || *head > kMaxHead) throw UsageError{headRefusal(*text)};
+    const std::optional<std::int32_t> head = readHeadCount(*text, fmt);
+    if (!head) throw UsageError{headRefusal(*text)};
     return head;
 }
 
 int reportCommand(const CommandContext& context) {
     const CommandLine& line = context.line;
     const Environment& env = context.env;
-    const std::optional<std::int32_t> head = headOption(line);
+    const std::optional<std::int32_t> head = headOption(line, env.fmt);
     if (head && lastValue(line, "--pdf"))
         throw UsageError{"--head adds lines to the printed report, not to the PDF page"};
     const std::optional<double> equity = equityOption(line, env.fmt, head.has_value());

@@ -87,7 +87,7 @@ RiskLine parseRisk(const CommandLine& line, const LocaleFormat& fmt) {
     };
     in.put = floor("--put", "STRIKE[:PREMIUM]", parsed.fairPut);
     in.lrp = floor("--lrp", "COVERAGE[:PREMIUM]", parsed.fairLrp);
-    in.head = headOption(line);
+    in.head = headOption(line, fmt);
     const RiskRefusal refusal = checkRiskInputs(in);
     if (refusal != RiskRefusal::none) refuseValue(std::string(riskRefusalMessage(refusal)));
     return parsed;

@@ -12,6 +12,7 @@
 #include "cases/case_export.h"
 #include "cli/cli_internal.h"
 
+#include <limits>
 #include <ostream>
 
 namespace varelto::cli {
@@ -61,9 +62,11 @@ TargetLine parseTarget(const CommandLine& line, const LocaleFormat& fmt) {
     refuseUnless(!equityText || equity, "--equity goes with --mode roe or annual-roe");
     if (pen) {
         refuseUnless(headText.has_value(), "--mode pen needs --head N");
-        const std::optional<std::int32_t> head = parseWholeNumber(*headText);
-        refuseValueUnless(head.has_value(), headRefusal(*headText));
-        target.head = *head;
+        // Read as the Targets tab reads it; its range is the limit search's to refuse.
+        const std::optional<std::int64_t> head = readWholeNumber(*headText, fmt);
+        refuseValueUnless(head && *head <= std::numeric_limits<std::int32_t>::max(),
+                          headRefusal(*headText));
+        target.head = static_cast<std::int32_t>(*head);
     }
     if (equity) {
         refuseUnless(equityText.has_value(), "--mode " + modeName + " needs --equity PCT");

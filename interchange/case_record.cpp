@@ -122,4 +122,24 @@ std::string visibleName(std::string_view utf8) {
     return out;
 }
 
+bool isAllZeroRecord(const std::uint8_t* bytes) {
+    return std::all_of(bytes, bytes + kRecordSize, [](std::uint8_t b) { return b == 0; });
+}
+
+FileCases casesOfFile(std::string_view bytes) {
+    FileCases out;
+    const std::size_t whole = bytes.size() / kRecordSize;
+    out.trailingBytes = bytes.size() % kRecordSize;
+    std::size_t cases = whole;
+    const auto at = [&](std::size_t k) {
+        return reinterpret_cast<const std::uint8_t*>(bytes.data()) + k * kRecordSize;
+    };
+    while (cases > 0 && isAllZeroRecord(at(cases - 1))) --cases;
+    out.zeroRecords = whole - cases;
+    out.records.resize(cases);
+    for (std::size_t k = 0; k < cases; ++k)
+        std::copy(at(k), at(k) + kRecordSize, out.records[k].bytes.begin());
+    return out;
+}
+
 } // namespace varelto

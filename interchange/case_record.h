@@ -9,9 +9,11 @@
 #include "model/inputs.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varelto {
 
@@ -57,6 +59,21 @@ class CaseNameLookup {
     std::string stored_;
     std::string written_;
 };
+
+// All zero bytes: what a power loss leaves of an append when the file kept its new length but
+// not the data. Such records at the end of a file are no cases.
+bool isAllZeroRecord(const std::uint8_t* bytes);
+
+// The cases of a whole case file as bytes: its whole records less the all-zero records at the
+// end, the count of those, and the bytes after the last whole record (no case either).
+//
+//   casesOfFile(250 bytes: a case, 100 zero bytes, 50 bytes) -> 1 record, 1 zero, 50 trailing
+struct FileCases {
+    std::vector<CaseRecord> records;
+    std::size_t zeroRecords = 0;
+    std::size_t trailingBytes = 0;
+};
+FileCases casesOfFile(std::string_view bytes);
 
 // Windows-1252 <-> UTF-8. Decoding then encoding gives back every byte (the five bytes that
 // Windows-1252 leaves undefined map to the control characters of the same number).

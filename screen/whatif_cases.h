@@ -10,8 +10,11 @@
 #include "analysis/side_by_side.h"
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varelto {
 
@@ -22,5 +25,21 @@ struct CaseColumn {
     std::string unit;    // "$ per head", or "" for a count
 };
 const std::array<CaseColumn, kSummaryColumns.size()>& caseColumns();
+
+// What a case sorts by in the column chosen: its figure there (none where it was not
+// computed), or its name in the name column; and its place in the file.
+struct CaseSortKey {
+    std::optional<double> figure;
+    std::string name; // in the name column only: compared when neither case has a figure
+    std::size_t order = 0;
+};
+// Whether case a is shown above case b when the column is sorted ascending or descending:
+// figures by value, names letter by letter with capitals and small letters alike; a case
+// without the figure below every case with one in either direction; ties in the file's order.
+//
+//   caseShownBefore({nullopt, "A", 0}, {-5.0, "B", 1}, ascending or not) -> false
+bool caseShownBefore(const CaseSortKey& a, const CaseSortKey& b, bool ascending);
+// The cases' indices in the order shown.
+std::vector<std::size_t> caseOrder(const std::vector<CaseSortKey>& keys, bool ascending);
 
 } // namespace varelto

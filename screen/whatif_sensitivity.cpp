@@ -85,6 +85,7 @@ SensitivityView sensitivityView(const BudgetInputs& inputs, const SensitivityReq
     view.columnTitle = inputTitle(columnDef);
     view.rowName = shortCaption(rowDef);
     view.columnName = shortCaption(columnDef);
+    view.legend = kSensitivityLegend;
     switch (table.refusal) {
     case TableRefusal::sameInput:
         view.refusal = "Choose two different inputs for the rows and the columns.";

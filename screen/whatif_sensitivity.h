@@ -51,6 +51,9 @@ inline constexpr Rgb kProfitRgb{0x21, 0x66, 0xac};
 inline constexpr Rgb kLossRgb{0xb3, 0x58, 0x06};
 inline constexpr Rgb kZeroRgb{0xf7, 0xf7, 0xf7};
 inline constexpr Rgb kNoValueRgb{0xd0, 0xd0, 0xd0}; // a cell without a net return
+// The text of a problem with what was typed in a tab: a darker loss colour, 7:1 on the pane's
+// grey (the loss colour itself is 4.2:1 there, too little for text).
+inline constexpr Rgb kProblemRgb{0x8a, 0x42, 0x04};
 
 // WCAG 2.1's contrast ratio of two colours, 1 to 21; and black or white, whichever stands out
 // more on a ground (at least 4.58:1 on any colour).
@@ -83,7 +86,13 @@ struct SensitivityView {
     std::vector<std::vector<SensitivityCellView>> cells; // [row][column], as many as headers
     std::string rowTitle, columnTitle;                   // "Selling price ($ per CWT)"
     std::string rowName, columnName;                     // "Selling price"
+    // What the shades and frames mean, true to analysis/sensitivity's marks.
+    std::string legend;
 };
+
+inline constexpr std::string_view kSensitivityLegend =
+    "Blue: a profit, orange: a loss, paler nearer to zero. Solid frame and bold: this case. "
+    "Dashed frame: the cells either side of break-even (a net return of 0).";
 
 // The grid of kSensitivityRows by kSensitivityColumns around the case.
 SensitivityView sensitivityView(const BudgetInputs& inputs, const SensitivityRequest& request,

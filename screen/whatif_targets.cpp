@@ -74,6 +74,8 @@ TargetsView targetsView(const BudgetInputs& inputs, const TargetTexts& texts,
     }
     view.interest = interestNote(inputs, fmt);
     if (request.head) view.head = formatDays(*request.head, fmt, Padding::none);
+    view.penHeading = view.head.empty() ? std::string(kWholePenHeading)
+                                        : std::string(kWholePenHeading) + ", " + view.head + " head";
     const BudgetValues perHead = budgetValues(inputs);
     const PenTotals pen = penTotals(perHead, request.head.value_or(0), fmt);
     for (std::size_t k = 0; k < kPenTotalNames.size(); ++k) {

@@ -79,6 +79,8 @@ struct ReturnRow {
     std::array<std::string, 3> texts;
 };
 
+inline constexpr std::string_view kWholePenHeading = "For the whole pen";
+
 struct TargetsView {
     std::vector<std::string> problems;
     bool equityUsed = false;        // the equity share counts for the kind of target chosen
@@ -86,6 +88,7 @@ struct TargetsView {
     std::array<LimitRow, 3> limits; // in the order of kLimitInputs
     std::string interest;           // the interest note
     std::string head;               // the head count as shown ("1,000"), or "" when it is wrong
+    std::string penHeading;         // "For the whole pen, 1,000 head", or without the count
     std::array<PenRow, kPenTotalCount> pen;
     // On the capital; then on the equity when the kind of target counts an equity share and the
     // share reads (the empty box stands for 100 %, as for the target).

@@ -7,6 +7,7 @@
 #include "screen/whatif_sensitivity.h"
 
 #include <QColor>
+#include <QString>
 
 namespace varelto {
 
@@ -18,5 +19,10 @@ inline const QColor kProfitColour = qColour(kProfitRgb);
 inline const QColor kLossColour = qColour(kLossRgb);
 inline const QColor kZeroColour = qColour(kZeroRgb);
 inline const QColor kNoValueColour = qColour(kNoValueRgb); // a cell without a net return
+
+// A style sheet that writes a label's text in the problem colour.
+inline QString problemStyle() {
+    return "color: " + qColour(kProblemRgb).name();
+}
 
 } // namespace varelto

@@ -41,19 +41,29 @@ constexpr int kSortRole = Qt::UserRole + 2;
 constexpr int kNameRole = Qt::UserRole + 3;
 constexpr int kOrderRole = Qt::UserRole + 4; // the case's place in the file
 
-// Sorts by the number behind the text where there is one; cases without it sort first.
+// Sorts as the screen model orders cases: by the number behind the text where the column has
+// one, by the name in the name column; cases without the number below the others either way.
 class SortItem : public QTableWidgetItem {
   public:
     using QTableWidgetItem::QTableWidgetItem;
+    // Qt sorts descending by asking other < this: the order shown comes from the header.
     bool operator<(const QTableWidgetItem& other) const override {
-        const QVariant a = data(kSortRole);
-        const QVariant b = other.data(kSortRole);
-        if (a.isValid() || b.isValid()) {
-            if (!a.isValid()) return true;
-            if (!b.isValid()) return false;
-            return a.toDouble() < b.toDouble();
-        }
-        return text().localeAwareCompare(other.text()) < 0;
+        const QTableWidget* table = tableWidget();
+        const bool ascending =
+            !table || table->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
+        return ascending ? caseShownBefore(key(), sortKey(other), true)
+                         : caseShownBefore(sortKey(other), key(), false);
+    }
+
+  private:
+    CaseSortKey key() const { return sortKey(*this); }
+    static CaseSortKey sortKey(const QTableWidgetItem& item) {
+        CaseSortKey key;
+        const QVariant figure = item.data(kSortRole);
+        if (figure.isValid()) key.figure = figure.toDouble();
+        else if (item.column() == 0) key.name = item.text().toStdString();
+        key.order = static_cast<std::size_t>(item.data(kOrderRole).toInt());
+        return key;
     }
 };
 
@@ -216,6 +226,7 @@ void CasesTab::refresh() {
         int column = 0;
         const auto put = [&](const QString& text, const QVariant& sortValue) {
             auto* item = new SortItem(text);
+            item->setData(kOrderRole, row);
             if (sortValue.isValid()) {
                 item->setData(kSortRole, sortValue);
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -225,7 +236,6 @@ void CasesTab::refresh() {
         };
         QTableWidgetItem* name = put(qs(visibleName(s.name)), {});
         name->setData(kNameRole, QString::fromStdString(s.name));
-        name->setData(kOrderRole, row);
         name->setToolTip(s.failure ? name->text() + ": " + qs(failureMessage(s.failure->kind))
                                    : name->text());
         for (const CaseColumn& shown : caseColumns()) {

@@ -2,6 +2,7 @@
 
 #include "screen/help_texts.h"
 #include "screen/whatif_risk.h"
+#include "ui/net_return_colours.h"
 #include "ui/risk_chart.h"
 
 #include <QFutureWatcher>
@@ -114,7 +115,7 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
     problem_ = new QLabel;
     problem_->setObjectName("RiskProblem");
     problem_->setWordWrap(true);
-    problem_->setStyleSheet("color: #b35806");
+    problem_->setStyleSheet(problemStyle());
     problem_->hide();
 
     notes_ = new QLabel;

@@ -198,10 +198,8 @@ void SensitivityTab::refresh(const BudgetInputs& inputs) {
     }
     gridNote_->setText(
         QString("Net return per head, $ (the form's Gross Returns Minus Costs). Rows: %1; "
-                "columns: %2. Blue: a profit, orange: a loss. "
-                "Solid frame: this case. Dashed frame: in each column, the cell whose net return "
-                "is nearest to break-even (0).")
-            .arg(qs(view.rowTitle), qs(view.columnTitle)));
+                "columns: %2. %3")
+            .arg(qs(view.rowTitle), qs(view.columnTitle), qs(view.legend)));
 }
 
 int SensitivityTab::TextWidths::widest(const QString& text) {

@@ -1,7 +1,7 @@
 #pragma once
 // The what-if pane's Sensitivity tab: the net return per head over a grid of two inputs
 // around the case on screen, each around its position in steps of a multiple of its arrow
-// step; the case's own cell and, in each column, the cell nearest to break-even framed.
+// step; the case's own cell and the cells either side of break-even framed.
 //
 //   refresh(positions) -> sensitivityTable -> the grid's texts, shades and frames; the note
 

@@ -7,6 +7,7 @@
 #include "analysis/pen.h"
 #include "screen/whatif_targets.h"
 #include "ui/input_units.h"
+#include "ui/net_return_colours.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -76,7 +77,7 @@ TargetsTab::TargetsTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     targetProblem_ = new QLabel;
     targetProblem_->setObjectName("TargetProblem");
     targetProblem_->setWordWrap(true);
-    targetProblem_->setStyleSheet("color: #8a4204"); // 7:1 on the pane's grey
+    targetProblem_->setStyleSheet(problemStyle());
 
     auto* limits = new QGridLayout;
     limits->addWidget(new QLabel("<b>Limit prices for the target</b>"), 0, 0, 1, 2);
@@ -172,9 +173,7 @@ void TargetsTab::refresh(const BudgetInputs& inputs) {
     const auto shown = [](const std::string& text) {
         return text.empty() ? QStringLiteral("\u2014") : qs(text);
     };
-    penHeading_->setText(view.head.empty()
-                             ? QString("<b>For the whole pen</b>")
-                             : QString("<b>For the whole pen, %1 head</b>").arg(qs(view.head)));
+    penHeading_->setText("<b>" + qs(view.penHeading).toHtmlEscaped() + "</b>");
     for (std::size_t k = 0; k < penTexts_.size(); ++k)
         penTexts_[k]->setText(shown(view.pen[k].text));
     equity_->setEnabled(view.equityUsed);

@@ -310,6 +310,37 @@ TEST(CliReport, HeadAddsThePenTotals) {
     }
 }
 
+// --head reads as the Targets tab's box does: digits grouped as the locale groups them, or not.
+TEST(CliReport, HeadTakesTheLocalesDigitGrouping) {
+    struct Row {
+        std::vector<std::string> command;
+        LocaleFormat fmt;
+        const char* grouped;
+    };
+    const Row rows[] = {
+        {{"report"}, usEnglish(), "2,500"},
+        {{"report"}, germanFormat(), "2.500"},
+        {{"risk"}, usEnglish(), "2,500"},
+        {{"solve", "--mode", "pen", "--target", "1000"}, germanFormat(), "2.500"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> plain = row.command, grouped = row.command;
+        plain.insert(plain.end(), {"--head", "2500"});
+        grouped.insert(grouped.end(), {"--head", row.grouped});
+        const Outcome want = callCli(plain, row.fmt);
+        const Outcome got = callCli(grouped, row.fmt);
+        ASSERT_EQ(want.status, 0) << row.command[0] << ": " << want.err;
+        EXPECT_EQ(got.status, 0) << row.command[0] << ": " << got.err;
+        EXPECT_EQ(got.out, want.out) << row.command[0];
+    }
+    // A group of the wrong size is no number.
+    const Outcome refused = callCli({"report", "--head", "2,50"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.starts_with(
+        "varelto-cli: --head wants a whole number from 1 to 100,000, not '2,50'\n"))
+        << refused.err;
+}
+
 // Hand-computed rows: r = GretMV / (share * capital), a year simple r * 365 / days, compounded
 // (1 + r)^(365 / days) - 1, the days unrounded.
 TEST(CliReport, EquityAddsTheReturnOnEquity) {

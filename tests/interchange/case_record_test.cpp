@@ -145,4 +145,37 @@ TEST(CaseRecord, VisibleNameShowsEveryControlCharacterAsAStandIn) {
 }
 
 } // namespace
+
+// Which records of a file are cases: all-zero records count only between cases, not at the end
+// (a power loss leaves them there); bytes after the last whole record are no case.
+TEST(CaseRecord, CasesOfAFileLeaveOutZeroRecordsAtTheEndAndATornTail) {
+    const std::string a(reinterpret_cast<const char*>(
+                            makeCaseRecord("A", defaultCase().inputs).bytes.data()),
+                        kRecordSize);
+    const std::string zero(kRecordSize, '\0');
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> names;
+        std::size_t zeros, trailing;
+    };
+    const Row rows[] = {
+        {"empty", "", {}, 0, 0},
+        {"one case", a, {"A"}, 0, 0},
+        {"zeros at the end", a + zero + zero, {"A"}, 2, 0},
+        {"a zero record between cases", a + zero + a, {"A", "", "A"}, 0, 0},
+        {"only zeros", zero + zero, {}, 2, 0},
+        {"a torn tail after zeros", a + zero + a.substr(0, 40), {"A"}, 1, 40},
+    };
+    for (const Row& row : rows) {
+        const FileCases cases = casesOfFile(row.bytes);
+        std::vector<std::string> names;
+        for (const CaseRecord& record : cases.records)
+            names.push_back(record.name());
+        EXPECT_EQ(names, row.names) << row.name;
+        EXPECT_EQ(cases.zeroRecords, row.zeros) << row.name;
+        EXPECT_EQ(cases.trailingBytes, row.trailing) << row.name;
+    }
+}
+
 } // namespace varelto

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace varelto {
 namespace {
@@ -115,6 +117,7 @@ TEST(TargetsRows, PenTotalsUnderTheReportsCaptions) {
     const TargetsView view = targetsView(base, {"per-head", "", "1,000", ""}, fmt);
     EXPECT_TRUE(view.problems.empty());
     EXPECT_EQ(view.head, "1,000");
+    EXPECT_EQ(view.penHeading, "For the whole pen, 1,000 head");
     const PenTotals pen = penTotals(base, 1000, fmt);
     for (std::size_t k = 0; k < kPenTotalNames.size(); ++k) {
         EXPECT_EQ(view.pen[k].caption, kPenTotalNames[k].caption);
@@ -138,6 +141,7 @@ TEST(TargetsRows, AProblemLeavesNoLimitsAndNoPen) {
         targetsView(defaultCase().inputs, {"roe", "", "none", "0"}, usEnglish());
     // The head count; the equity share out of range is not reached before every field reads.
     ASSERT_EQ(view.problems.size(), 1u);
+    EXPECT_EQ(view.penHeading, "For the whole pen"); // no count where the count is refused
     EXPECT_TRUE(view.equityUsed);
     EXPECT_TRUE(view.words.empty());
     EXPECT_TRUE(view.head.empty());
@@ -228,6 +232,35 @@ TEST(CasesRows, NetReturnFirstThenTheCommandLinesOrder) {
     }
     EXPECT_EQ(columns[1].heading, "Days on feed");
     EXPECT_EQ(columns[1].unit, "");
+}
+
+// One order for every face: the window and the page both sort through caseShownBefore.
+TEST(CasesRows, SortedCasesWithoutTheFigureGoBelowEitherWay) {
+    const std::optional<double> none;
+    struct Row {
+        const char* name;
+        std::vector<CaseSortKey> keys; // in the file's order
+        std::vector<std::size_t> ascending, descending;
+    };
+    const Row rows[] = {
+        {"figures, the missing one last both ways",
+         {{-5.0, "", 0}, {none, "", 1}, {12.5, "", 2}, {0.0, "", 3}},
+         {0, 3, 2, 1},
+         {2, 3, 0, 1}},
+        {"ties and missing figures keep the file's order",
+         {{none, "", 0}, {1.0, "", 1}, {none, "", 2}, {1.0, "", 3}},
+         {1, 3, 0, 2},
+         {1, 3, 0, 2}},
+        {"names: capitals and small letters alike, then bytes",
+         {{none, "steers", 0}, {none, "Heifers", 1}, {none, "Steers", 2}, {none, "heifers b", 3}},
+         {1, 3, 2, 0},
+         {0, 2, 3, 1}},
+        {"no cases", {}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(caseOrder(row.keys, true), row.ascending) << row.name;
+        EXPECT_EQ(caseOrder(row.keys, false), row.descending) << row.name;
+    }
 }
 
 // The contracts for a pen, worked by hand: N x ending weight x (1 - 0.5 % death loss) / size,

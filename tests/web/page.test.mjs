@@ -352,6 +352,12 @@ describe('cases in the browser', () => {
     await picker.uploadFile(source);
     await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 7);
     assert.match(await page.$eval('#files-notice', (p) => p.textContent), /^2 cases imported .* last 50 bytes/);
+    // All-zero records at the end, as a power loss leaves an append, are no cases (as on the
+    // desktop).
+    writeFileSync(source, Buffer.concat([file.subarray(0, 100), Buffer.alloc(200)]));
+    await picker.uploadFile(source);
+    await page.waitForFunction(() => document.querySelectorAll('#case-table tbody tr').length === 8);
+    assert.equal(await page.$eval('#files-notice', (p) => p.textContent), '1 case imported from varelto.dat');
     rmSync(dir, { recursive: true, force: true });
   });
 

@@ -379,6 +379,22 @@ val exportCsv(const val& records) {
 // A CSV file checked whole, as the command line's import checks it:
 //   {records: [100-byte records] (none when refused), notices: [renamed names],
 //    problems: ["line 4, column 6 (ADG): ...", ..., "Nothing was imported: 1 problem in a.csv"]}
+// A varelto.dat read whole: {records: [100-byte arrays], zeros (all-zero records left out at
+// the end), trailing (bytes after the last whole record)}, as the case store counts its cases.
+val readCaseFile(const val& bytes) {
+    const auto raw = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
+    const FileCases cases = casesOfFile(std::string_view(
+        reinterpret_cast<const char*>(raw.data()), raw.size()));
+    val records = val::array();
+    for (const CaseRecord& record : cases.records)
+        records.call<void>("push", bytesTo(record.bytes.data(), record.bytes.size()));
+    val out = val::object();
+    out.set("records", records);
+    out.set("zeros", static_cast<double>(cases.zeroRecords));
+    out.set("trailing", static_cast<double>(cases.trailingBytes));
+    return out;
+}
+
 val importCsv(const val& bytes, const std::string& source) {
     const auto raw = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
     const CaseImport import = readCaseCsv(std::string(raw.begin(), raw.end()));
@@ -429,6 +445,7 @@ EMSCRIPTEN_BINDINGS(varelto) {
     function("recordHasName", &recordHasName);
     function("exportCsv", &exportCsv);
     function("importCsv", &importCsv);
+    function("readCaseFile", &readCaseFile);
 }
 
 } // namespace varelto

@@ -172,6 +172,7 @@ export interface Sensitivity {
   colTitle: string;
   rowName: string;  // "Selling price"
   colName: string;
+  legend: string; // what the shades and the frames mean
   rows: { header: string }[]; // "$75.00 per CWT"; "" where the input cannot go
   cols: { header: string }[];
   cells: SensitivityCell[][]; // [row][column]
@@ -213,6 +214,7 @@ export interface Targets {
   limits: { id: string; name: string; caption: string; text: string; cell: string }[];
   interest: string;
   head: string; // the head count as the locale writes it; "" when refused
+  penHeading: string; // "For the whole pen, 1,000 head", or without the count when refused
   pen: { id: string; caption: string; text: string }[]; // text "" when not computed
   /** On the capital ("capital"), then on the equity ("equity") when the share counts; the texts
    *  "1.98 %" or "not defined", in the order of WhatIfLabels.returnSpans. */
@@ -260,6 +262,9 @@ export interface WhatIf {
   targets(positions: number[], typed: TypedTarget): Targets | null;
   /** null when the record is not 100 bytes. */
   caseSummary(record: Uint8Array): CaseSummary | null;
+  /** The cases' indices in the order shown when sorted on a column: a figure (null where there
+   *  is none) or, in the name column, the name; cases without the figure last either way. */
+  caseOrder(keys: { figure: number | null; name?: string }[], ascending: boolean): number[];
   risk(positions: number[], typed: TypedRisk): Risk | null;
   delete(): void;
 }
@@ -278,6 +283,9 @@ export interface VareltoEngine {
   /** The 100 bytes a case file holds for a case; null when `positions` does not hold 17. */
   encodeCaseRecord(name: string, positions: number[]): Uint8Array | null;
   decodeCaseRecord(bytes: Uint8Array): DecodedRecord | null;
+  /** The cases of a whole varelto.dat: its whole records less the all-zero records a power loss
+   *  leaves at the end (zeros), and the bytes after the last whole record (trailing). */
+  readCaseFile(bytes: Uint8Array): { records: Uint8Array[]; zeros: number; trailing: number };
   /** Whether the record stores the name a record made from `name` would store. */
   recordHasName(bytes: Uint8Array, name: string): boolean;
   /** The CSV `varelto-cli export --format csv` writes for these records; null when one of them

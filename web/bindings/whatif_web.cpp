@@ -194,6 +194,7 @@ class WhatIf {
         out.set("colTitle", view.columnTitle);
         out.set("rowName", view.rowName);
         out.set("colName", view.columnName);
+        out.set("legend", view.legend);
         const auto headers = [](const std::vector<std::string>& texts) {
             val list = val::array();
             for (const std::string& text : texts) {
@@ -309,6 +310,7 @@ class WhatIf {
         out.set("limits", rows);
         out.set("interest", view.interest);
         out.set("head", view.head);
+        out.set("penHeading", view.penHeading);
         val totals = val::array();
         for (const PenRow& pen : view.pen) {
             val row = val::object();
@@ -347,6 +349,23 @@ class WhatIf {
         out.set("figures", figures);
         out.set("failure", summary.failure ? val(std::string(failureMessage(summary.failure->kind)))
                                            : val::null());
+        return out;
+    }
+
+    // The order the Cases tab shows its cases in, sorted on a column: keys [{figure (null where
+    // there is none), name (in the name column)}] in the file's order -> their indices shown.
+    val caseOrder(const val& keys, bool ascending) const {
+        const unsigned count = keys["length"].as<unsigned>();
+        std::vector<CaseSortKey> sortKeys(count);
+        for (unsigned k = 0; k < count; ++k) {
+            const val key = keys[k];
+            if (key["figure"].isNumber()) sortKeys[k].figure = key["figure"].as<double>();
+            if (key["name"].isString()) sortKeys[k].name = key["name"].as<std::string>();
+            sortKeys[k].order = k;
+        }
+        val out = val::array();
+        for (const std::size_t index : caseOrder(sortKeys, ascending))
+            out.call<void>("push", static_cast<unsigned>(index));
         return out;
     }
 
@@ -416,6 +435,7 @@ EMSCRIPTEN_BINDINGS(varelto_whatif) {
         .function("ticks", &WhatIf::ticks)
         .function("targets", &WhatIf::targets)
         .function("caseSummary", &WhatIf::caseSummary)
+        .function("caseOrder", &WhatIf::caseOrder)
         .function("risk", &WhatIf::risk);
 }
 

@@ -1,16 +1,11 @@
-// varelto.dat as a file: 100-byte records one after another, no header.
-export const RECORD_SIZE = 100;
-
-// The whole records of a file's bytes, and how many bytes trail after the last one.
-export function splitRecords(bytes) {
-  const records = [];
-  const whole = bytes.length - (bytes.length % RECORD_SIZE);
-  for (let at = 0; at < whole; at += RECORD_SIZE) records.push(bytes.slice(at, at + RECORD_SIZE));
-  return { records, trailing: bytes.length - whole };
-}
-
+// varelto.dat as a file: the records one after another, no header. Reading one is the engine's
+// (readCaseFile), which knows which records are cases.
 export function joinRecords(records) {
-  const out = new Uint8Array(records.length * RECORD_SIZE);
-  records.forEach((bytes, i) => out.set(bytes, i * RECORD_SIZE));
+  const out = new Uint8Array(records.reduce((n, r) => n + r.length, 0));
+  let at = 0;
+  for (const bytes of records) {
+    out.set(bytes, at);
+    at += bytes.length;
+  }
   return out;
 }

@@ -4,7 +4,7 @@
 // of that name), and the case file exported and imported, as records or as the command line's
 // CSV. When the first case is stored, the browser is asked to keep its storage; Files says
 // whether it keeps the cases or may clear them, and suggests a varelto.dat as a backup.
-import { joinRecords, splitRecords } from './casefile.js';
+import { joinRecords } from './casefile.js';
 
 export class FilesPanel {
   // form: BudgetForm; db: CaseDb; ui: {notice(text), download(name, bytes),
@@ -153,7 +153,7 @@ export class FilesPanel {
   }
 
   async importFile(file) {
-    const { records, trailing } = splitRecords(new Uint8Array(await file.arrayBuffer()));
+    const { records, trailing } = this.engine.readCaseFile(new Uint8Array(await file.arrayBuffer()));
     const rest = trailing ? ` (the last ${trailing} bytes are no whole case and were left out)` : '';
     await this.appendImported(records, file.name, rest);
   }

@@ -53,17 +53,10 @@ export class CasesTab {
 
   render() {
     const { column, ascending } = this.sort;
-    const key = (row) => (column === 0 ? row.summary.name : row.summary.figures[column - 1].value);
-    const rows = this.rows.slice();
-    if (column >= 0) {
-      rows.sort((a, b) => {
-        const [x, y] = [key(a), key(b)];
-        // Cases without the figure go last either way.
-        if (x === null || y === null) return (x === null) - (y === null) || a.order - b.order;
-        const order = column === 0 ? x.localeCompare(y) : x - y;
-        return (ascending ? order : -order) || a.order - b.order;
-      });
-    }
+    const key = (row) => (column === 0 ? { figure: null, name: row.summary.name }
+      : { figure: row.summary.figures[column - 1].value });
+    const rows = column < 0 ? this.rows
+      : this.context.whatIf.caseOrder(this.rows.map(key), ascending).map((k) => this.rows[k]);
     this.heads.forEach((th, k) => {
       if (k === column) th.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
       else th.removeAttribute('aria-sort');

@@ -67,8 +67,7 @@ export class SensitivityTab {
     const body = t.cells.map((line, r) => el(doc, 'tr', {},
       [el(doc, 'th', { scope: 'row', textContent: t.rows[r].header }), ...line.map((cell) => this.cell(cell))]));
     this.table.replaceChildren(caption, el(doc, 'thead', {}, [head]), el(doc, 'tbody', {}, body));
-    this.note.textContent = 'Blue: a profit, orange: a loss, paler nearer to zero. Solid frame and bold: '
-      + 'this case. Dashed frame: the cells either side of break-even (a net return of 0).';
+    this.note.textContent = t.legend;
   }
 
   cell(cell) {

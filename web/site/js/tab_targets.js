@@ -76,7 +76,7 @@ export class TargetsTab {
     this.words.textContent = t.words ? `For ${t.words}, the other inputs held:` : '';
     for (const limit of t.limits) this.figure(this.limits, `limit-${limit.id}`, limit.caption, limit.text);
     this.interest.textContent = t.interest;
-    this.penHeading.textContent = t.head ? `For a pen of ${t.head} head` : 'For the whole pen';
+    this.penHeading.textContent = t.penHeading;
     for (const total of t.pen) this.figure(this.pen, `pen-${total.id}`, total.caption, total.text);
     this.returns.replaceChildren(...t.returns.map((row) => el(this.doc, 'tr', { id: `return-${row.id}` }, [
       el(this.doc, 'th', { scope: 'row', textContent: row.caption }),
