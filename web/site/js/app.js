@@ -4,7 +4,7 @@
 // error box, Files, Share, Print, Help and About; the what-if tabs load after.
 import { CaseDb } from './casedb.js';
 import { loadEngine } from './engine.js';
-import { FilesPanel } from './files.js';
+import { FilesPanel, storageTrouble } from './files.js';
 import { BudgetForm } from './form.js';
 import { browserLocale } from './locale.js';
 import { writeReport } from './report.js';
@@ -119,17 +119,26 @@ async function start() {
   let form = null;
   let whatIf = null;
   const summary = new SummaryStrip(window, byId('summary'), tables.outputIndex, messages.area);
+  // The printed report is written when the page is printed, not on every change.
   const refreshReport = () => writeReport(report, tables.engine, {
     caseLabel: caseLabel.textContent, dateLabel: dateLabel.textContent,
-    inputs: form.inputTexts(), results: form.resultTexts(),
+    inputs: form.inputTexts(), results: form.resultTexts(), failure: form.failure,
   });
+  window.addEventListener('beforeprint', refreshReport);
   form = new BudgetForm(tables, locale, {
     messages, errors, today,
     dateLabel: (text) => { dateLabel.textContent = text; },
     caseLabel: (text) => { caseLabel.textContent = text; },
+    status: (waiting, failure) => {
+      const said = [failure, waiting].filter((text) => text !== '').join(' ');
+      for (const status of [byId('results-status'), byId('summary-status')]) {
+        if (status.textContent !== said) status.textContent = said;
+      }
+      byId('results').classList.toggle('is-waiting', waiting !== '');
+      byId('summary').classList.toggle('is-waiting', waiting !== '');
+    },
     changed: () => {
       summary.update(form.resultTexts());
-      refreshReport();
       whatIf?.caseChanged(form.positions);
     },
   });
@@ -151,8 +160,12 @@ async function start() {
   try {
     db = await CaseDb.open();
   } catch (error) {
+    // Said beside the button that cannot work, not inside the panel it would open.
+    const why = byId('files-unavailable');
+    why.textContent = `Files: cases cannot be kept in this browser: ${storageTrouble(error)}`;
+    why.hidden = false;
     byId('files-button').disabled = true;
-    notice.textContent = `Cases cannot be kept in this browser: ${error.message}`;
+    byId('files-button').setAttribute('aria-describedby', why.id);
   }
   const { WhatIfTabs } = await import('./whatif.js');
   whatIf = new WhatIfTabs(byId('whatif'), {
@@ -179,10 +192,23 @@ async function start() {
   doc.documentElement.dataset.ready = 'true';
 }
 
+// The offline copy that could not be kept is said in the notice: the page still works online.
+function offlineTrouble(reason) {
+  pageNotice.show(`This page could not be kept for use offline: ${reason} It works while online.`);
+}
+
 // The service worker (it caches every file for offline use) is registered once the results
 // show, so that its downloads do not delay them.
 start().then(() => {
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('sw.js').then((registration) => {
+    const worker = registration.installing;
+    worker?.addEventListener('statechange', () => {
+      if (worker.state === 'redundant' && !registration.active) {
+        offlineTrouble('the browser could not store its files (it may be short of room).');
+      }
+    });
+  }).catch((error) => offlineTrouble(`${storageTrouble(error)}`));
 }).catch((error) => {
   (byId('loading') ?? byId('budget')).textContent = `The calculator could not start: ${error.message}`;
   throw error;
