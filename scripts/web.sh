@@ -46,7 +46,24 @@ build() {
     mkdir -p build-web/server
     sed -e "s|@CSP@|$csp|" -e "s|@ROOT@|${SITE_ROOT:-/var/www/varelto}|g" -e "s|@LISTEN@|${SITE_LISTEN:-80}|" \
         web/server/varelto.conf.in >build-web/server/varelto.conf
-    echo "site in $site (version $version); nginx server block in build-web/server/varelto.conf"
+    # Its HTTPS variant: a redirecting block, then the same block with the TLS lines in place of
+    # its listen line (SITE_CERT, SITE_CERT_KEY, SITE_TLS_LISTEN).
+    tls_listen=${SITE_TLS_LISTEN:-443}
+    tls_port=":${tls_listen##*:}"
+    [ "$tls_port" = ":443" ] && tls_port=""
+    {
+        sed -e "s|@LISTEN@|${SITE_LISTEN:-80}|" -e "s|@TLS_PORT@|$tls_port|" web/server/varelto-tls.conf.in
+        echo
+        sed -e "s|@TLS_LISTEN@|$tls_listen|" -e "s|@CERT@|${SITE_CERT:-/etc/ssl/varelto/fullchain.pem}|" \
+            -e "s|@CERT_KEY@|${SITE_CERT_KEY:-/etc/ssl/varelto/privkey.pem}|" web/server/tls-listen.conf.in \
+            >build-web/server/tls-listen.conf
+        sed -e '/^\s*listen @LISTEN@;/{r build-web/server/tls-listen.conf' -e 'd;}' \
+            -e "s|@CSP@|$csp|" -e "s|@ROOT@|${SITE_ROOT:-/var/www/varelto}|g" web/server/varelto.conf.in \
+            | sed -n '/^server {/,$p'
+    } >build-web/server/varelto-tls.conf
+    rm build-web/server/tls-listen.conf
+    echo "site in $site (version $version); nginx server blocks in build-web/server/varelto.conf" \
+        "and, over HTTPS, varelto-tls.conf"
 }
 
 serve() {
@@ -67,7 +84,8 @@ case "${1:-}" in
         build
         npm_packages
         python3 tests/web/sweep_cases.py >build-web/sweep.json
-        node --test tests/web/engine.test.mjs tests/web/page.test.mjs tests/web/whatif.test.mjs
+        node --test tests/web/engine.test.mjs tests/web/page.test.mjs tests/web/whatif.test.mjs \
+            tests/web/tls.test.mjs
         ;;
     bench)
         build
