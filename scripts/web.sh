@@ -34,7 +34,8 @@ build() {
     # The service worker caches every file of the site; its version changes with any of them.
     files=$(cd "$site" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
     version=$(cd "$site" && cat $files | sha256sum | cut -c1-16)
-    list=$(printf '%s\n' ./ $files | sed 's/.*/"&"/' | paste -sd, -)
+    # The page once, as index.html: the worker answers the folder's address with it.
+    list=$(printf '%s\n' $files | sed 's/.*/"&"/' | paste -sd, -)
     sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" web/site/sw.js >"$site/sw.js"
     # What a server sends compressed, compressed once here (gzip_static); the service worker
     # lists the files themselves.

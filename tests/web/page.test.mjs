@@ -29,6 +29,15 @@ const STRIP = ['GretMV', 'BESell', 'BEpurch'];
 
 const scratch = () => mkdtempSync(path.join(tmpdir(), 'varelto-web-'));
 
+// What axe-core finds against WCAG 2.1 AA in the page as it is.
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+async function violations(page) {
+  await page.evaluate(axeSource);
+  const result = await page.evaluate(() => axe.run(document, {
+    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+}
+
 // The page's state as a user sees it.
 const shown = (page) => page.evaluate(() => ({
   boxes: Object.fromEntries([...document.querySelectorAll('#budget input')].map((b) => [b.name, b.value])),
@@ -220,7 +229,17 @@ describe('the form', () => {
     await page.click('button[aria-label="Help: Purchase price, $ per CWT"]');
     assert.deepEqual((await shown(page)).message, [inputs[index.get('PurchPrice')].help]);
     await page.click('#help-button');
-    assert.deepEqual((await shown(page)).message, [engine.texts().help, '', engine.texts().pageHelp]);
+    assert.deepEqual((await shown(page)).message, [engine.texts().pageHelp, '', engine.texts().help]);
+    assert.match(engine.texts().pageHelp, /^On this page the help of an input or a result is behind its round "\?" button/);
+    // Its OK in sight without scrolling the message, on a phone too.
+    await page.setViewport({ width: 360, height: 800 });
+    await drawn(page);
+    const ok = await page.$eval('#message-ok', (button) => {
+      const { top, bottom } = button.getBoundingClientRect();
+      return top >= 0 && bottom <= window.innerHeight && document.elementFromPoint(10 + button.getBoundingClientRect().left, (top + bottom) / 2) === button;
+    });
+    assert.ok(ok, 'the OK of the message area is out of sight');
+    await page.setViewport({ width: 1366, height: 768 });
     await page.click('#about-button');
     assert.deepEqual((await shown(page)).message, engine.texts().about);
     await page.click('#message-ok');
@@ -502,7 +521,6 @@ describe('print, offline, accessibility', () => {
     await page.close();
   });
 
-  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
   for (const [width, height, name] of [[360, 800, 'phone'], [1366, 768, 'laptop']]) {
     test(`no WCAG 2.1 AA violation at ${width}x${height}, no sideways scrolling`, async () => {
       const page = await openPage(session.chromium.browser, session.server.url, { width, height });
@@ -515,11 +533,15 @@ describe('print, offline, accessibility', () => {
       // The notice Share leaves (copied, or the link to copy by hand).
       await page.click('#share-button');
       await page.waitForSelector('#notice:not([hidden])');
-      await page.evaluate(axeSource);
-      const result = await page.evaluate(() => axe.run(document, {
-        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
-      const violations = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-      assert.deepEqual(violations, []);
+      assert.deepEqual(await violations(page), []);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+      // A budget that fails, a box left that went back, a box that does not read.
+      await enter(page, 'BeginWt', '0');
+      await enter(page, 'Misc', '2x');
+      await page.keyboard.press('Tab');
+      await enter(page, 'ADG', '75,');
+      await drawn(page);
+      assert.deepEqual(await violations(page), []);
       assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
       if (process.env.VARELTO_SHOTS) {
         mkdirSync(process.env.VARELTO_SHOTS, { recursive: true });
@@ -843,6 +865,10 @@ describe('tabs that agree, storage trouble in words', () => {
     }));
     assert.deepEqual(files, { disabled: true, background: 'rgb(242, 244, 247)', visible: true,
       said: 'Files: cases cannot be kept in this browser: this browser does not let the page keep cases (private browsing, or site data blocked in its settings).' });
+    for (const [width, height] of [[360, 800], [1366, 768]]) {
+      await denied.setViewport({ width, height });
+      assert.deepEqual(await violations(denied), [], `${width}x${height}`);
+    }
     const full = await context.newPage();
     await full.evaluateOnNewDocument(() => {
       IDBObjectStore.prototype.add = () => { throw new DOMException('Quota exceeded.', 'QuotaExceededError'); };

@@ -375,6 +375,17 @@ describe('tabs', () => {
         const violations = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
         assert.deepEqual(violations, [], tab);
         assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), `${tab} scrolls sideways`);
+        // A table cut at the box's edge says it scrolls; its caption wraps inside the box.
+        const tables = await page.$$eval(`#panel-${tab} .table-scroll`, (boxes) => boxes.filter((b) => b.checkVisibility()).map((box) => {
+          const caption = box.querySelector('caption')?.getBoundingClientRect();
+          return { cut: box.scrollWidth > box.clientWidth + 1, hint: box.nextElementSibling.checkVisibility(),
+            captionInside: !caption || caption.right <= box.getBoundingClientRect().right + 1 };
+        }));
+        for (const table of tables) {
+          assert.equal(table.hint, table.cut, `${tab}: the scroll hint`);
+          assert.ok(table.captionInside, `${tab}: the caption runs past the box`);
+        }
+        if (tab === 'sensitivity' && width === 360) assert.ok(tables.some((t) => t.cut), 'the sensitivity table fits a phone');
       }
       assert.deepEqual(page.consoleErrors, []);
       await page.close();

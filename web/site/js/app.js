@@ -174,7 +174,8 @@ async function start() {
   });
   whatIf.caseChanged(form.positions);
 
-  byId('help-button').addEventListener('click', () => messages.show([tables.texts.help, '', tables.texts.pageHelp]));
+  // The page's own help first: it says where the help of each caption is on the page.
+  byId('help-button').addEventListener('click', () => messages.show([tables.texts.pageHelp, '', tables.texts.help]));
   byId('about-button').addEventListener('click', () => messages.show(tables.texts.about));
   byId('print-button').addEventListener('click', () => {
     messages.hide();
