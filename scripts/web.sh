@@ -7,7 +7,8 @@
 #   test   the engine's bindings under node against the reference sweep, then the page and its
 #          what-if tabs in headless chromium against build/varelto-cli (puppeteer-core,
 #          axe-core: npm packages pinned in tests/web), the page served by nginx as above
-#   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time; then the page
+#   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time, the same on a slow
+#          phone (tests/web/slow_phone.mjs); then the page
 #          beside a peer calculator (tests/web/peer.mjs; PEER_SITE=folder for a real one)
 set -eu
 cd "$(dirname "$0")/.."
@@ -92,6 +93,7 @@ case "${1:-}" in
         build
         npm_packages
         node tests/web/budgets.mjs
+        node tests/web/slow_phone.mjs
         node tests/web/peer.mjs
         ;;
     *) echo "usage: $0 [build|serve|test|bench]" >&2; exit 2 ;;

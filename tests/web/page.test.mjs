@@ -96,17 +96,53 @@ describe('the form', () => {
       await still.setJavaScriptEnabled(false);
       await still.goto(session.server.url, { waitUntil: 'load' });
       const built = await still.evaluate(() => ({
+        boxes: [...document.querySelectorAll('#budget input')].map((box) => [box.name, box.value, box.labels[0]?.textContent]),
+        notReady: [...document.querySelectorAll('.actions button, #budget button')].every((button) => button.disabled),
+        caseLabel: document.getElementById('caselabel').textContent,
         rows: [...document.querySelectorAll('#results .result-row')]
           .map((row) => [row.querySelector('.caption').textContent, row.querySelector('output').textContent]),
         strip: [...document.querySelectorAll('#summary output')].map((o) => [o.id, o.textContent]),
       }));
       const texts = resultsOf(defaults);
+      assert.deepEqual(built.boxes, inputs.map((row, i) => [row.id, calculator(us).displayText(i, row.defaultPos), row.caption]));
+      assert.ok(built.notReady, 'a button that cannot work yet is not disabled');
+      assert.equal(built.caseLabel, 'Default Screen');
       assert.deepEqual(built.rows, outputs.map((row, i) => [row.caption, texts[i]]));
       assert.deepEqual(built.strip, STRIP
         .map((id) => [`sum-${id}`, texts[outputs.findIndex((row) => row.id === id)]]));
     } finally {
       await still.close();
     }
+  });
+
+  test('a box typed into before the engine runs keeps what was typed, and nothing moves as it loads', async () => {
+    const early = await session.chromium.browser.newPage();
+    await early.setViewport({ width: 360, height: 800 });
+    await early.evaluateOnNewDocument(() => {
+      window.layoutShift = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.layoutShift += entry.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    // The engine held back until the box has been typed into.
+    await early.setRequestInterception(true);
+    const held = [];
+    early.on('request', (request) => {
+      if (request.url().includes('varelto_engine')) held.push(request);
+      else request.continue();
+    });
+    await early.goto(session.server.url, { waitUntil: 'domcontentloaded' });
+    await early.click('input[name="BeginWt"]', { count: 3 });
+    await early.keyboard.type('650');
+    for (const request of held) request.continue();
+    early.on('request', (request) => request.continue());
+    await early.waitForSelector('html[data-ready="true"]');
+    const state = await shown(early);
+    assert.equal(state.boxes.BeginWt, '650');
+    assert.deepEqual(state.results, resultsOf(withPositions({ BeginWt: 650 })));
+    assert.equal(await early.evaluate(() => document.activeElement.name), 'BeginWt');
+    assert.ok(await early.evaluate(() => window.layoutShift) < 0.1, 'the page moved while it loaded');
+    await early.close();
   });
 
   test('typing and stepping give the reference texts', async () => {

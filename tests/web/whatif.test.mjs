@@ -307,6 +307,15 @@ describe('tabs', () => {
     assert.equal(await mean(), '$16.23'); // hidden: not recomputed
     await showTab(page, 'risk');
     assert.equal(await mean(), netReturn);
+    // The Cases tab shown: a keystroke in the form does not read the saved cases again.
+    await showTab(page, 'cases');
+    await page.evaluate(() => {
+      window.storageReads = 0;
+      const getAll = IDBObjectStore.prototype.getAll;
+      IDBObjectStore.prototype.getAll = function counted(...args) { window.storageReads += 1; return getAll.apply(this, args); };
+    });
+    await enter(page, '#budget input[name="SellPrice"]', '81');
+    assert.equal(await page.evaluate(() => window.storageReads), 0);
     await page.close();
   });
 

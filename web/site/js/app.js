@@ -146,6 +146,7 @@ async function start() {
   form.build(byId('budget'), byId('results'));
 
   form.showCase(tables.texts.defaultCaseName, tables.inputs.map((row) => row.defaultPos));
+  form.typeEarly();
   const links = new CaseLinks(window, tables.engine, form, {
     notice: (text, link) => pageNotice.show(text, link),
     error: (text) => errors.show(text),
@@ -153,6 +154,7 @@ async function start() {
   links.open(location.hash);
   window.addEventListener('hashchange', () => links.open(location.hash));
   byId('share-button').addEventListener('click', () => links.share());
+  byId('share-button').disabled = false;
   performance.mark('varelto-results');
 
   let db = null;
@@ -182,8 +184,10 @@ async function start() {
     refreshReport();
     window.print();
   });
+  for (const id of ['help-button', 'about-button', 'print-button']) byId(id).disabled = false;
 
   if (db) {
+    byId('files-button').disabled = false;
     new FilesPanel(doc, tables, form, db, {
       notice: (text) => { notice.textContent = text; },
       download,
@@ -211,6 +215,6 @@ start().then(() => {
     });
   }).catch((error) => offlineTrouble(`${storageTrouble(error)}`));
 }).catch((error) => {
-  (byId('loading') ?? byId('budget')).textContent = `The calculator could not start: ${error.message}`;
+  byId('budget').textContent = `The calculator could not start: ${error.message}`;
   throw error;
 });

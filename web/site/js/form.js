@@ -25,11 +25,16 @@ export class BudgetForm {
     this.results = [];
   }
 
-  // Builds the inputs into `form` and the results into `resultsBox`, grouped as the engine's
-  // layout groups them.
+  // Builds the inputs into `form` (in place of the built page's, whose texts typed before the
+  // engine ran are kept for typed()) and the results into `resultsBox`, grouped as the
+  // engine's layout groups them.
   build(form, resultsBox) {
     const doc = form.ownerDocument;
     const rowsOf = (group, make) => Array.from({ length: group.count }, (_, k) => make(doc, group.first + k));
+    this.early = [...form.querySelectorAll('input')].map((box) => ({
+      name: box.name, value: box.value, typed: box.value !== box.defaultValue, focused: box === doc.activeElement,
+      start: box.selectionStart, end: box.selectionEnd,
+    }));
     form.replaceChildren();
     for (const group of this.t.texts.inputGroups) {
       form.append(el(doc, 'fieldset', { className: 'group' },
@@ -107,6 +112,21 @@ export class BudgetForm {
     button.setAttribute('aria-label', `Help: ${row.caption}`);
     button.addEventListener('click', () => this.services.messages.show([row.help]));
     return button;
+  }
+
+  // What was typed in the built page's boxes before the engine ran, typed now, and the focus
+  // and the caret back where they were.
+  typeEarly() {
+    for (const early of this.early ?? []) {
+      const i = this.t.inputs.findIndex((row) => row.id === early.name);
+      if (i < 0) continue;
+      if (early.typed) this.draw(this.state.typed(i, early.value));
+      if (early.focused) {
+        this.boxes[i].focus();
+        this.boxes[i].setSelectionRange(early.start, early.end);
+      }
+    }
+    this.early = [];
   }
 
   // A case shown whole (the default case, an opened one): its name, its positions, one
