@@ -78,6 +78,7 @@ void applyLink(CurrentCase& current, const std::string& link) {
     if (!read.linked) throw Stop{{"varelto-cli: " + read.problem}, kExitUsage};
     current.label = std::move(read.linked->name);
     current.inputs = read.linked->inputs;
+    current.notice = std::move(read.notice);
 }
 
 } // namespace
@@ -88,16 +89,21 @@ const InputDef& inputNamed(std::string_view id) {
     return *def;
 }
 
+void tellLinkNotice(std::ostream& err, const CurrentCase& current) {
+    if (!current.notice.empty()) err << "varelto-cli: " << current.notice << '\n';
+}
+
 CurrentCase buildCase(const CommandContext& context) {
     CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
     const CurrentCase current = buildCase(context.line, context.env.fmt, file);
     file.close();
+    tellLinkNotice(context.err, current);
     return current;
 }
 
 CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile& file) {
     const NamedCase start = defaultCase();
-    CurrentCase current{start.name, start.inputs};
+    CurrentCase current{start.name, start.inputs, {}};
     for (const Option& option : line.options) {
         if (option.name == "--case")
             applyCase(current, option.value, file);

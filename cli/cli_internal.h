@@ -69,6 +69,7 @@ const InputDef& inputNamed(std::string_view id);
 struct CurrentCase {
     std::string label;
     BudgetInputs inputs;
+    std::string notice; // a link's notice, for the user's error stream
 };
 
 struct CommandContext;
@@ -83,6 +84,8 @@ CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access,
 CurrentCase buildCase(const CommandContext& context);
 // The same, reading --case from a case file the caller holds.
 CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile& file);
+// A link's notice (a link without a check), on the error stream; nothing for other cases.
+void tellLinkNotice(std::ostream& err, const CurrentCase& current);
 
 // computeBudget; a failed recalculation stops the command with status 3.
 BudgetResults recalculate(const BudgetInputs& inputs, const LocaleFormat& fmt);

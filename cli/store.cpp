@@ -27,6 +27,7 @@ int saveCommand(const CommandContext& context) {
     if (name.empty()) throw Stop{{"Please enter a name"}, kExitUsage};
     CaseFile file = commandCaseFile(context, CaseFileAccess::createIfMissing, true);
     const CurrentCase current = buildCase(line, fmt, file);
+    tellLinkNotice(err, current);
     recalculate(current.inputs, fmt);
     const CaseRecord record = makeCaseRecord(name, current.inputs);
     file.store().appendCase(record);

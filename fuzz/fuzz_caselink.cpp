@@ -4,7 +4,9 @@
 //   readCaseLink  either gives a case or says why not, never both; a case it gives has every
 //                 position in its input's range and a name of at most 30 characters, each one
 //                 Windows-1252 byte, and writing that case again gives back exactly the
-//                 fragment read (the reader accepts only what the writer writes);
+//                 fragment read (the reader accepts only what the writer writes; a link
+//                 without a check, as written before checks, is the same without its check,
+//                 and comes with a notice);
 //   the writer    with the bytes as a name and positions drawn from them, a link that reads back
 //                 to the stored name and the same positions.
 
@@ -51,8 +53,16 @@ void checkRead(std::string_view text) {
             "an accepted name is not what a record would store", text);
     const std::size_t hash = text.find('#');
     const std::string_view fragment = hash == std::string_view::npos ? text : text.substr(hash + 1);
-    require(varelto::caseLinkFragment(linked.name, linked.inputs) == fragment,
-            "an accepted fragment is not what the writer writes for its case", text);
+    std::string written = varelto::caseLinkFragment(linked.name, linked.inputs);
+    if (fragment.starts_with(varelto::kUncheckedLinkVersion)) {
+        require(!read.notice.empty(), "a link without a check came without a notice", text);
+        written =
+            std::string(varelto::kUncheckedLinkVersion) + written.substr(2, written.rfind('.') - 2);
+    } else {
+        require(read.notice.empty(), "a checked link came with a notice", text);
+    }
+    require(written == fragment, "an accepted fragment is not what the writer writes for its case",
+            text);
 }
 
 void checkWritten(const std::uint8_t* data, std::size_t size) {
@@ -84,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A fuzzed tail after a well-formed beginning reaches the checks past the version mark.
     checkRead("v1." + std::string(text));
     checkRead("https://example.org/#v1.QQ." + std::string(text));
+    checkRead("v2.QQ." + std::string(text));
     if (size > 0) checkWritten(data, size);
     return 0;
 }

@@ -62,22 +62,49 @@ std::vector<std::string_view> fieldsOf(std::string_view text) {
     }
 }
 
+// The CRC-32 (IEEE 802.3, as zip and PNG compute it): a changed character, or a run of them up
+// to four long, always changes it.
+std::uint32_t crc32(std::string_view text) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : text) {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string checkOf(std::string_view text) {
+    static constexpr std::string_view kHex = "0123456789abcdef";
+    const std::uint32_t crc = crc32(text);
+    std::string out(8, '0');
+    for (int k = 0; k < 8; ++k)
+        out[static_cast<std::size_t>(k)] = kHex[(crc >> (28 - 4 * k)) & 0xFu];
+    return out;
+}
+
 // A position as the writer writes it: an optional minus sign, then digits without a leading
-// zero ("0" alone); within 32 bits.
-std::optional<std::int32_t> positionOf(std::string_view text) {
+// zero ("0" alone); within 32 bits. Otherwise why not, as the end of a sentence.
+struct PositionRead {
+    std::optional<std::int32_t> value;
+    std::string_view problem;
+};
+
+PositionRead positionOf(std::string_view text) {
     const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
-    if (digits == "0" && text.size() > 1) return std::nullopt; // "-0"
+        return {std::nullopt, "is not a whole number"};
+    if ((digits.size() > 1 && digits.front() == '0') || (digits == "0" && text.size() > 1))
+        return {std::nullopt, "is not written as a link writes it (a leading zero or sign)"};
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    if (error != std::errc{} || end != text.data() + text.size())
+        return {std::nullopt, "is far outside its range"};
+    return {value, {}};
 }
 
 CaseLinkRead refused(std::string problem) {
-    return {std::nullopt, std::move(problem)};
+    return {std::nullopt, std::move(problem), {}};
 }
 
 bool looksLikeVersion(std::string_view mark) {
@@ -95,7 +122,8 @@ std::string caseLinkFragment(std::string_view utf8Name, const BudgetInputs& inpu
         text += kSeparator;
         text += std::to_string(position);
     }
-    return text;
+    const std::string check = checkOf(text);
+    return text + kSeparator + check;
 }
 
 std::string caseLink(std::string_view base, std::string_view utf8Name, const BudgetInputs& inputs) {
@@ -107,20 +135,31 @@ std::string caseLink(std::string_view base, std::string_view utf8Name, const Bud
 CaseLinkRead readCaseLink(std::string_view link) {
     if (const std::size_t hash = link.find('#'); hash != std::string_view::npos)
         link.remove_prefix(hash + 1);
-    const std::vector<std::string_view> fields = fieldsOf(link);
-    if (fields.front() != kCaseLinkVersion) {
+    std::vector<std::string_view> fields = fieldsOf(link);
+    const bool checked = fields.front() == kCaseLinkVersion;
+    if (!checked && fields.front() != kUncheckedLinkVersion) {
         if (fields.size() > 1 && looksLikeVersion(fields.front()))
             return refused("the link was made by another version of Varelto (" +
                            std::string(fields.front()) + "): this one reads " +
-                           std::string(kCaseLinkVersion) + " links");
+                           std::string(kCaseLinkVersion) + " and " +
+                           std::string(kUncheckedLinkVersion) + " links");
         return refused("the link holds no case: its part after '#' does not begin with " +
                        std::string(kCaseLinkVersion) + kSeparator);
     }
+    if (checked) {
+        const std::size_t lastDot = link.rfind(kSeparator);
+        if (fields.size() < 2 || fields.back() != checkOf(link.substr(0, lastDot)))
+            return refused("the link is damaged: what it holds does not match its check (a "
+                           "character was changed, added or lost)");
+        fields.pop_back();
+    }
     const std::size_t wanted = 2 + kInputCount;
-    if (fields.size() != wanted)
-        return refused("the link is damaged: it holds " + std::to_string(fields.size() - 1) +
-                       " fields after the version, not " + std::to_string(wanted - 1) +
-                       " (the name and 17 positions)");
+    if (fields.size() != wanted) {
+        const std::size_t held = fields.size() - 1;
+        return refused("the link is damaged: it holds " + std::to_string(held) +
+                       (held == 1 ? " field" : " fields") + " after the version, not " +
+                       std::to_string(wanted - 1) + " (the name and 17 positions)");
+    }
     const std::optional<std::string> name = fromBase64url(fields[1]);
     if (!name)
         return refused("the link is damaged: its case name is not written as a link writes it");
@@ -133,17 +172,22 @@ CaseLinkRead readCaseLink(std::string_view link) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(kInputCount); ++i) {
         const InputDef& def = inputTable()[i];
         const std::string_view text = fields[2 + i];
-        const std::optional<std::int32_t> position = positionOf(text);
+        const PositionRead read = positionOf(text);
+        const std::optional<std::int32_t>& position = read.value;
         if (!position)
             return refused("the link is damaged: the position of " + std::string(def.id) + " ('" +
-                           std::string(text.substr(0, 12)) + "') is not a whole number");
+                           std::string(text.substr(0, 12)) + "') " + std::string(read.problem));
         if (*position < def.minPos || *position > def.maxPos)
             return refused("the link is damaged: the position of " + std::string(def.id) + ", " +
                            std::string(text) + ", is outside its range " +
                            std::to_string(def.minPos) + " to " + std::to_string(def.maxPos));
         linked.inputs.positions[i] = *position;
     }
-    return {std::move(linked), {}};
+    if (checked) return {std::move(linked), {}, {}};
+    return {std::move(linked),
+            {},
+            "This link was made before links carried a check: a character changed in it could "
+            "not be told. Share the case again for a link with a check."};
 }
 
 } // namespace varelto

@@ -115,13 +115,16 @@ std::optional<FormFailure> FormState::calc() {
     ++changes_.recalculations;
     date_ = formatDate(today_(), fmt_);
     BudgetResults results = computeBudget(positions_, fmt_);
-    for (int k = 0; k < results.stepsReached(); ++k)
+    reached_ = results.stepsReached();
+    for (int k = 0; k < reached_; ++k)
         results_[k] = std::move(results.texts[k]);
+    lastFailure_.reset();
     if (!results.failure) return std::nullopt;
-    return FormFailure{results.failure->kind == FailureKind::divisionByZero
-                           ? FormFailure::Kind::divisionByZero
-                           : FormFailure::Kind::invalidOperation,
-                       std::string(failureMessage(results.failure->kind))};
+    lastFailure_ = FormFailure{results.failure->kind == FailureKind::divisionByZero
+                                   ? FormFailure::Kind::divisionByZero
+                                   : FormFailure::Kind::invalidOperation,
+                               std::string(failureMessage(results.failure->kind))};
+    return lastFailure_;
 }
 
 std::string failureText(const FormFailure& failure) {

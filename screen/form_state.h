@@ -84,6 +84,10 @@ class FormState {
     const std::string& caseName() const { return caseName_; }
     const std::string& dateText() const { return date_; } // "" before the first recalculation
     int recalcCount() const { return recalcCount_; }
+    // The results the last recalculation reached (all fifteen when it did not fail): a result
+    // from here on still holds an earlier recalculation's text. And the failure that stopped it.
+    int resultsReached() const { return reached_; }
+    const std::optional<FormFailure>& lastFailure() const { return lastFailure_; }
 
   private:
     std::optional<FormFailure> boxChange(int input);
@@ -101,6 +105,8 @@ class FormState {
     std::string caseName_;
     std::string date_;
     int recalcCount_ = 0;
+    int reached_ = kOutputCount;
+    std::optional<FormFailure> lastFailure_;
     Changes changes_;
 };
 

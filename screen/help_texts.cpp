@@ -153,7 +153,8 @@ constexpr std::string_view kRiskHelp =
 
 // The web page's Help, after the Help button's text: what the page does beyond the window.
 constexpr std::string_view kPageHelp =
-    "On this page: Share gives a link that opens this case, its name and inputs; they travel in "
+    "On this page the help of an input or a result is behind its round \"?\" button, not its "
+    "caption.  Share gives a link that opens this case, its name and inputs; they travel in "
     "the part after '#', which no server sees.  A case opened from a link is not saved until you "
     "save it in Files.  The strip at the top keeps the net return per head and the two "
     "break-even prices in view while you type.  Files keeps cases in this browser and says "

@@ -7,7 +7,8 @@
 #   test   the engine's bindings under node against the reference sweep, then the page and its
 #          what-if tabs in headless chromium against build/varelto-cli (puppeteer-core,
 #          axe-core: npm packages pinned in tests/web), the page served by nginx as above
-#   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time; then the page
+#   bench  the budgets: bytes sent (gzip), time to results, a keystroke's time, the same on a slow
+#          phone (tests/web/slow_phone.mjs); then the page
 #          beside a peer calculator (tests/web/peer.mjs; PEER_SITE=folder for a real one)
 set -eu
 cd "$(dirname "$0")/.."
@@ -34,7 +35,8 @@ build() {
     # The service worker caches every file of the site; its version changes with any of them.
     files=$(cd "$site" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
     version=$(cd "$site" && cat $files | sha256sum | cut -c1-16)
-    list=$(printf '%s\n' ./ $files | sed 's/.*/"&"/' | paste -sd, -)
+    # The page once, as index.html: the worker answers the folder's address with it.
+    list=$(printf '%s\n' $files | sed 's/.*/"&"/' | paste -sd, -)
     sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" web/site/sw.js >"$site/sw.js"
     # What a server sends compressed, compressed once here (gzip_static); the service worker
     # lists the files themselves.
@@ -46,7 +48,24 @@ build() {
     mkdir -p build-web/server
     sed -e "s|@CSP@|$csp|" -e "s|@ROOT@|${SITE_ROOT:-/var/www/varelto}|g" -e "s|@LISTEN@|${SITE_LISTEN:-80}|" \
         web/server/varelto.conf.in >build-web/server/varelto.conf
-    echo "site in $site (version $version); nginx server block in build-web/server/varelto.conf"
+    # Its HTTPS variant: a redirecting block, then the same block with the TLS lines in place of
+    # its listen line (SITE_CERT, SITE_CERT_KEY, SITE_TLS_LISTEN).
+    tls_listen=${SITE_TLS_LISTEN:-443}
+    tls_port=":${tls_listen##*:}"
+    [ "$tls_port" = ":443" ] && tls_port=""
+    {
+        sed -e "s|@LISTEN@|${SITE_LISTEN:-80}|" -e "s|@TLS_PORT@|$tls_port|" web/server/varelto-tls.conf.in
+        echo
+        sed -e "s|@TLS_LISTEN@|$tls_listen|" -e "s|@CERT@|${SITE_CERT:-/etc/ssl/varelto/fullchain.pem}|" \
+            -e "s|@CERT_KEY@|${SITE_CERT_KEY:-/etc/ssl/varelto/privkey.pem}|" web/server/tls-listen.conf.in \
+            >build-web/server/tls-listen.conf
+        sed -e '/^\s*listen @LISTEN@;/{r build-web/server/tls-listen.conf' -e 'd;}' \
+            -e "s|@CSP@|$csp|" -e "s|@ROOT@|${SITE_ROOT:-/var/www/varelto}|g" web/server/varelto.conf.in \
+            | sed -n '/^server {/,$p'
+    } >build-web/server/varelto-tls.conf
+    rm build-web/server/tls-listen.conf
+    echo "site in $site (version $version); nginx server blocks in build-web/server/varelto.conf" \
+        "and, over HTTPS, varelto-tls.conf"
 }
 
 serve() {
@@ -67,12 +86,14 @@ case "${1:-}" in
         build
         npm_packages
         python3 tests/web/sweep_cases.py >build-web/sweep.json
-        node --test tests/web/engine.test.mjs tests/web/page.test.mjs tests/web/whatif.test.mjs
+        node --test tests/web/engine.test.mjs tests/web/page.test.mjs tests/web/whatif.test.mjs \
+            tests/web/tls.test.mjs
         ;;
     bench)
         build
         npm_packages
         node tests/web/budgets.mjs
+        node tests/web/slow_phone.mjs
         node tests/web/peer.mjs
         ;;
     *) echo "usage: $0 [build|serve|test|bench]" >&2; exit 2 ;;

@@ -1,4 +1,7 @@
-// Makes the built page show its figures with its first paint, before the engine has loaded:
+// Makes the built page show its figures with its first paint, before the engine has loaded,
+// everything where it will stay (nothing moves when the engine has loaded):
+//   - the form: its groups, captions and boxes holding the default case's texts, as the page's
+//     form lays them out (the page builds its own in their place, keeping what was typed);
 //   - the default case's results written into it, and into the summary strip: the engine
 //     itself (the built varelto_engine.js and .wasm, under node) computes them for the language
 //     the page is built for, en-US, and places them in the engine's own groups, as the page's
@@ -25,6 +28,7 @@ const createVarelto = createRequire(import.meta.url)(path.join(site, 'varelto_en
 const engine = await createVarelto({ wasmBinary: readFileSync(path.join(site, 'varelto_engine.wasm')) });
 const texts = engine.texts();
 const outputs = engine.outputRows();
+const inputs = engine.inputRows();
 const calc = new engine.Calculator(browserLocale(builtLanguage, texts));
 const budget = calc.computeBudget(engine.inputRows().map((row) => row.defaultPos));
 if (!budget || budget.failure !== null) throw new Error('the default case does not compute');
@@ -43,6 +47,21 @@ const groups = texts.resultGroups.map((group) => {
   return `<div class="result-group result-${outputs[group.first].id}" data-prerendered lang="${builtLanguage}">${heading}${rows.join('')}</div>`;
 });
 
+// The form as form.js builds it; the steppers and "?" buttons wait for the engine (disabled).
+const form = texts.inputGroups.map((group) => {
+  const rows = Array.from({ length: group.count }, (_, k) => {
+    const row = inputs[group.first + k];
+    const caption = escape(row.caption);
+    const step = (word, symbol) => `<button type="button" class="step" tabindex="-1" aria-label="${word} ${caption}" disabled>${symbol}</button>`;
+    return `<div class="input-row"><label for="in-${row.id}" class="caption">${caption}</label>`
+      + `<div class="spin">${step('Lower', '−')}<input id="in-${row.id}" name="${row.id}" type="text" spellcheck="false" `
+      + `inputmode="${row.whole ? 'numeric' : 'decimal'}" value="${escape(calc.displayText(group.first + k, row.defaultPos))}" `
+      + `aria-describedby="stepper-hint">${step('Raise', '+')}</div>`
+      + `<button type="button" class="help" aria-label="Help: ${caption}" disabled>?</button></div>`;
+  });
+  return `<fieldset class="group" lang="${builtLanguage}"><legend>${escape(group.heading)}</legend>${rows.join('')}</fieldset>`;
+});
+
 const page = path.join(site, 'index.html');
 let html = readFileSync(page, 'utf8');
 const replace = (what, by) => {
@@ -50,6 +69,8 @@ const replace = (what, by) => {
   html = html.replace(what, by);
 };
 replace('<!-- default results -->', groups.join('\n'));
+replace('<p class="loading" id="loading">Loading the calculator…</p>', form.join('\n'));
+replace('<span id="caselabel">case</span>', `<span id="caselabel">${escape(texts.defaultCaseName)}</span>`);
 // The summary strip's figures, the same texts (the page writes its own over them).
 for (const output of html.match(/<output id="sum-[A-Za-z]+"><\/output>/g) ?? []) {
   const id = output.slice('<output id="sum-'.length, output.indexOf('">'));

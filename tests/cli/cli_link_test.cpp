@@ -4,6 +4,7 @@
 
 #include "cases/case_store.h"
 #include "cli_test_support.h"
+#include "interchange/case_link.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F(CliLink, CasesComeBackThroughTheirLinks) {
         };
         const Outcome link = run("link", fromCase);
         ASSERT_EQ(link.status, 0) << link.err;
-        EXPECT_TRUE(link.out.starts_with("v1.")) << link.out;
+        EXPECT_TRUE(link.out.starts_with("v2.")) << link.out;
         const std::string fragment = withoutNewline(link.out);
 
         const Outcome byCase = run("report", fromCase);
@@ -80,8 +81,7 @@ TEST_F(CliLink, CasesComeBackThroughTheirLinks) {
         const std::string copy = path("copy.dat");
         ASSERT_EQ(callCli({"save", "Copy", "--file", copy, "--link", fragment}).status, 0);
         EXPECT_EQ(callCli({"link", "--file", copy, "--case", "Copy"}).out,
-                  callCli({"link", "--link", fragment})
-                      .out.replace(3, fragment.find('.', 3) - 3, "Q29weQ"));
+                  caseLinkFragment("Copy", readCaseLink(fragment).linked->inputs) + "\n");
         std::filesystem::remove(copy);
     }
     // Options after --link apply to the linked case, left to right, as after --case.
@@ -97,14 +97,23 @@ TEST_F(CliLink, DamagedLinksChangeNothing) {
     ASSERT_EQ(callCli({"save", "Kept", "--file", file}).status, 0);
     const std::string before = readFile(file);
     const std::string good = withoutNewline(callCli({"link"}).out);
-    const std::string damaged = good.substr(0, good.rfind('.')) + ".x";
+    // The ".450" of a weight cut to ".45": another case, refused by the check.
+    const std::string damaged =
+        good.substr(0, good.find(".700.")) + ".70" + good.substr(good.find(".700.") + 4);
     const Outcome saved = callCli({"save", "Broken", "--file", file, "--link", damaged});
     EXPECT_EQ(saved.status, 2);
     EXPECT_EQ(saved.out, "");
-    EXPECT_EQ(
-        saved.err,
-        "varelto-cli: the link is damaged: the position of Misc ('x') is not a whole number\n");
+    EXPECT_EQ(saved.err, "varelto-cli: the link is damaged: what it holds does not match its "
+                         "check (a character was changed, added or lost)\n");
     EXPECT_EQ(readFile(file), before);
+    // A link made before links carried a check: opened, with a notice.
+    const std::string unchecked = "v1" + good.substr(2, good.rfind('.') - 2);
+    const Outcome old = callCli({"report", "--link", unchecked});
+    EXPECT_EQ(old.status, 0);
+    EXPECT_EQ(old.out, callCli({"report"}).out);
+    EXPECT_EQ(old.err, "varelto-cli: This link was made before links carried a check: a character "
+                       "changed in it could not be told. Share the case again for a link with a "
+                       "check.\n");
 
     testing::expectRefusals(
         "report",
@@ -112,15 +121,15 @@ TEST_F(CliLink, DamagedLinksChangeNothing) {
           {"--link", "https://example.org/#top"},
           usEnglish(),
           2,
-          "varelto-cli: the link holds no case: its part after '#' does not begin with v1.\n"},
+          "varelto-cli: the link holds no case: its part after '#' does not begin with v2.\n"},
          {"newer",
           {"--link", "v9.QQ.1"},
           usEnglish(),
           2,
-          "varelto-cli: the link was made by another version of Varelto (v9): this one reads v1 "
-          "links\n"},
+          "varelto-cli: the link was made by another version of Varelto (v9): this one reads v2 "
+          "and v1 links\n"},
          {"out of range",
-          {"--link", good.substr(0, good.rfind('.')) + ".1001"},
+          {"--link", unchecked.substr(0, unchecked.rfind('.')) + ".1001"},
           usEnglish(),
           2,
           "varelto-cli: the link is damaged: the position of Misc, 1001, is outside its range "

@@ -19,11 +19,11 @@ BudgetInputs withPosition(InputId id, std::int32_t position) {
 
 TEST(CaseLink, DefaultCaseFragmentExactly) {
     EXPECT_EQ(caseLinkFragment("Default Screen", defaultCase().inputs),
-              "v1.RGVmYXVsdCBTY3JlZW4.12000.0.700.1120.30.76.10.5.525.1200.8200.7500.0.500.675.0."
-              "200");
+              "v2.RGVmYXVsdCBTY3JlZW4.12000.0.700.1120.30.76.10.5.525.1200.8200.7500.0.500.675.0."
+              "200.ac6781b2");
     EXPECT_EQ(caseLink("https://example.org/varelto/", "A", defaultCase().inputs),
-              "https://example.org/varelto/#v1.QQ.12000.0.700.1120.30.76.10.5.525.1200.8200.7500."
-              "0.500.675.0.200");
+              "https://example.org/varelto/#v2.QQ.12000.0.700.1120.30.76.10.5.525.1200.8200.7500."
+              "0.500.675.0.200.2cedb5f3");
     EXPECT_EQ(caseLink("", "A", defaultCase().inputs), caseLinkFragment("A", defaultCase().inputs));
 }
 
@@ -69,6 +69,7 @@ TEST(CaseLink, RoundTripOfOddNamesAndPositions) {
         EXPECT_EQ(read.linked->name, makeCaseRecord(row.caseName, row.inputs).name());
         EXPECT_EQ(read.linked->inputs, row.inputs);
         EXPECT_EQ(read.problem, "");
+        EXPECT_EQ(read.notice, "");
         // URL-safe: nothing a fragment would have to escape.
         const std::string fragment = caseLinkFragment(row.caseName, row.inputs);
         EXPECT_EQ(fragment.find_first_not_of(
@@ -78,7 +79,7 @@ TEST(CaseLink, RoundTripOfOddNamesAndPositions) {
         EXPECT_EQ(readCaseLink("#" + fragment).linked->inputs, row.inputs);
         EXPECT_EQ(readCaseLink(fragment).linked->name, row.readName);
     }
-    EXPECT_TRUE(caseLinkFragment(cp1252ToUtf8("\xfb\xff\xbf"), {}).starts_with("v1.-_-_."));
+    EXPECT_TRUE(caseLinkFragment(cp1252ToUtf8("\xfb\xff\xbf"), {}).starts_with("v2.-_-_."));
 }
 
 // A fixed-seed sweep: every position of every input's range written and read back, and what
@@ -106,8 +107,58 @@ TEST(CaseLink, RandomCasesComeBackAndAreWrittenTheSameAgain) {
     }
 }
 
+// A link written before links carried a check: the same fields, version v1, no check.
+std::string uncheckedLink(std::string_view utf8Name, const BudgetInputs& inputs) {
+    const std::string checked = caseLinkFragment(utf8Name, inputs);
+    return "v1" + checked.substr(2, checked.rfind('.') - 2);
+}
+
+// Every character changed to each other one a link may hold, every character lost, one added:
+// the check refuses them all, and the reason says so.
+TEST(CaseLink, AnyDamagedCharacterFailsTheCheck) {
+    const std::string good = caseLinkFragment("Steers", withPosition(InputId::beginWeight, 450));
+    const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.";
+    const std::string mismatch = "the link is damaged: what it holds does not match its check (a "
+                                 "character was changed, added or lost)";
+    std::vector<std::string> damaged;
+    for (std::size_t at = 3; at < good.size(); ++at) {
+        for (const char c : alphabet)
+            if (c != good[at]) damaged.push_back(good.substr(0, at) + c + good.substr(at + 1));
+        damaged.push_back(good.substr(0, at) + good.substr(at + 1));
+        damaged.push_back(good.substr(0, at) + '7' + good.substr(at));
+    }
+    damaged.push_back(good + "0");
+    int refused = 0;
+    for (const std::string& link : damaged) {
+        const CaseLinkRead read = readCaseLink(link);
+        if (read.linked) ADD_FAILURE() << link << " was opened";
+        refused += !read.linked;
+        if (read.problem.starts_with("the link is damaged: it holds")) continue; // a dot lost
+        EXPECT_EQ(read.problem, mismatch) << link;
+    }
+    EXPECT_EQ(refused, static_cast<int>(damaged.size()));
+    // ".450" cut to ".45": a different case the old links opened in silence.
+    const std::size_t weight = good.find(".450.");
+    ASSERT_NE(weight, std::string::npos);
+    EXPECT_EQ(readCaseLink(good.substr(0, weight) + ".45" + good.substr(weight + 4)).problem,
+              mismatch);
+}
+
+TEST(CaseLink, LinksWithoutACheckStillOpenWithANotice) {
+    const CaseLinkRead read = readCaseLink(
+        "https://x.test/#" + uncheckedLink("Steers", withPosition(InputId::dailyGain, 35)));
+    ASSERT_TRUE(read.linked) << read.problem;
+    EXPECT_EQ(read.linked->name, "Steers");
+    EXPECT_EQ(read.linked->inputs, withPosition(InputId::dailyGain, 35));
+    EXPECT_EQ(read.notice, "This link was made before links carried a check: a character "
+                           "changed in it could not be told. Share the case again for a link "
+                           "with a check.");
+}
+
+// The fields of a link without a check, read as before: the reason of each refusal.
 TEST(CaseLink, DamagedAndForeignLinksAreRefusedWithTheirReason) {
-    const std::string good = caseLinkFragment("Steers", defaultCase().inputs);
+    const std::string good = uncheckedLink("Steers", defaultCase().inputs);
     const std::string positions = good.substr(good.find('.', 3));
     const std::string damaged = "the link is damaged: ";
     const auto position = [&](const std::string& id, const std::string& what) {
@@ -135,18 +186,23 @@ TEST(CaseLink, DamagedAndForeignLinksAreRefusedWithTheirReason) {
         std::string problem;
     };
     const std::string foreign =
-        "the link holds no case: its part after '#' does not begin with v1.";
+        "the link holds no case: its part after '#' does not begin with v2.";
     const std::vector<Row> rows = {
         {"empty", "", foreign},
         {"an address without a fragment", "https://example.org/varelto/", foreign},
         {"an empty fragment", "https://example.org/#", foreign},
         {"another page's fragment", "https://example.org/#section-2", foreign},
         {"upper-case version", "V1" + good.substr(2), foreign},
-        {"a newer version", "v2" + good.substr(2),
-         "the link was made by another version of Varelto (v2): this one reads v1 links"},
+        {"a newer version", "v3" + good.substr(2),
+         "the link was made by another version of Varelto (v3): this one reads v2 and v1 links"},
         {"the version alone", "v1",
          damaged + "it holds 0 fields after the version, not 18 (the "
                    "name and 17 positions)"},
+        {"the name alone", "v1.QQ",
+         damaged + "it holds 1 field after the version, not 18 (the name and 17 positions)"},
+        {"a checked link without its check", "v2" + good.substr(2),
+         damaged + "what it holds does not match its check (a character was changed, added or "
+                   "lost)"},
         {"a position missing", good.substr(0, good.rfind('.')),
          damaged + "it holds 17 fields after the version, not 18 (the name and 17 positions)"},
         {"a position over", good + ".0",
@@ -170,12 +226,18 @@ TEST(CaseLink, DamagedAndForeignLinksAreRefusedWithTheirReason) {
         {"empty position", setField(2, ""),
          position("rationCharge", " ('') is not a whole number")},
         {"a plus sign", setField(3, "+0"), position("dayYard", " ('+0') is not a whole number")},
-        {"minus zero", setField(3, "-0"), position("dayYard", " ('-0') is not a whole number")},
-        {"a leading zero", setField(6, "030"), position("ADG", " ('030') is not a whole number")},
+        {"minus zero", setField(3, "-0"),
+         position("dayYard", " ('-0') is not written as a link writes it (a leading zero or "
+                             "sign)")},
+        {"a leading zero", setField(4, "0650"),
+         position("BeginWt", " ('0650') is not written as a link writes it (a leading zero or "
+                             "sign)")},
         {"a decimal point is a field", setField(6, "3,0"),
          position("ADG", " ('3,0') is not a whole number")},
         {"beyond 32 bits", setField(2, "4294967296"),
-         position("rationCharge", " ('4294967296') is not a whole number")},
+         position("rationCharge", " ('4294967296') is far outside its range")},
+        {"twenty digits", setField(4, "12345678901234567890"),
+         position("BeginWt", " ('123456789012') is far outside its range")},
         {"below the range", setField(6, "0"),
          position("ADG", ", 0, is outside its range 1 to 100")},
         {"above the range", setField(5, "1501"),
@@ -188,6 +250,7 @@ TEST(CaseLink, DamagedAndForeignLinksAreRefusedWithTheirReason) {
         EXPECT_EQ(read.problem, row.problem);
     }
     ASSERT_TRUE(readCaseLink(good).linked);
+    ASSERT_TRUE(readCaseLink(caseLinkFragment("Steers", defaultCase().inputs)).linked);
 }
 
 } // namespace

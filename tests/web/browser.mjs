@@ -43,14 +43,15 @@ export async function serveSite(root = site) {
   return { url: `http://127.0.0.1:${server.address().port}/`, stats, close: () => server.close() };
 }
 
-export async function launch({ language = 'en-US' } = {}) {
+// `args`: more of chromium's switches.
+export async function launch({ language = 'en-US', args = [] } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'varelto-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--user-data-dir=${profile}`, `--lang=${language}`],
+      `--user-data-dir=${profile}`, `--lang=${language}`, ...args],
   });
   const close = async () => {
     await browser.close();

@@ -147,18 +147,27 @@ test('the form answers an event with what the page draws', () => {
   const beginWt = index.get('BeginWt');
   view = form.typed(beginWt, '10');
   assert.equal(view.message, 'hidden');
-  // A step to a zero weight: the box's own change fails, then the step's recalculation.
+  // A step to a zero weight: no error box, the results past the failure not computed and why.
   view = form.arrow(beginWt, false);
   assert.equal(view.boxes[beginWt], '0');
-  assert.deepEqual(view.errors, ['Floating point division by zero.', 'Floating point division by zero.']);
+  assert.deepEqual(view.errors, []);
+  assert.equal(view.failure, 'Not computed: Floating point division by zero.');
+  assert.equal(view.results[14], 'not computed');
   const save = form.save('failing case');
   assert.equal(save.save.outcome, 'refused');
   assert.equal(save.save.record, null);
   assert.deepEqual(save.errors, ['Floating point division by zero.']);
+  // A text out of range stays in its box with its reason; the figures wait for it.
   view = form.typed(index.get('dayYard'), '12');
-  assert.equal(view.message, 'shown');
-  assert.deepEqual(view.messageLines, inputs[index.get('dayYard')].rejection);
+  assert.equal(view.message, 'untouched');
+  assert.equal(view.boxes[index.get('dayYard')], '12');
+  assert.equal(view.problems[index.get('dayYard')], 'Yardage charge is invalid, use a number between $1 and $10.00');
+  assert.match(view.waiting, /^Waiting for Daily yardage charge: /);
+  view = form.left(index.get('dayYard'));
+  assert.match(view.notes[index.get('dayYard')], /^Daily yardage charge went back to 0, /);
+  assert.equal(view.waiting, '');
   view = form.typed(beginWt, '700');
+  assert.equal(view.failure, '');
   const stored = form.save('Bl\u0100he');
   assert.equal(stored.save.outcome, 'store');
   assert.equal(stored.save.notice, "Saved as 'Bl?he'");

@@ -14,6 +14,8 @@ import { fileURLToPath } from 'node:url';
 import { repo, site } from './engine_module.mjs';
 
 export const serverConfig = path.join(repo, 'build-web/server/varelto.conf');
+// Its HTTPS variant: a block that redirects plain HTTP, and the page's block over TLS.
+export const tlsServerConfig = path.join(repo, 'build-web/server/varelto-tls.conf');
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -28,13 +30,19 @@ function freePort() {
 
 // The ready server block with its address and folder replaced, inside a main configuration
 // that keeps every file nginx writes in `dir`. Another site (a peer page with inline scripts)
-// is served without the page's content security policy.
-function configuration(dir, root, port, ownPolicy) {
-  const block = readFileSync(serverConfig, 'utf8');
-  const served = block
-    .replace(/^(\s*)listen\s+[^;]*;/m, `$1listen 127.0.0.1:${port};`)
+// is served without the page's content security policy. With `tls` ({port, cert, key}), the
+// HTTPS variant: `port` redirects to tls.port.
+function configuration(dir, root, port, ownPolicy, tls = null) {
+  const block = readFileSync(tls ? tlsServerConfig : serverConfig, 'utf8');
+  let served = block
+    .replace(/^(\s*)listen\s+[^;\s]*( ssl http2)?;/gm, (_, indent, ssl) => `${indent}listen 127.0.0.1:${ssl ? tls.port : port}${ssl ?? ''};`)
     .replace(/^(\s*)root\s+[^;]*;/m, `$1root ${root};`)
     .replace(/^\s*add_header Content-Security-Policy .*$/m, (line) => (ownPolicy ? line : ''));
+  if (tls) {
+    served = served.replace(/^(\s*)ssl_certificate\s+[^;]*;/m, `$1ssl_certificate ${tls.cert};`)
+      .replace(/^(\s*)ssl_certificate_key\s+[^;]*;/m, `$1ssl_certificate_key ${tls.key};`)
+      .replace('https://$host$request_uri', `https://$host:${tls.port}$request_uri`);
+  }
   if (served === block || !served.includes(`root ${root};`)) throw new Error(`${serverConfig}: no listen or root line`);
   const temp = ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi']
     .map((kind) => `    ${kind}_temp_path ${path.join(dir, kind)};`).join('\n');
@@ -64,11 +72,13 @@ async function until(test, what, ms = 5000) {
 
 // Serves `root`. stats: the files sent (200 responses), their bytes on disk, and the bytes
 // that went over the wire for every response (headers and gzip included, 304s too).
-export async function serveSite(root = site, { port, ownPolicy = path.resolve(root) === site } = {}) {
+// With `tls` ({cert, key}: PEM files), over HTTPS at url and redirected from httpUrl.
+export async function serveSite(root = site, { port, ownPolicy = path.resolve(root) === site, tls = null } = {}) {
   mkdirSync(path.join(repo, 'build-web'), { recursive: true });
   const dir = mkdtempSync(path.join(repo, 'build-web', 'nginx-'));
   const listen = port || await freePort();
-  writeFileSync(path.join(dir, 'nginx.conf'), configuration(dir, path.resolve(root), listen, ownPolicy));
+  const secure = tls && { ...tls, port: await freePort() };
+  writeFileSync(path.join(dir, 'nginx.conf'), configuration(dir, path.resolve(root), listen, ownPolicy, secure));
   writeFileSync(path.join(dir, 'access.log'), '');
   const child = spawn('/usr/sbin/nginx', ['-p', dir, '-c', path.join(dir, 'nginx.conf'), '-e', path.join(dir, 'error.log'),
     '-g', 'daemon off;'], { stdio: ['ignore', 'inherit', 'inherit'] });
@@ -79,7 +89,8 @@ export async function serveSite(root = site, { port, ownPolicy = path.resolve(ro
     exited = true;
     process.off('exit', stopWithUs);
   });
-  const url = `http://127.0.0.1:${listen}/`;
+  const httpUrl = `http://127.0.0.1:${listen}/`;
+  const url = secure ? `https://127.0.0.1:${secure.port}/` : httpUrl;
   await until(() => {
     if (exited) throw new Error(`nginx did not start: ${readFileSync(path.join(dir, 'error.log'), 'utf8')}`);
     try {
@@ -106,6 +117,7 @@ export async function serveSite(root = site, { port, ownPolicy = path.resolve(ro
   };
   return {
     url,
+    httpUrl,
     get stats() { return stats(); },
     close: () => {
       if (!exited) child.kill('SIGQUIT'); // finishes the responses under way, then exits

@@ -29,6 +29,15 @@ const STRIP = ['GretMV', 'BESell', 'BEpurch'];
 
 const scratch = () => mkdtempSync(path.join(tmpdir(), 'varelto-web-'));
 
+// What axe-core finds against WCAG 2.1 AA in the page as it is.
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+async function violations(page) {
+  await page.evaluate(axeSource);
+  const result = await page.evaluate(() => axe.run(document, {
+    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+}
+
 // The page's state as a user sees it.
 const shown = (page) => page.evaluate(() => ({
   boxes: Object.fromEntries([...document.querySelectorAll('#budget input')].map((b) => [b.name, b.value])),
@@ -87,11 +96,17 @@ describe('the form', () => {
       await still.setJavaScriptEnabled(false);
       await still.goto(session.server.url, { waitUntil: 'load' });
       const built = await still.evaluate(() => ({
+        boxes: [...document.querySelectorAll('#budget input')].map((box) => [box.name, box.value, box.labels[0]?.textContent]),
+        notReady: [...document.querySelectorAll('.actions button, #budget button')].every((button) => button.disabled),
+        caseLabel: document.getElementById('caselabel').textContent,
         rows: [...document.querySelectorAll('#results .result-row')]
           .map((row) => [row.querySelector('.caption').textContent, row.querySelector('output').textContent]),
         strip: [...document.querySelectorAll('#summary output')].map((o) => [o.id, o.textContent]),
       }));
       const texts = resultsOf(defaults);
+      assert.deepEqual(built.boxes, inputs.map((row, i) => [row.id, calculator(us).displayText(i, row.defaultPos), row.caption]));
+      assert.ok(built.notReady, 'a button that cannot work yet is not disabled');
+      assert.equal(built.caseLabel, 'Default Screen');
       assert.deepEqual(built.rows, outputs.map((row, i) => [row.caption, texts[i]]));
       assert.deepEqual(built.strip, STRIP
         .map((id) => [`sum-${id}`, texts[outputs.findIndex((row) => row.id === id)]]));
@@ -100,11 +115,42 @@ describe('the form', () => {
     }
   });
 
+  test('a box typed into before the engine runs keeps what was typed, and nothing moves as it loads', async () => {
+    const early = await session.chromium.browser.newPage();
+    await early.setViewport({ width: 360, height: 800 });
+    await early.evaluateOnNewDocument(() => {
+      window.layoutShift = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.layoutShift += entry.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    // The engine held back until the box has been typed into.
+    await early.setRequestInterception(true);
+    const held = [];
+    early.on('request', (request) => {
+      if (request.url().includes('varelto_engine')) held.push(request);
+      else request.continue();
+    });
+    await early.goto(session.server.url, { waitUntil: 'domcontentloaded' });
+    await early.click('input[name="BeginWt"]', { count: 3 });
+    await early.keyboard.type('650');
+    for (const request of held) request.continue();
+    early.on('request', (request) => request.continue());
+    await early.waitForSelector('html[data-ready="true"]');
+    const state = await shown(early);
+    assert.equal(state.boxes.BeginWt, '650');
+    assert.deepEqual(state.results, resultsOf(withPositions({ BeginWt: 650 })));
+    assert.equal(await early.evaluate(() => document.activeElement.name), 'BeginWt');
+    assert.ok(await early.evaluate(() => window.layoutShift) < 0.1, 'the page moved while it loaded');
+    await early.close();
+  });
+
   test('typing and stepping give the reference texts', async () => {
     // Typed texts from the reference sweep (US settings): each replaces the box's text at once.
+    // (An emptied box is the page's own: it stays empty and keeps the last accepted value.)
     const sweep = JSON.parse(readFileSync(path.join(repo, 'build-web/sweep.json'), 'utf8'));
     const typed = sweep.filter((c) => c.expected.status === 0 && c.locale.decimalSeparator === '.'
-      && c.ops.length > 0 && c.ops.every(([op, , text]) => op === 'set' && /^[\x20-\x7e]*$/.test(text)));
+      && c.ops.length > 0 && c.ops.every(([op, , text]) => op === 'set' && /^[\x20-\x7e]+$/.test(text)));
     assert.ok(typed.length >= 20);
     const prefixes = engine.reportLines('', '', new Array(17).fill(''), new Array(15).fill(''));
     for (const c of typed.slice(0, 40)) {
@@ -137,54 +183,65 @@ describe('the form', () => {
       resultsOf(withPositions({ ADG: 100, rationCharge: 0, SellPrice: 7300 })));
   });
 
-  test('refusals: the message area, the error box, and the emptied box', async () => {
+  test('typing the web\'s way: an emptied box stays empty, a text that does not read waits beside its box', async () => {
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
-    const before = (await shown(page)).results;
-    await enter(page, 'dayYard', '12');
+    const field = (id) => page.$eval(`input[name="${id}"]`, (box) => ({
+      value: box.value, invalid: box.getAttribute('aria-invalid'),
+      said: document.getElementById(box.getAttribute('aria-describedby').split(' ')[1]).textContent,
+    }));
+    const status = () => page.$eval('#results-status', (p) => p.textContent);
+    // Backspace to empty, then the new value: the window would read "1650" here.
+    await page.focus('input[name="BeginWt"]');
+    await page.keyboard.press('End');
+    for (let k = 0; k < 3; k++) await page.keyboard.press('Backspace');
+    let box = await field('BeginWt');
+    assert.deepEqual(box, { value: '', invalid: 'true',
+      said: 'Beginning (purchase) weight is empty, use a number between 1 and 1000' });
+    assert.match(await status(), /^Waiting for Beginning \(purchase\) weight: these figures are for its last accepted value, 7 lbs\.$/);
+    assert.equal(await page.$eval('#results', (r) => r.classList.contains('is-waiting')), true);
+    await page.keyboard.type('650');
+    box = await field('BeginWt');
+    assert.deepEqual(box, { value: '650', invalid: null, said: '' });
+    assert.equal(await status(), '');
+    assert.deepEqual((await shown(page)).results, resultsOf(withPositions({ BeginWt: 650 })));
+    // A stray comma: the text stays, the figures keep the last accepted case, no error box.
+    await enter(page, 'ADG', '3.2');
+    await page.keyboard.type(',');
     let state = await shown(page);
-    assert.deepEqual(state.message, ['Retry', '', 'Yardage charge is invalid', 'use a number between $1 and $10.00']);
-    assert.equal(state.boxes.dayYard, '12');
-    assert.deepEqual(state.results, before);
-    // A valid entry anywhere hides it; a step moves from the old position.
-    await page.click('input[name="dayYard"] + button');
-    state = await shown(page);
+    assert.equal(state.error, null);
     assert.equal(state.message, null);
-    assert.equal(state.boxes.dayYard, '0.1');
+    assert.deepEqual(state.results, resultsOf(withPositions({ BeginWt: 650, ADG: 32 })));
+    assert.deepEqual(await field('ADG'), { value: '3.2,', invalid: 'true',
+      said: "'3.2,' is not a valid floating point value, use a number between 0 and 10" });
+    // Leaving it: back to the last accepted value, and said.
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await field('ADG'), { value: '3.2', invalid: null,
+      said: "Expected daily weight gain went back to 3.2, the last value it took: '3.2,' is not a valid floating point value, use a number between 0 and 10" });
+    assert.equal(await status(), '');
+    // Out of range: the Retry wording beside the box; a step moves from the accepted position.
+    await enter(page, 'dayYard', '12');
+    assert.equal((await field('dayYard')).said, 'Yardage charge is invalid, use a number between $1 and $10.00');
+    await page.click('input[name="dayYard"] + button');
+    assert.deepEqual(await field('dayYard'), { value: '0.1', invalid: null, said: '' });
 
-    const errors = [
-      ['ADG', 'abc', "'abc' is not a valid floating point value."],
-      ['BeginWt', '700.5', "'700.5' is not a valid integer value."],
-      ['Misc', '1e400', 'Floating point overflow.'],
-      ['Vet', '-', "'-' is not a valid floating point value."],
-      ['BeginWt', '0', 'Floating point division by zero.'],
-    ];
-    for (const [id, text, message] of errors) {
-      await enter(page, id, text);
-      state = await shown(page);
-      assert.equal(state.error, message, `${id} ${text}`);
-      assert.equal(state.boxes[id], text);
-      await closeErrorBox(page);
-      // The focus goes back to the box.
-      assert.equal(await page.evaluate(() => document.activeElement.name), id);
-    }
-    // A step to a zero weight fails in the box's change and again in the step's own
-    // recalculation: two messages, one after the other, as in the window.
-    await enter(page, 'BeginWt', '10');
-    await page.evaluate(() => document.querySelector('input[name="BeginWt"]').previousElementSibling.click());
-    assert.equal((await shown(page)).error, 'Floating point division by zero.');
-    await page.click('#error-ok');
-    await page.waitForFunction(() => document.getElementById('error-box').open);
-    assert.equal((await shown(page)).error, 'Floating point division by zero.');
-    await closeErrorBox(page);
-    assert.equal((await shown(page)).boxes.BeginWt, '0');
-
-    await enter(page, 'BeginWt', '');
-    await enter(page, 'ADG', '');
+    // A budget that fails: no earlier figure reads as current, the failure in words beside them.
+    await enter(page, 'BeginWt', '0');
     state = await shown(page);
-    assert.equal(state.boxes.BeginWt, '1');
-    assert.equal(state.boxes.ADG, '0.1');
-    assert.deepEqual(state.results, resultsOf(withPositions({ BeginWt: 1, ADG: 1, dayYard: 10 })));
+    assert.equal(state.error, null);
+    const failing = calculator(us).computeBudget(withPositions({ BeginWt: 0, ADG: 32, dayYard: 10 }));
+    assert.equal(failing.failure, 'Floating point division by zero');
+    assert.deepEqual(state.results, failing.texts.map((text, k) => (k < failing.reached ? text : 'not computed')));
+    assert.equal(await status(), 'Not computed: Floating point division by zero.');
+    const strip = await page.$$eval('#summary output', (all) => all.map((o) => o.value));
+    assert.deepEqual(strip, STRIP.map((id) => state.results[outputs.findIndex((row) => row.id === id)]));
+    assert.equal(strip[2], 'not computed'); // the purchase break-even, the last step
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    const report = await page.$eval('#report', (r) => r.textContent);
+    assert.match(report, /not computed/);
+    assert.match(report, /Not computed: Floating point division by zero\.$/);
+    await enter(page, 'BeginWt', '700');
+    assert.equal(await status(), '');
   });
 
   test("in the browser's language: German amounts, a decimal comma typed", async () => {
@@ -198,7 +255,8 @@ describe('the form', () => {
     assert.match(state.results[8], /^\s*840,00 \u20ac$/);
     assert.equal(state.boxes.ProcCharge, '5,25');
     await enter(de, 'ADG', '3.5');
-    assert.equal((await shown(de)).error, "'3.5' is not a valid floating point value.");
+    assert.equal(await de.$eval('#problem-ADG', (p) => p.textContent),
+      "'3.5' is not a valid floating point value, use a number between 0 and 10");
     german.delete();
     await de.close();
   });
@@ -207,7 +265,17 @@ describe('the form', () => {
     await page.click('button[aria-label="Help: Purchase price, $ per CWT"]');
     assert.deepEqual((await shown(page)).message, [inputs[index.get('PurchPrice')].help]);
     await page.click('#help-button');
-    assert.deepEqual((await shown(page)).message, [engine.texts().help, '', engine.texts().pageHelp]);
+    assert.deepEqual((await shown(page)).message, [engine.texts().pageHelp, '', engine.texts().help]);
+    assert.match(engine.texts().pageHelp, /^On this page the help of an input or a result is behind its round "\?" button/);
+    // Its OK in sight without scrolling the message, on a phone too.
+    await page.setViewport({ width: 360, height: 800 });
+    await drawn(page);
+    const ok = await page.$eval('#message-ok', (button) => {
+      const { top, bottom } = button.getBoundingClientRect();
+      return top >= 0 && bottom <= window.innerHeight && document.elementFromPoint(10 + button.getBoundingClientRect().left, (top + bottom) / 2) === button;
+    });
+    assert.ok(ok, 'the OK of the message area is out of sight');
+    await page.setViewport({ width: 1366, height: 768 });
     await page.click('#about-button');
     assert.deepEqual((await shown(page)).message, engine.texts().about);
     await page.click('#message-ok');
@@ -287,8 +355,7 @@ describe('cases in the browser', () => {
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
     await enter(page, 'BeginWt', '0');
-    assert.equal((await shown(page)).error, 'Floating point division by zero.');
-    await closeErrorBox(page);
+    assert.equal((await shown(page)).error, null); // said beside the results while typing
     await filesAction(page, '#files-button');
     const notice = await page.$eval('#files-notice', (n) => n.textContent);
     await save('failing case');
@@ -496,7 +563,6 @@ describe('print, offline, accessibility', () => {
     await page.close();
   });
 
-  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
   for (const [width, height, name] of [[360, 800, 'phone'], [1366, 768, 'laptop']]) {
     test(`no WCAG 2.1 AA violation at ${width}x${height}, no sideways scrolling`, async () => {
       const page = await openPage(session.chromium.browser, session.server.url, { width, height });
@@ -509,11 +575,15 @@ describe('print, offline, accessibility', () => {
       // The notice Share leaves (copied, or the link to copy by hand).
       await page.click('#share-button');
       await page.waitForSelector('#notice:not([hidden])');
-      await page.evaluate(axeSource);
-      const result = await page.evaluate(() => axe.run(document, {
-        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
-      const violations = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-      assert.deepEqual(violations, []);
+      assert.deepEqual(await violations(page), []);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+      // A budget that fails, a box left that went back, a box that does not read.
+      await enter(page, 'BeginWt', '0');
+      await enter(page, 'Misc', '2x');
+      await page.keyboard.press('Tab');
+      await enter(page, 'ADG', '75,');
+      await drawn(page);
+      assert.deepEqual(await violations(page), []);
       assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
       if (process.env.VARELTO_SHOTS) {
         mkdirSync(process.env.VARELTO_SHOTS, { recursive: true });
@@ -637,7 +707,9 @@ describe('a case as a link', () => {
     const good = cli(['link', '--pos', 'ADG=35']).stdout.trim();
     const refused = [
       [`${good.slice(0, -4)}`, /^This link was not opened, nothing was changed: the link is damaged: /],
-      [good.replace(/^v1\./, 'v2.'), /^This link was not opened, nothing was changed: the link was made by another version/],
+      // ADG=35 with one digit changed: another case, refused by the link's check.
+      [good.replace('.35.', '.36.'), /^This link was not opened, nothing was changed: the link is damaged: what it holds does not match its check/],
+      [good.replace(/^v2\./, 'v9.'), /^This link was not opened, nothing was changed: the link was made by another version/],
       ['#section-2', /^This link was not opened, nothing was changed: the link holds no case/],
     ];
     for (const [fragment, message] of refused) {
@@ -661,6 +733,28 @@ describe('a case as a link', () => {
     assert.deepEqual(state.results, resultsOf(withPositions({ ADG: 35 })));
     assert.deepEqual(state.boxes.ADG, '3.5');
     await closeErrorBox(page);
+    await page.close();
+  });
+
+  test('a link made before links carried a check opens, saying so; an empty name is said the same way', async () => {
+    const good = cli(['link', '--pos', 'ADG=35']).stdout.trim();
+    const unchecked = `v1${good.slice(2, good.lastIndexOf('.'))}`;
+    let page = await openPage(session.chromium.browser, `${session.server.url}#${unchecked}`);
+    assert.equal((await shown(page)).error, null);
+    assert.deepEqual((await shown(page)).results, resultsOf(withPositions({ ADG: 35 })));
+    assert.equal(await notice(page), "'Default Screen' is shown as the link holds it: not saved until you save it. "
+      + 'This link was made before links carried a check: a character changed in it could not be told. '
+      + 'Share the case again for a link with a check.');
+    await page.close();
+    const unnamed = cli(['link', '--link', good.replace(/^v2\.[^.]*\./, 'v1..').replace(/\.[0-9a-f]{8}$/, ''),
+      '--base', session.server.url]).stdout.trim();
+    page = await sharingPage(unnamed, { share: false });
+    assert.equal((await shown(page)).caseLabel, '');
+    assert.equal(await notice(page), 'The case without a name is shown as the link holds it: not saved until you save it.');
+    await page.click('#share-button');
+    await page.waitForFunction(() => window.sharedLinks.length === 1);
+    assert.match(await notice(page), /^The link to the case without a name is copied to the clipboard/);
+    assert.equal((await page.evaluate(() => window.sharedLinks))[0][1], unnamed);
     await page.close();
   });
 });
@@ -726,25 +820,110 @@ describe('the answer in view while typing', () => {
   }
 
   for (const [width, height] of [[360, 800], [1366, 768]]) {
-    test(`${width}x${height}: a refusal's message comes up below the box typed into, not over it`, async () => {
+    test(`${width}x${height}: a refused text's reason comes up beside the box typed into, in view`, async () => {
       const page = await openPage(session.chromium.browser, session.server.url, { width, height });
       for (const id of ['Misc', 'HaulS', 'ProcCharge']) {
         await enter(page, id, '100000');
         await drawn(page);
         const seen = await page.evaluate((name) => {
           const { top, bottom } = document.querySelector(`input[name="${name}"]`).getBoundingClientRect();
-          const area = document.getElementById('message-area');
-          return { shown: !area.hidden, areaTop: area.getBoundingClientRect().top, box: { top, bottom },
+          const reason = document.getElementById(`problem-${name}`).getBoundingClientRect();
+          return { reason: document.getElementById(`problem-${name}`).textContent, reasonBottom: reason.bottom,
+            box: { top, bottom }, viewBottom: window.visualViewport.height,
             stripBottom: document.getElementById('summary').getBoundingClientRect().bottom };
         }, id);
-        assert.ok(seen.shown, id);
-        assert.ok(seen.box.bottom <= seen.areaTop, `${id}: the box ends at ${seen.box.bottom}, the message starts at ${seen.areaTop}`);
+        assert.match(seen.reason, /is invalid, use a number between/, id);
+        assert.ok(seen.reasonBottom <= seen.viewBottom, `${id}: its reason is below the screen`);
         assert.ok(seen.box.top >= seen.stripBottom, `${id} lies under the strip`);
-        await page.click('#message-ok');
+        await page.keyboard.press('Tab');
       }
       await page.close();
     });
   }
+});
+
+describe('tabs that agree, storage trouble in words', () => {
+  test('a case saved or deleted in one tab shows in the other at once; an action on a case gone says so', async () => {
+    const context = await session.chromium.browser.createBrowserContext();
+    const open = async () => {
+      const tab = await context.newPage();
+      await tab.goto(session.server.url, { waitUntil: 'load' });
+      await tab.waitForSelector('html[data-ready="true"]');
+      await tab.click('#files-button');
+      return tab;
+    };
+    const [one, two] = [await open(), await open()];
+    // Keys go to the tab in front.
+    const typeInto = async (tab, name) => {
+      await tab.bringToFront();
+      await tab.$eval('#save-name', (box) => { box.value = ''; });
+      await tab.type('#save-name', name);
+      await filesAction(tab, '#save-form button[type="submit"]');
+    };
+    const listed = (tab) => tab.$$eval('#case-table tbody th', (cells) => cells.map((c) => c.textContent));
+    await two.click('#tab-cases');
+    await typeInto(one, 'Heifers');
+    await two.waitForFunction(() => document.querySelectorAll('#case-table tbody th').length === 1);
+    assert.deepEqual(await listed(two), ['Heifers']);
+    await two.waitForFunction(() => [...document.querySelectorAll('.cases-table tbody th')]
+      .some((cell) => cell.textContent.includes('Heifers')));
+    // Removed behind the page's back (no word from the other tab): Open and Delete say so.
+    const clearQuietly = () => one.evaluate(() => new Promise((done) => {
+      indexedDB.open('varelto').onsuccess = (event) => {
+        const tx = event.target.result.transaction('records', 'readwrite');
+        tx.objectStore('records').clear();
+        tx.oncomplete = done;
+      };
+    }));
+    await clearQuietly();
+    for (const action of ['Open', 'Delete']) {
+      await two.bringToFront();
+      await filesAction(two, `#case-table button[aria-label="${action} Heifers"]`);
+      assert.equal(await two.$eval('#files-notice', (n) => n.textContent),
+        "'Heifers' is no longer among the saved cases: it was deleted, perhaps in another tab. Nothing was changed.");
+      assert.deepEqual(await listed(two), []);
+      if (action === 'Open') {
+        await typeInto(one, 'Heifers');
+        await two.waitForFunction(() => document.querySelectorAll('#case-table tbody th').length === 1);
+        await clearQuietly();
+      }
+    }
+    assert.equal((await shown(two)).caseLabel, 'Default Screen');
+    await context.close();
+  });
+
+  test('storage denied or full is said where the user looks', async () => {
+    const context = await session.chromium.browser.createBrowserContext();
+    const denied = await context.newPage();
+    await denied.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
+    });
+    await denied.goto(session.server.url, { waitUntil: 'load' });
+    await denied.waitForSelector('html[data-ready="true"]');
+    const files = await denied.$eval('#files-button', (button) => ({
+      disabled: button.disabled, background: getComputedStyle(button).backgroundColor,
+      said: document.getElementById(button.getAttribute('aria-describedby'))?.textContent,
+      visible: document.getElementById('files-unavailable').checkVisibility(),
+    }));
+    assert.deepEqual(files, { disabled: true, background: 'rgb(242, 244, 247)', visible: true,
+      said: 'Files: cases cannot be kept in this browser: this browser does not let the page keep cases (private browsing, or site data blocked in its settings).' });
+    for (const [width, height] of [[360, 800], [1366, 768]]) {
+      await denied.setViewport({ width, height });
+      assert.deepEqual(await violations(denied), [], `${width}x${height}`);
+    }
+    const full = await context.newPage();
+    await full.evaluateOnNewDocument(() => {
+      IDBObjectStore.prototype.add = () => { throw new DOMException('Quota exceeded.', 'QuotaExceededError'); };
+    });
+    await full.goto(session.server.url, { waitUntil: 'load' });
+    await full.waitForSelector('html[data-ready="true"]');
+    await full.click('#files-button');
+    await full.type('#save-name', 'Steers');
+    await filesAction(full, '#save-form button[type="submit"]');
+    assert.equal(await full.$eval('#files-notice', (n) => n.textContent),
+      "Nothing was changed: this browser has no room left for its cases. Export varelto.dat as a backup, then delete cases here or free room in the browser's settings.");
+    await context.close();
+  });
 });
 
 describe('cases that last in the browser', () => {

@@ -307,6 +307,15 @@ describe('tabs', () => {
     assert.equal(await mean(), '$16.23'); // hidden: not recomputed
     await showTab(page, 'risk');
     assert.equal(await mean(), netReturn);
+    // The Cases tab shown: a keystroke in the form does not read the saved cases again.
+    await showTab(page, 'cases');
+    await page.evaluate(() => {
+      window.storageReads = 0;
+      const getAll = IDBObjectStore.prototype.getAll;
+      IDBObjectStore.prototype.getAll = function counted(...args) { window.storageReads += 1; return getAll.apply(this, args); };
+    });
+    await enter(page, '#budget input[name="SellPrice"]', '81');
+    assert.equal(await page.evaluate(() => window.storageReads), 0);
     await page.close();
   });
 
@@ -375,6 +384,17 @@ describe('tabs', () => {
         const violations = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
         assert.deepEqual(violations, [], tab);
         assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), `${tab} scrolls sideways`);
+        // A table cut at the box's edge says it scrolls; its caption wraps inside the box.
+        const tables = await page.$$eval(`#panel-${tab} .table-scroll`, (boxes) => boxes.filter((b) => b.checkVisibility()).map((box) => {
+          const caption = box.querySelector('caption')?.getBoundingClientRect();
+          return { cut: box.scrollWidth > box.clientWidth + 1, hint: box.nextElementSibling.checkVisibility(),
+            captionInside: !caption || caption.right <= box.getBoundingClientRect().right + 1 };
+        }));
+        for (const table of tables) {
+          assert.equal(table.hint, table.cut, `${tab}: the scroll hint`);
+          assert.ok(table.captionInside, `${tab}: the caption runs past the box`);
+        }
+        if (tab === 'sensitivity' && width === 360) assert.ok(tables.some((t) => t.cut), 'the sensitivity table fits a phone');
       }
       assert.deepEqual(page.consoleErrors, []);
       await page.close();

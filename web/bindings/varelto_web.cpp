@@ -20,6 +20,7 @@
 #include "screen/form_layout.h"
 #include "screen/form_state.h"
 #include "screen/help_texts.h"
+#include "screen/page_form.h"
 #include "web/bindings/web_values.h"
 
 #include <emscripten/bind.h>
@@ -209,67 +210,81 @@ std::vector<CaseRecord> recordsFrom(const val& list) {
     return records;
 }
 
-// The form of the page: the screen model's state (screen/form_state.h), one call per user
-// event. Each call answers what the page then draws:
-//   {boxes: [17], results: [15], date, caseName, positions: [17], recalculated: bool,
-//    message: "untouched" | "shown" | "hidden", messageLines, errors: [error box texts]}
-// A failure that ends a change the page made (a case shown, a save) is among the errors: the
-// page's event is its dispatch point.
+// The form of the page: the screen model's page form (screen/page_form.h) over the window's
+// state, one call per user event. Each call answers what the page then draws:
+//   {boxes: [17], problems: [17] ("" where the box reads), notes: [17], waiting, failure,
+//    results: [15] ("not computed" past a failure), date, caseName, positions: [17],
+//    recalculated: bool, message: "untouched" | "shown" | "hidden", messageLines,
+//    errors: [error box texts]}
+// Typing, leaving a box and stepping put nothing in the error box: a failed recalculation is
+// the failure line beside the results. A failure that ends a change the page made (a case
+// shown, a save) is among the errors: the page's event is its dispatch point.
 class Form {
   public:
     // The clock is the page's: today() answers {year, month, day}.
     Form(const val& settings, const val& today)
-        : today_(today), state_(localeFrom(settings), [this] { return date(); }) {}
+        : today_(today), form_(localeFrom(settings), [this] { return date(); }) {}
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
     val typed(int index, const std::string& text) {
         if (!inputAt(index)) return val::null();
-        state_.typed(static_cast<InputId>(index), text);
+        form_.typed(static_cast<InputId>(index), text);
+        return view();
+    }
+
+    val left(int index) {
+        if (!inputAt(index)) return val::null();
+        form_.left(static_cast<InputId>(index));
         return view();
     }
 
     val arrow(int index, bool up) {
         if (!inputAt(index)) return val::null();
-        state_.arrow(static_cast<InputId>(index), up);
+        form_.arrow(static_cast<InputId>(index), up);
         return view();
     }
 
     val track(int index, bool up) {
         if (!inputAt(index)) return val::null();
-        state_.track(static_cast<InputId>(index), up);
+        form_.track(static_cast<InputId>(index), up);
         return view();
     }
 
     val showCase(const std::string& name, const val& positions) {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         if (!inputs) return val::null();
-        return view(state_.showCase(name, *inputs));
+        form_.settle();
+        return view(form_.state().showCase(name, *inputs));
     }
 
     // Files' OPEN: every record of the name shown in order.
     val openCases(const val& records, const std::string& name) {
         const std::vector<CaseRecord> cases = recordsFrom(records);
-        return view(varelto::openCases(state_, cases, name));
+        form_.settle();
+        return view(varelto::openCases(form_.state(), cases, name));
     }
 
     // A link opened (the page's address on arrival, or its part after '#' changed): the case it
     // holds shown whole, as a case is opened, and not saved; a damaged or foreign link changes
     // nothing. The view, and link: {opened, shownName (of the case shown), problem ("the link
-    // is damaged: ...", without a full stop; "" when opened)}.
+    // is damaged: ...", without a full stop; "" when opened), notice (a link without a check:
+    // a sentence to show with the case; "" otherwise)}.
     val openLink(const std::string& link) {
         CaseLinkRead read = readCaseLink(link);
         std::optional<FormFailure> failure;
         std::string shownName;
         if (read.linked) {
             shownName = visibleName(read.linked->name);
-            failure = state_.showCase(std::move(read.linked->name), read.linked->inputs);
+            form_.settle();
+            failure = form_.state().showCase(std::move(read.linked->name), read.linked->inputs);
         }
         val out = view(failure);
         val opened = val::object();
         opened.set("opened", read.linked.has_value());
         opened.set("shownName", shownName);
         opened.set("problem", read.problem);
+        opened.set("notice", read.notice);
         out.set("link", opened);
         return out;
     }
@@ -277,7 +292,7 @@ class Form {
     // Files' SAVE: the view, and save: {outcome: "askForName" | "refused" | "store",
     // record: the 100 bytes to store or null, notice}.
     val save(const std::string& name) {
-        const SaveDecision decision = decideSave(state_, name);
+        const SaveDecision decision = decideSave(form_.state(), name);
         val out = view(decision.failure);
         static constexpr const char* kOutcomes[] = {"askForName", "refused", "store"};
         val save = val::object();
@@ -292,17 +307,31 @@ class Form {
 
   private:
     val view(const std::optional<FormFailure>& failure = std::nullopt) {
-        const FormState::Changes changes = state_.takeChanges();
+        const FormState& state = form_.state();
+        const FormState::Changes changes = form_.takeChanges();
         static constexpr const char* kMessages[] = {"untouched", "shown", "hidden"};
+        std::array<std::string, kInputCount> boxes, problems, notes;
+        for (int i = 0; i < kInputCount; ++i) {
+            boxes[i] = form_.boxText(static_cast<InputId>(i));
+            problems[i] = form_.problem(static_cast<InputId>(i));
+            notes[i] = form_.note(static_cast<InputId>(i));
+        }
+        std::array<std::string, kOutputCount> results;
+        for (int k = 0; k < kOutputCount; ++k)
+            results[k] = form_.resultText(static_cast<OutputId>(k));
         val out = val::object();
-        out.set("boxes", stringsTo(state_.boxTexts()));
-        out.set("results", stringsTo(state_.resultTexts()));
-        out.set("date", state_.dateText());
-        out.set("caseName", state_.caseName());
-        out.set("positions", positionsTo(state_.positions()));
+        out.set("boxes", stringsTo(boxes));
+        out.set("problems", stringsTo(problems));
+        out.set("notes", stringsTo(notes));
+        out.set("waiting", form_.waitingText());
+        out.set("failure", form_.failureLine());
+        out.set("results", stringsTo(results));
+        out.set("date", state.dateText());
+        out.set("caseName", state.caseName());
+        out.set("positions", positionsTo(state.positions()));
         out.set("recalculated", changes.recalculations > 0);
         out.set("message", std::string(kMessages[static_cast<int>(changes.message)]));
-        out.set("messageLines", stringsTo(state_.messageLines()));
+        out.set("messageLines", stringsTo(state.messageLines()));
         val errors = val::array();
         for (const FormFailure& shown : changes.shown)
             errors.call<void>("push", failureText(shown));
@@ -317,7 +346,7 @@ class Form {
     }
 
     val today_;
-    FormState state_;
+    PageForm form_;
 };
 
 val clampAt(int index, std::int32_t position) {
@@ -428,6 +457,7 @@ EMSCRIPTEN_BINDINGS(varelto) {
     emscripten::class_<Form>("Form")
         .constructor<const val&, const val&>()
         .function("typed", &Form::typed)
+        .function("left", &Form::left)
         .function("arrow", &Form::arrow)
         .function("track", &Form::track)
         .function("showCase", &Form::showCase)

@@ -91,15 +91,20 @@ export interface Calculator {
 
 /** What the form shows after one event, for the page to draw. */
 export interface FormView {
-  boxes: string[];     // 17 box texts
-  results: string[];   // 15 result texts
+  boxes: string[];     // 17 box texts, a box being typed into as typed
+  problems: string[];  // 17: why the box's text is not taken; "" where it is
+  notes: string[];     // 17: what leaving a box that did not read did; "" mostly
+  waiting: string;     // "Waiting for Beginning weight: these figures are for ..."; "" if none
+  failure: string;     // "Not computed: Floating point division by zero."; "" if computed
+  results: string[];   // 15 result texts, "not computed" past a failure
   date: string;        // the date of the last recalculation
   caseName: string;    // the case shown; "" before the first
   positions: number[]; // 17
   recalculated: boolean; // results and date rewritten by this event
   message: 'untouched' | 'shown' | 'hidden'; // the message area
   messageLines: string[]; // with "shown": "Retry", "", and the two lines of the rejection
-  errors: string[];    // the error box's texts, in order, each with its full stop
+  errors: string[];    // the error box's texts, in order, each with its full stop; none
+                       // from typing, leaving a box or a step
 }
 
 export interface SaveAnswer {
@@ -112,12 +117,14 @@ export interface OpenedLink {
   opened: boolean;
   shownName: string; // the case's name for labels and notices; "" when not opened
   problem: string;   // "the link is damaged: ...", without a full stop; "" when opened
+  notice: string;    // opened from a link without a check: a sentence saying so; "" otherwise
 }
 
 /** The form's state: one call per user event, each answering what to draw. An input index
  *  outside 0..16 or positions that are not 17 answer null. */
 export interface Form {
   typed(input: number, text: string): FormView | null; // the box's text changed
+  left(input: number): FormView | null;                // the focus left the box
   arrow(input: number, up: boolean): FormView | null;  // one stepper click, Arrow Up/Down
   track(input: number, up: boolean): FormView | null;  // Page Up/Down
   showCase(name: string, positions: number[]): FormView | null; // brought into range

@@ -10,7 +10,11 @@ const FILES = [@FILES@];
 // worker (the worker's start would delay every later visit).
 self.addEventListener('install', (event) => {
   event.addRoutes?.({ condition: { requestMethod: 'GET' }, source: { cacheName: VERSION } })?.catch(() => {});
-  event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // The page is fetched once, as index.html, and kept under the folder's address ("./") too.
+  event.waitUntil(caches.open(VERSION).then(async (cache) => {
+    await cache.addAll(FILES);
+    await cache.put('./', await cache.match('index.html'));
+  }).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

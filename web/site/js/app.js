@@ -4,7 +4,7 @@
 // error box, Files, Share, Print, Help and About; the what-if tabs load after.
 import { CaseDb } from './casedb.js';
 import { loadEngine } from './engine.js';
-import { FilesPanel } from './files.js';
+import { FilesPanel, storageTrouble } from './files.js';
 import { BudgetForm } from './form.js';
 import { browserLocale } from './locale.js';
 import { writeReport } from './report.js';
@@ -119,17 +119,26 @@ async function start() {
   let form = null;
   let whatIf = null;
   const summary = new SummaryStrip(window, byId('summary'), tables.outputIndex, messages.area);
+  // The printed report is written when the page is printed, not on every change.
   const refreshReport = () => writeReport(report, tables.engine, {
     caseLabel: caseLabel.textContent, dateLabel: dateLabel.textContent,
-    inputs: form.inputTexts(), results: form.resultTexts(),
+    inputs: form.inputTexts(), results: form.resultTexts(), failure: form.failure,
   });
+  window.addEventListener('beforeprint', refreshReport);
   form = new BudgetForm(tables, locale, {
     messages, errors, today,
     dateLabel: (text) => { dateLabel.textContent = text; },
     caseLabel: (text) => { caseLabel.textContent = text; },
+    status: (waiting, failure) => {
+      const said = [failure, waiting].filter((text) => text !== '').join(' ');
+      for (const status of [byId('results-status'), byId('summary-status')]) {
+        if (status.textContent !== said) status.textContent = said;
+      }
+      byId('results').classList.toggle('is-waiting', waiting !== '');
+      byId('summary').classList.toggle('is-waiting', waiting !== '');
+    },
     changed: () => {
       summary.update(form.resultTexts());
-      refreshReport();
       whatIf?.caseChanged(form.positions);
     },
   });
@@ -137,6 +146,7 @@ async function start() {
   form.build(byId('budget'), byId('results'));
 
   form.showCase(tables.texts.defaultCaseName, tables.inputs.map((row) => row.defaultPos));
+  form.typeEarly();
   const links = new CaseLinks(window, tables.engine, form, {
     notice: (text, link) => pageNotice.show(text, link),
     error: (text) => errors.show(text),
@@ -144,6 +154,7 @@ async function start() {
   links.open(location.hash);
   window.addEventListener('hashchange', () => links.open(location.hash));
   byId('share-button').addEventListener('click', () => links.share());
+  byId('share-button').disabled = false;
   performance.mark('varelto-results');
 
   let db = null;
@@ -151,8 +162,12 @@ async function start() {
   try {
     db = await CaseDb.open();
   } catch (error) {
+    // Said beside the button that cannot work, not inside the panel it would open.
+    const why = byId('files-unavailable');
+    why.textContent = `Files: cases cannot be kept in this browser: ${storageTrouble(error)}`;
+    why.hidden = false;
     byId('files-button').disabled = true;
-    notice.textContent = `Cases cannot be kept in this browser: ${error.message}`;
+    byId('files-button').setAttribute('aria-describedby', why.id);
   }
   const { WhatIfTabs } = await import('./whatif.js');
   whatIf = new WhatIfTabs(byId('whatif'), {
@@ -161,15 +176,18 @@ async function start() {
   });
   whatIf.caseChanged(form.positions);
 
-  byId('help-button').addEventListener('click', () => messages.show([tables.texts.help, '', tables.texts.pageHelp]));
+  // The page's own help first: it says where the help of each caption is on the page.
+  byId('help-button').addEventListener('click', () => messages.show([tables.texts.pageHelp, '', tables.texts.help]));
   byId('about-button').addEventListener('click', () => messages.show(tables.texts.about));
   byId('print-button').addEventListener('click', () => {
     messages.hide();
     refreshReport();
     window.print();
   });
+  for (const id of ['help-button', 'about-button', 'print-button']) byId(id).disabled = false;
 
   if (db) {
+    byId('files-button').disabled = false;
     new FilesPanel(doc, tables, form, db, {
       notice: (text) => { notice.textContent = text; },
       download,
@@ -179,11 +197,24 @@ async function start() {
   doc.documentElement.dataset.ready = 'true';
 }
 
+// The offline copy that could not be kept is said in the notice: the page still works online.
+function offlineTrouble(reason) {
+  pageNotice.show(`This page could not be kept for use offline: ${reason} It works while online.`);
+}
+
 // The service worker (it caches every file for offline use) is registered once the results
 // show, so that its downloads do not delay them.
 start().then(() => {
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('sw.js').then((registration) => {
+    const worker = registration.installing;
+    worker?.addEventListener('statechange', () => {
+      if (worker.state === 'redundant' && !registration.active) {
+        offlineTrouble('the browser could not store its files (it may be short of room).');
+      }
+    });
+  }).catch((error) => offlineTrouble(`${storageTrouble(error)}`));
 }).catch((error) => {
-  (byId('loading') ?? byId('budget')).textContent = `The calculator could not start: ${error.message}`;
+  byId('budget').textContent = `The calculator could not start: ${error.message}`;
   throw error;
 });

@@ -1,7 +1,9 @@
 // The cases saved in this browser: IndexedDB holds each case as the 100 bytes a case file
 // holds for it, in the order saved (the keys count up), so that exporting them writes a case
-// file byte for byte and importing one keeps every byte.
+// file byte for byte and importing one keeps every byte. Each change is told to the page's other
+// open tabs, so that they show the same cases.
 const STORE = 'records';
+const CHANNEL = 'varelto-cases';
 
 function request(req) {
   return new Promise((resolve, reject) => {
@@ -27,6 +29,12 @@ export class CaseDb {
 
   constructor(db) {
     this.db = db;
+    this.channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CHANNEL) : null;
+  }
+
+  // Calls `listener` whenever another tab of the page has changed the stored cases.
+  onOtherTabChange(listener) {
+    this.channel?.addEventListener('message', () => listener());
   }
 
   // [{key, bytes}] in file order.
@@ -43,6 +51,7 @@ export class CaseDb {
     const store = tx.objectStore(STORE);
     for (const bytes of records) store.add(bytes.slice().buffer);
     await done(tx);
+    this.channel?.postMessage('changed');
   }
 
   // Deletes the first record, in file order, for which `matches(bytes)` holds, looking and
@@ -63,6 +72,7 @@ export class CaseDb {
       cursor.continue();
     };
     await done(tx);
+    if (removed) this.channel?.postMessage('changed');
     return removed;
   }
 }

@@ -31,10 +31,19 @@ export const kept = {
 };
 
 // A table that scrolls sideways inside its box when the screen is narrower than it; the box
-// takes the focus, so that the keyboard scrolls it too.
+// takes the focus, so that the keyboard scrolls it too, and a line under it says that it
+// scrolls while it does not show every column.
 export function scrollBox(doc, table, name) {
   const box = el(doc, 'div', { className: 'table-scroll', tabIndex: 0 }, [table]);
   box.setAttribute('role', 'region');
   box.setAttribute('aria-label', name);
-  return box;
+  const hint = el(doc, 'p', { className: 'scroll-hint', textContent: 'More columns: scroll the table sideways →', hidden: true });
+  const win = doc.defaultView;
+  const check = () => {
+    const cut = box.scrollWidth > box.clientWidth + 1;
+    if (hint.hidden === cut) hint.hidden = !cut;
+  };
+  new win.ResizeObserver(check).observe(box);
+  new win.ResizeObserver(check).observe(table);
+  return el(doc, 'div', { className: 'table-wrap' }, [box, hint]);
 }

@@ -6,6 +6,17 @@
 // whether it keeps the cases or may clear them, and suggests a varelto.dat as a backup.
 import { joinRecords } from './casefile.js';
 
+// A storage error in words a user can act on: the browser's own message otherwise.
+export function storageTrouble(error) {
+  if (error?.name === 'QuotaExceededError') {
+    return 'this browser has no room left for its cases. Export varelto.dat as a backup, then delete cases here or free room in the browser\'s settings.';
+  }
+  if (error?.name === 'SecurityError' || error?.name === 'InvalidStateError') {
+    return 'this browser does not let the page keep cases (private browsing, or site data blocked in its settings).';
+  }
+  return error?.message || String(error);
+}
+
 export class FilesPanel {
   // form: BudgetForm; db: CaseDb; ui: {notice(text), download(name, bytes),
   //                                    casesChanged(): after the saved cases were read afresh}
@@ -25,6 +36,11 @@ export class FilesPanel {
     this.storageNotice = doc.getElementById('storage-notice');
 
     this.toggle.addEventListener('click', () => this.guarded(() => this.showOrHide()));
+    // Another tab saved, deleted or imported: the list is read again at once.
+    db.onOtherTabChange(() => {
+      if (this.section.hidden) this.ui.casesChanged();
+      else this.guarded(() => this.refresh());
+    });
     doc.getElementById('save-form').addEventListener('submit', (event) => {
       event.preventDefault();
       this.guarded(() => this.save());
@@ -51,7 +67,7 @@ export class FilesPanel {
     try {
       await action();
     } catch (error) {
-      this.ui.notice(`Nothing was changed: ${error?.message || error}`);
+      this.ui.notice(`Nothing was changed: ${storageTrouble(error)}`);
     } finally {
       this.section.removeAttribute('aria-busy');
     }
@@ -76,8 +92,8 @@ export class FilesPanel {
       name.scope = 'row';
       name.textContent = record.shownName;
       row.append(name,
-        this.actionCell('Open', record, () => this.guarded(() => this.open(record.name))),
-        this.actionCell('Delete', record, () => this.guarded(() => this.remove(record.name))));
+        this.actionCell('Open', record, () => this.guarded(() => this.open(record))),
+        this.actionCell('Delete', record, () => this.guarded(() => this.remove(record))));
       row.dataset.key = key;
       return row;
     });
@@ -125,15 +141,25 @@ export class FilesPanel {
     return cell;
   }
 
-  // Every case of the name, read afresh, in file order.
-  async open(name) {
+  // Every case of the name, read afresh, in file order; one that another tab has deleted since
+  // the list was read is said to be gone, and the list is read again.
+  async open({ name, shownName }) {
     const records = await this.db.records();
+    if (!records.some((r) => this.engine.recordHasName(r.bytes, name))) {
+      await this.gone(shownName);
+      return;
+    }
     this.form.openCases(records.map((r) => r.bytes), name);
   }
 
-  async remove(name) {
-    await this.db.removeFirst((bytes) => this.engine.recordHasName(bytes, name));
+  async remove({ name, shownName }) {
+    if (await this.db.removeFirst((bytes) => this.engine.recordHasName(bytes, name))) await this.refresh();
+    else await this.gone(shownName);
+  }
+
+  async gone(shownName) {
     await this.refresh();
+    this.ui.notice(`'${shownName}' is no longer among the saved cases: it was deleted, perhaps in another tab. Nothing was changed.`);
   }
 
   async save() {

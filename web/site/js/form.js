@@ -1,14 +1,16 @@
-// The seventeen input boxes with their steppers and the fifteen results, behaving as the
-// window's input pairs do. The form's state is the engine's (its Form: the chain of every
-// change is decided there, as for the window); each user event is one call to it, and the
-// page draws what it answers: the box texts, the results and the date, the message area, the
-// error box.
+// The seventeen input boxes with their steppers and the fifteen results. The boxes type as
+// number fields on the web do, by the rules of the engine's Form (an emptied box stays empty, a
+// text that does not read stays as typed with its reason beside it, and goes back to the last
+// accepted value when the focus leaves it); the steppers step as the window's do. Each user
+// event is one call to the Form, and the page draws what it answers: the box texts and their
+// reasons, the results and the date, what the figures wait for or why they are not computed,
+// the message area, the error box.
 
 import { el } from './dom.js';
 
 export class BudgetForm {
   // services: {messages: {show(lines), hide()}, errors: {show(text)}, today(): {year, month, day},
-  //            dateLabel(text), caseLabel(text),
+  //            dateLabel(text), caseLabel(text), status(waiting, failure),
   //            changed(): called after every action, once the texts are final}
   constructor(tables, locale, services) {
     this.t = tables;
@@ -17,15 +19,22 @@ export class BudgetForm {
     // Every box is empty and every stepper holds its design position until the default case.
     this.positions = tables.inputs.map((row) => row.designPos);
     this.caseName = '';
+    this.failure = ''; // why results read "not computed"
     this.boxes = [];
+    this.problems = [];
     this.results = [];
   }
 
-  // Builds the inputs into `form` and the results into `resultsBox`, grouped as the engine's
-  // layout groups them.
+  // Builds the inputs into `form` (in place of the built page's, whose texts typed before the
+  // engine ran are kept for typed()) and the results into `resultsBox`, grouped as the
+  // engine's layout groups them.
   build(form, resultsBox) {
     const doc = form.ownerDocument;
     const rowsOf = (group, make) => Array.from({ length: group.count }, (_, k) => make(doc, group.first + k));
+    this.early = [...form.querySelectorAll('input')].map((box) => ({
+      name: box.name, value: box.value, typed: box.value !== box.defaultValue, focused: box === doc.activeElement,
+      start: box.selectionStart, end: box.selectionEnd,
+    }));
     form.replaceChildren();
     for (const group of this.t.texts.inputGroups) {
       form.append(el(doc, 'fieldset', { className: 'group' },
@@ -45,8 +54,20 @@ export class BudgetForm {
       id: `in-${row.id}`, name: row.id, type: 'text', spellcheck: false,
       inputMode: row.whole ? 'numeric' : 'decimal',
     });
-    box.setAttribute('aria-describedby', 'stepper-hint');
-    box.addEventListener('input', () => this.draw(this.state.typed(i, box.value)));
+    const problem = el(doc, 'p', { id: `problem-${row.id}`, className: 'field-problem' });
+    problem.setAttribute('aria-live', 'polite');
+    box.setAttribute('aria-describedby', `stepper-hint ${problem.id}`);
+    let typedInto = false;
+    box.addEventListener('input', () => {
+      typedInto = true;
+      this.draw(this.state.typed(i, box.value));
+    });
+    // The focus leaving the box, not the window losing it (the box keeps the focus then).
+    box.addEventListener('blur', () => {
+      if (!typedInto || doc.activeElement === box) return;
+      typedInto = false;
+      this.draw(this.state.left(i));
+    });
     box.addEventListener('keydown', (event) => {
       // [arrow or track step, up]
       const steps = { ArrowUp: ['arrow', true], ArrowDown: ['arrow', false],
@@ -57,9 +78,13 @@ export class BudgetForm {
       this.draw(this.state[step](i, up));
     });
     this.boxes[i] = box;
+    this.problems[i] = problem;
     const stepper = (sign, word, symbol) => {
       const button = el(doc, 'button', { type: 'button', className: 'step', textContent: symbol, tabIndex: -1 });
       button.setAttribute('aria-label', `${word} ${row.caption}`);
+      // A stepper leaves the focus in its box, as a number field's own arrows do: what is typed
+      // there is not given up by stepping.
+      button.addEventListener('mousedown', (event) => event.preventDefault());
       button.addEventListener('click', () => this.draw(this.state.arrow(i, sign > 0)));
       return button;
     };
@@ -67,6 +92,7 @@ export class BudgetForm {
       el(doc, 'label', { htmlFor: box.id, textContent: row.caption, className: 'caption' }),
       el(doc, 'div', { className: 'spin' }, [stepper(-1, 'Lower', '−'), box, stepper(1, 'Raise', '+')]),
       this.helpButton(doc, row),
+      problem,
     ]);
   }
 
@@ -86,6 +112,21 @@ export class BudgetForm {
     button.setAttribute('aria-label', `Help: ${row.caption}`);
     button.addEventListener('click', () => this.services.messages.show([row.help]));
     return button;
+  }
+
+  // What was typed in the built page's boxes before the engine ran, typed now, and the focus
+  // and the caret back where they were.
+  typeEarly() {
+    for (const early of this.early ?? []) {
+      const i = this.t.inputs.findIndex((row) => row.id === early.name);
+      if (i < 0) continue;
+      if (early.typed) this.draw(this.state.typed(i, early.value));
+      if (early.focused) {
+        this.boxes[i].focus();
+        this.boxes[i].setSelectionRange(early.start, early.end);
+      }
+    }
+    this.early = [];
   }
 
   // A case shown whole (the default case, an opened one): its name, its positions, one
@@ -118,7 +159,14 @@ export class BudgetForm {
   // Draws what the engine answered for one event.
   draw(view) {
     view.boxes.forEach((text, i) => {
-      if (this.boxes[i].value !== text) this.boxes[i].value = text;
+      const box = this.boxes[i];
+      if (box.value !== text) box.value = text;
+      const problem = view.problems[i];
+      if (problem !== '') box.setAttribute('aria-invalid', 'true');
+      else box.removeAttribute('aria-invalid');
+      const said = problem || view.notes[i];
+      if (this.problems[i].textContent !== said) this.problems[i].textContent = said;
+      this.problems[i].classList.toggle('is-note', problem === '');
     });
     this.positions = view.positions;
     this.caseName = view.caseName;
@@ -126,7 +174,10 @@ export class BudgetForm {
       view.results.forEach((text, k) => { this.results[k].value = text; });
       this.services.dateLabel(view.date);
     }
-    if (view.caseName !== '') this.services.caseLabel(view.caseName);
+    this.failure = view.failure;
+    this.services.status(view.waiting, view.failure);
+    // Once a case is shown (a recalculation has dated it), its name, an empty one included.
+    if (view.date !== '') this.services.caseLabel(view.caseName);
     if (view.message === 'shown') this.services.messages.show(view.messageLines);
     else if (view.message === 'hidden') this.services.messages.hide();
     for (const text of view.errors) this.services.errors.show(text);

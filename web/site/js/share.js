@@ -3,6 +3,11 @@
 // link opened, on arrival or when its part after '#' changes, shows the case it holds, not
 // saved. The engine writes and reads the link as `varelto-cli link` and `--link` do; its part
 // after '#' holds the case, and a browser sends no server that part.
+// A case's name in a notice: quoted, or said to be empty, the same wherever it shows.
+export function namedInNotice(name) {
+  return name === '' ? 'the case without a name' : `'${name}'`;
+}
+
 export class CaseLinks {
   // ui: {notice(text, link?): a notice on the page, with a link to copy when given;
   //      error(text): the error box}
@@ -27,7 +32,7 @@ export class CaseLinks {
     if (typeof nav.share === 'function') {
       try {
         await nav.share({ title: `Varelto: ${name}`, url: link });
-        this.ui.notice(`The link to '${name}' was shared: it opens this case, its name and inputs.`);
+        this.ui.notice(`The link to ${namedInNotice(name)} was shared: it opens this case, its name and inputs.`);
         return;
       } catch (error) {
         if (error?.name === 'AbortError') return; // the share sheet closed without sharing
@@ -35,9 +40,9 @@ export class CaseLinks {
     }
     try {
       await nav.clipboard.writeText(link);
-      this.ui.notice(`The link to '${name}' is copied to the clipboard: it opens this case, its name and inputs.`);
+      this.ui.notice(`The link to ${namedInNotice(name)} is copied to the clipboard: it opens this case, its name and inputs.`);
     } catch {
-      this.ui.notice(`Copy this link to '${name}': it opens this case, its name and inputs.`, link);
+      this.ui.notice(`Copy this link to ${namedInNotice(name)}: it opens this case, its name and inputs.`, link);
     }
   }
 
@@ -46,7 +51,9 @@ export class CaseLinks {
     if (hash === '' || hash === '#') return;
     const link = this.form.openLink(hash);
     if (link.opened) {
-      this.ui.notice(`'${link.shownName}' is shown as the link holds it: not saved until you save it.`);
+      const shown = namedInNotice(link.shownName);
+      const said = `${shown[0].toUpperCase()}${shown.slice(1)} is shown as the link holds it: not saved until you save it.`;
+      this.ui.notice(link.notice === '' ? said : `${said} ${link.notice}`);
     } else {
       this.ui.error(this.engine.withFullStop(`This link was not opened, nothing was changed: ${link.problem}`));
     }

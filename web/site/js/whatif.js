@@ -74,11 +74,12 @@ export class WhatIfTabs {
     if (tab.stale) this.refreshShown();
   }
 
-  // The case on the form changed.
+  // The case on the form changed. The Cases tab shows the saved cases, not the form's: it
+  // reads the browser's storage again only when they change (casesChanged).
   caseChanged(positions) {
     this.positions = positions.slice();
-    for (const t of this.tabs) t.stale = true;
-    this.refreshShown();
+    for (const t of this.tabs) t.stale ||= t.key !== 'cases';
+    if (this.shown.key !== 'cases') this.refreshShown();
   }
 
   // A choice inside the shown tab changed: it recomputes, the others when next shown (the
