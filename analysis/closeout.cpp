@@ -160,8 +160,7 @@ bool isPerHeadAmount(OutputId id) {
 std::string refusalText(const CloseoutRefusal& refusal) {
     return std::string(refusal.side == CloseoutSide::budget ? "The budget" : "The actual") +
            " cannot be computed: " + std::string(failureMessage(refusal.failure.kind)) + " (" +
-           std::string(outputTable()[static_cast<std::size_t>(refusal.failure.step - 1)].caption) +
-           ").";
+           resultCaption(static_cast<OutputId>(refusal.failure.step - 1)) + ").";
 }
 
 Closeout closeout(const BudgetInputs& budget, const BudgetInputs& actual) {

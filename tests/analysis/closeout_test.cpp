@@ -201,10 +201,10 @@ TEST(Closeout, RefusesASideWhoseNetReturnFailsAndMarksResultsNotComputed) {
     for (const auto& [budget, actual, side, text] :
          {std::tuple{noGain, good, CloseoutSide::budget,
                      "The budget cannot be computed: Floating point division by zero "
-                     "(Calculated number of days on feed)."},
+                     "(Days on feed)."},
           std::tuple{good, noGain, CloseoutSide::actual,
                      "The actual cannot be computed: Floating point division by zero "
-                     "(Calculated number of days on feed)."}}) {
+                     "(Days on feed)."}}) {
         const Closeout numbers = closeout(budget, actual);
         ASSERT_TRUE(numbers.refusal);
         EXPECT_EQ(numbers.refusal->side, side);
