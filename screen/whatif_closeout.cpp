@@ -81,7 +81,9 @@ CloseoutView closeoutView(const std::optional<NamedCase>& budget, bool casesSave
         view.bars.push_back(std::move(bar));
     }
     // The largest gain first; equal amounts keep the drivers' own order.
-    std::ranges::stable_sort(view.bars, std::ranges::greater{}, &CloseoutBarView::value);
+    std::stable_sort(
+        view.bars.begin(), view.bars.end(),
+        [](const CloseoutBarView& a, const CloseoutBarView& b) { return a.value > b.value; });
     return view;
 }
 
