@@ -201,14 +201,24 @@ void CloseoutTab::refresh(const BudgetInputs* inputs) {
         const CloseoutRow& row = rows[static_cast<std::size_t>(r)]->row;
         const std::array<const std::string*, 4> cells{&row.caption, &row.budget, &row.actual,
                                                       &row.difference};
+        // The items are made once and rewritten: a keystroke changes a few of their texts.
         for (int c = 0; c < 4; ++c) {
-            auto* item = new QTableWidgetItem(qs(*cells[static_cast<std::size_t>(c)]));
-            if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            item->setData(Qt::AccessibleTextRole, qs(rows[static_cast<std::size_t>(r)]->spoken));
-            QFont font = item->font();
-            font.setBold(row.changed);
-            item->setFont(font);
-            table_->setItem(r, c, item);
+            QTableWidgetItem* item = table_->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                table_->setItem(r, c, item);
+            }
+            const QString text = qs(*cells[static_cast<std::size_t>(c)]);
+            if (item->text() != text) item->setText(text);
+            const QString spoken = qs(rows[static_cast<std::size_t>(r)]->spoken);
+            if (item->data(Qt::AccessibleTextRole).toString() != spoken)
+                item->setData(Qt::AccessibleTextRole, spoken);
+            if (item->font().bold() != row.changed) {
+                QFont font = item->font();
+                font.setBold(row.changed);
+                item->setFont(font);
+            }
         }
     }
 
