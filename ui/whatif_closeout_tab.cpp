@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -125,6 +126,14 @@ CloseoutTab::CloseoutTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::s
         bars_->addWidget(bar, row, 1);
         bars_->addWidget(amount, row, 2);
     }
+    printButton_ = new QPushButton("Print the closeout", this);
+    printButton_->setObjectName("CloseoutPrint");
+    printButton_->setAutoDefault(false);
+    connect(printButton_, &QPushButton::clicked, this, [this, &dispatcher] {
+        dispatcher.dispatch([this] {
+            if (print && !printed_.empty()) print(printed_);
+        });
+    });
     total_ = new QLabel(this);
     total_->setObjectName("CloseoutTotal");
     total_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -137,6 +146,7 @@ CloseoutTab::CloseoutTab(const LocaleFormat& fmt, Dispatcher& dispatcher, std::s
     layout->addWidget(chartCaption_);
     layout->addWidget(chart_);
     layout->addWidget(total_);
+    layout->addWidget(printButton_, 0, Qt::AlignLeft);
 }
 
 // The saved cases, read again when the case file has changed since.
@@ -189,6 +199,7 @@ void CloseoutTab::refresh(const BudgetInputs* inputs) {
     chartCaption_->setVisible(shown);
     chart_->setVisible(shown);
     total_->setVisible(shown);
+    printButton_->setVisible(shown);
     printed_.clear();
     if (!shown) return;
 

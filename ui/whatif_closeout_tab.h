@@ -23,6 +23,7 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace varelto {
@@ -37,6 +38,8 @@ class CloseoutTab : public QWidget, public WhatIfTab {
     void refresh(const BudgetInputs* inputs) override;
     // The lines of the printed page for the figures shown, empty when nothing is shown.
     std::vector<std::string> printedLines() const { return printed_; }
+    // Print: run through the dispatcher with the page's lines.
+    std::function<void(const std::vector<std::string>& lines)> print;
 
   private:
     void reloadCases();
@@ -53,6 +56,7 @@ class CloseoutTab : public QWidget, public WhatIfTab {
     QWidget* chart_ = nullptr;
     QGridLayout* bars_ = nullptr;
     QLabel* total_ = nullptr;
+    QPushButton* printButton_ = nullptr;
     std::vector<std::string> printed_;
 };
 

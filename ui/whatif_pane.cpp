@@ -63,9 +63,12 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     cases->openCase = [this](const std::string& name) {
         if (openCase) openCase(name);
     };
-    addPage(
+    CloseoutTab* closeout = addPage(
         new CloseoutTab(fmt, dispatcher_, std::move(casePath), [this] { invalidate(closeoutTab); }),
         "Closeout");
+    closeout->print = [this](const std::vector<std::string>& lines) {
+        if (printLines) printLines(lines);
+    };
     RiskTab* risk = addPage(new RiskTab(fmt, settings, dispatcher_), "Risk");
     // The Risk tab sizes the hedge for the Targets tab's pen, and explains its captions here.
     if (const auto* head = targets->findChild<QLineEdit*>("HeadCount")) {

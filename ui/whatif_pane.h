@@ -55,6 +55,8 @@ class WhatIfPane : public QWidget {
     // and the pane's Help button (shows the text in the message area).
     std::function<void(const std::string& name)> openCase;
     std::function<void(const QString& text)> showHelp;
+    // The Closeout tab's Print: the lines of its page, printed as the report is.
+    std::function<void(const std::vector<std::string>& lines)> printLines;
 
     // Follows the host window: places the pane beside the form or as its own window when the
     // window is resized, hides it while titlePanel is shown, and takes F9. As a window of its

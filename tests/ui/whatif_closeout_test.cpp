@@ -9,8 +9,10 @@
 #include "window_fixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -93,6 +95,19 @@ TEST_F(WhatIfCloseout, ChosenBudgetBesideTheFormLiveAsTheFormChanges) {
     EXPECT_EQ(inPane<QLabel>("CloseoutTotal")->text().toStdString(),
               want.total.caption + ": " + want.total.amount);
     EXPECT_TRUE(errors.isEmpty());
+
+    // Print puts the closeout's page on the printer chosen, as the report's Print does.
+    const QString pdf = folder.path("closeout.pdf");
+    services.printDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    QTest::mouseClick(inPane<QPushButton>("CloseoutPrint"), Qt::LeftButton);
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly)) << pdf.toStdString();
+    EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 TEST_F(WhatIfCloseout, NoSavedCasesAndHelpOnTheSplit) {
