@@ -153,5 +153,6 @@ int compareCommand(const CommandContext& context);
 int importCommand(const CommandContext& context);
 int riskCommand(const CommandContext& context);
 int linkCommand(const CommandContext& context);
+int closeoutCommand(const CommandContext& context);
 
 } // namespace varelto::cli

@@ -38,6 +38,12 @@ the lowest selling price at which the net return per head (GretMV) still meets t
               the capital (purchase cost plus variable costs) put in as equity
   annual-roe  as roe, with AMOUNT percent a year: times days on feed / 365
 
+closeout splits actual minus budget net return per head among nine drivers (purchase price;
+weights and shrink; selling price; daily gain and feed conversion; ration charge; yardage;
+death loss; interest rate; per-head charges), each its Shapley value: the change when its
+inputs go from budget to actual, averaged over every order of the nine (512 budgets). The
+amounts add up to the whole difference, and the order of the drivers does not change them.
+
 report --head N --equity PCT: returns on the money put in, each for the days on feed, a year
 simple and a year compounded: net return per head / capital per head (purchase cost plus
 variable costs), and on equity / (PCT / 100 * capital).
@@ -158,6 +164,24 @@ const std::vector<CommandDef>& commandTable() {
          "a put or LRP insurance when given. --head sizes the hedge and the put for a pen of N "
          "head in whole futures contracts.",
          riskCommand},
+        {"closeout",
+         {},
+         {kCaseOption,
+          kLinkOption,
+          kPosOption,
+          kSetOption,
+          {"--actual-case", "NAME"},
+          {"--actual-link", "LINK"},
+          {"--actual-pos", "ID=N", true},
+          {"--actual-set", "ID=TEXT", true},
+          {"--head", "N"},
+          {"--format", "text|csv"},
+          {"--pdf", "FILE"}},
+         "The pen as it really went (the actual: the budget changed by the --actual-... options, "
+         "in their order) beside the case it was budgeted as: every input and result, and the "
+         "difference in net return per head split among nine drivers, each in a feeder's words. "
+         "--head gives the amounts for a pen of N head; --pdf writes the printed page.",
+         closeoutCommand},
         {"compare",
          {},
          {{"--format", "text|csv"}},

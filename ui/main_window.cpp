@@ -97,6 +97,7 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
                              services_.chooseExportFile, services_.chooseImportFile, this);
     whatIf_->openCase = [this](const std::string& name) { files_->openCaseNamed(name); };
     whatIf_->showHelp = [this](const QString& text) { message_->present({text}); };
+    whatIf_->printLines = [this](const std::vector<std::string>& lines) { printer_->print(lines); };
     whatIf_->attach(this, titlePanel_,
                     {form_->valueLabel(OutputId::netReturn),
                      form_->valueLabel(OutputId::breakEvenSelling),

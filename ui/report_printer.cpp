@@ -16,7 +16,11 @@ ReportPrinter::ReportPrinter(QWidget& window, const WindowServices& services, co
 void ReportPrinter::print() {
     message_.clear();
     // Composed before the printer is asked for: what the labels show at the click.
-    const std::vector<std::string> lines = form_.reportLines();
+    print(form_.reportLines());
+}
+
+void ReportPrinter::print(const std::vector<std::string>& lines) {
+    message_.clear();
     if (!services_.hasDefaultPrinter())
         throw NoPrinterError("There is no default printer currently selected");
     QPrinter printer(QPrinter::HighResolution);

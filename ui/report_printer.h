@@ -5,6 +5,9 @@
 
 #include "ui/services.h"
 
+#include <string>
+#include <vector>
+
 class QWidget;
 
 namespace varelto {
@@ -20,6 +23,8 @@ class ReportPrinter {
 
     // The Print button.
     void print();
+    // Other lines on the same page, on the printer chosen in the same dialog (the closeout).
+    void print(const std::vector<std::string>& lines);
 
   private:
     QWidget& window_;

@@ -5,8 +5,10 @@
 
 #include "screen/accessible_names.h"
 #include "screen/help_texts.h"
+#include "screen/whatif_closeout.h"
 #include "ui/whatif_break_even_tab.h"
 #include "ui/whatif_cases_tab.h"
+#include "ui/whatif_closeout_tab.h"
 #include "ui/whatif_risk_tab.h"
 #include "ui/whatif_sensitivity_tab.h"
 #include "ui/whatif_targets_tab.h"
@@ -50,12 +52,22 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     addPage(new BreakEvenTab(fmt, dispatcher_, [this] { invalidate(breakEvenTab); }), "Break-even");
     auto* targets = addPage(
         new TargetsTab(fmt, settings, dispatcher_, [this] { invalidate(targetsTab); }), "Targets");
-    CasesTab* cases =
-        addPage(new CasesTab(fmt, dispatcher_, std::move(casePath), std::move(chooseExportFile),
-                             std::move(chooseImportFile), [this] { invalidate(casesTab); }),
-                "Cases");
+    CasesTab* cases = addPage(new CasesTab(fmt, dispatcher_, casePath, std::move(chooseExportFile),
+                                           std::move(chooseImportFile),
+                                           [this] {
+                                               stale_[closeoutTab] =
+                                                   true; // its list of saved cases
+                                               invalidate(casesTab);
+                                           }),
+                              "Cases");
     cases->openCase = [this](const std::string& name) {
         if (openCase) openCase(name);
+    };
+    CloseoutTab* closeout = addPage(
+        new CloseoutTab(fmt, dispatcher_, std::move(casePath), [this] { invalidate(closeoutTab); }),
+        "Closeout");
+    closeout->print = [this](const std::vector<std::string>& lines) {
+        if (printLines) printLines(lines);
     };
     RiskTab* risk = addPage(new RiskTab(fmt, settings, dispatcher_), "Risk");
     // The Risk tab sizes the hedge for the Targets tab's pen, and explains its captions here.
@@ -92,7 +104,10 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
     tabs_->setCornerWidget(corner);
     connect(help, &QPushButton::clicked, this, [this] {
         dispatcher_.dispatch([this] {
-            if (showHelp)
+            if (!showHelp) return;
+            if (tabs_->currentIndex() == closeoutTab)
+                showHelp(qs(closeoutHelpText()));
+            else
                 showHelp(qs(whatIfHelpText(tabs_->currentIndex() == riskTab ? WhatIfHelp::risk
                                                                             : WhatIfHelp::pane)));
         });

@@ -6,7 +6,8 @@
 //
 // Sensitivity: the net return over two inputs; Break-even: the net return across one input's
 // range; Targets: the limit prices for a target and the pen totals; Cases: every saved case
-// side by side, exported to CSV and imported from it; Risk: the chance of a loss. Each tab is a
+// side by side, exported to CSV and imported from it; Closeout: the form's figures as the pen
+// really went beside the saved case that was its budget; Risk: the chance of a loss. Each tab is a
 // class of its own (ui/whatif_*_tab.h); the pane holds them, keeps track of which need
 // recomputing, and finds its place. The pane sits right of the scaled form when
 // the window leaves at least kDockMinWidth pixels there, and is a window of its own otherwise. F9
@@ -38,7 +39,7 @@ inline constexpr int kSmallestTitlePercent = 75;
 
 class WhatIfPane : public QWidget {
   public:
-    enum Tab { sensitivityTab, breakEvenTab, targetsTab, casesTab, riskTab };
+    enum Tab { sensitivityTab, breakEvenTab, targetsTab, casesTab, closeoutTab, riskTab };
 
     // Where Export writes and the file Import reads: the chosen path, empty to cancel.
     using FileChooser = std::function<QString(QWidget& parent)>;
@@ -54,6 +55,8 @@ class WhatIfPane : public QWidget {
     // and the pane's Help button (shows the text in the message area).
     std::function<void(const std::string& name)> openCase;
     std::function<void(const QString& text)> showHelp;
+    // The Closeout tab's Print: the lines of its page, printed as the report is.
+    std::function<void(const std::vector<std::string>& lines)> printLines;
 
     // Follows the host window: places the pane beside the form or as its own window when the
     // window is resized, hides it while titlePanel is shown, and takes F9. As a window of its

@@ -1,17 +1,22 @@
 // One keystroke in the ADG box, from the key event until every result label shows the new
 // values: the box handler, the spinner handler inside it and two recalculations.
 // The second benchmark does the same with the what-if pane shown beside the form, on each of
-// its tabs (0 Sensitivity, 1 Break-even, 2 Targets, 3 Cases, 4 Risk): the shown tab recomputes
-// from the new positions inside the keystroke; Risk only hands the positions to a worker thread.
+// its tabs (0 Sensitivity, 1 Break-even, 2 Targets, 3 Cases, 4 Closeout, 5 Risk): the shown tab
+// recomputes from the new positions inside the keystroke; Risk only hands the positions to a
+// worker thread. The third has the Closeout tab shown with a saved case chosen as its budget:
+// its 512 budgets, table and bars inside each keystroke.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui
 
 #include "app/desktop_services.h"
+#include "cases/case_store.h"
+#include "interchange/case_record.h"
 #include "model/format.h"
 #include "ui/main_window.h"
 #include "ui/whatif_pane.h"
 #include "ui/window_probe.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,10 +26,17 @@
 namespace {
 
 // -1: no pane; else the pane beside the form (a 1920-pixel window) on that tab.
-void typeKeys(benchmark::State& state, int paneTab) {
+// closeoutBudget: a case saved first and chosen as the Closeout tab's budget.
+void typeKeys(benchmark::State& state, int paneTab, bool closeoutBudget = false) {
     QTemporaryDir dir;
     varelto::WindowServices services = varelto::desktopServices(nullptr);
     services.caseFile = dir.filePath("varelto.dat").toStdString();
+    if (closeoutBudget) {
+        varelto::CaseStore store(services.caseFile);
+        store.openCaseFile();
+        store.appendCase(varelto::makeCaseRecord("Budget", varelto::defaultCase().inputs));
+        store.closeCaseFile();
+    }
     services.showError = [](QWidget&, const QString&) {};
     varelto::MainWindow form(varelto::usEnglish(), services);
     form.show();
@@ -40,6 +52,15 @@ void typeKeys(benchmark::State& state, int paneTab) {
     if (paneTab >= 0 && !varelto::WindowProbe(form).whatIfPane()->isVisible()) {
         state.SkipWithError("the what-if pane is not shown");
         return;
+    }
+    if (closeoutBudget) {
+        auto* budget =
+            varelto::WindowProbe(form).whatIfPane()->findChild<QComboBox*>("CloseoutBudget");
+        if (!budget || budget->count() != 1) {
+            state.SkipWithError("no saved case to choose as the budget");
+            return;
+        }
+        budget->setCurrentIndex(0);
     }
     varelto::EditBox* box = varelto::WindowProbe(form).edit(varelto::InputId::dailyGain);
     box->setFocus();
@@ -69,7 +90,15 @@ void KeystrokeWithWhatIfPane(benchmark::State& state) {
     typeKeys(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(KeystrokeWithWhatIfPane)
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+void KeystrokeWithCloseoutBudget(benchmark::State& state) {
+    typeKeys(state, varelto::WhatIfPane::closeoutTab, true);
+}
+BENCHMARK(KeystrokeWithCloseoutBudget)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -404,6 +405,32 @@ TEST_F(CliBinary, PdfHoldsTheReportLines) {
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err, "Cannot write 'missing/report.pdf': cannot create a file in "
                               "'missing': No such file or directory\n");
+}
+
+// The closeout's page holds every line of its text, down to the total: one page is enough.
+TEST_F(CliBinary, CloseoutPdfHoldsItsLinesOnOnePage) {
+#ifndef VARELTO_CLI_HAS_PDF
+    GTEST_SKIP() << "this build has no Qt";
+#endif
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const std::vector<std::string> args = {
+        "closeout", "--head", "120", "--actual-set", "SellPrice=72.85", "--actual-pos", "EndWt=1150"};
+    const Outcome text = run(args);
+    std::vector<std::string> pdfArgs = args;
+    pdfArgs.insert(pdfArgs.end(), {"--pdf", "closeout.pdf"});
+    const Outcome pdf = run(pdfArgs);
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_EQ(pdf.out, "");
+    const std::string extracted =
+        commandOutput("pdftotext " + shellQuoted(path("closeout.pdf")) + " -");
+    // One page: pdftotext ends each page with a form feed.
+    EXPECT_EQ(std::count(extracted.begin(), extracted.end(), '\f'), 1) << extracted;
+    for (const std::string line :
+         {"Selling price: $2.15 a CWT lower than budgeted cost", "Per-head charges = $0.00",
+          "Net return per head, actual minus budget = "})
+        EXPECT_NE(extracted.find(line), std::string::npos) << line << "\n" << extracted;
+    EXPECT_NE(text.out.find("Net return per head, actual minus budget = "), std::string::npos);
 }
 
 } // namespace

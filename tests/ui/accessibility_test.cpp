@@ -104,7 +104,7 @@ TEST_F(WindowTest, DropDownsRiskBoxesAndTheFilesPanelAreNamedByWhatTheyAre) {
     pane->setFormWidth(1342);
     start();
     const QList<QComboBox*> dropDowns = pane->findChildren<QComboBox*>();
-    EXPECT_EQ(dropDowns.size(), 6);
+    EXPECT_EQ(dropDowns.size(), 7); // with the Closeout tab's budget
     for (QComboBox* combo : dropDowns) {
         ASSERT_FALSE(combo->accessibleName().isEmpty()) << combo->objectName().toStdString();
         QAccessibleInterface* spoken = accessible(combo);

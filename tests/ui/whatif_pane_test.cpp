@@ -264,8 +264,9 @@ TEST_F(WhatIf, F9AndEscMoveTheFocusIntoThePaneAndBackCtrlTabStepsItsTabs) {
     for (const Step& step :
          {Step{Qt::Key_Tab, Qt::ControlModifier, 1}, Step{Qt::Key_PageDown, Qt::ControlModifier, 2},
           Step{Qt::Key_Tab, Qt::ControlModifier, 3}, Step{Qt::Key_Tab, Qt::ControlModifier, 4},
-          Step{Qt::Key_Tab, Qt::ControlModifier, 0}, Step{Qt::Key_PageUp, Qt::ControlModifier, 4},
-          Step{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3}}) {
+          Step{Qt::Key_Tab, Qt::ControlModifier, 5}, Step{Qt::Key_Tab, Qt::ControlModifier, 0},
+          Step{Qt::Key_PageUp, Qt::ControlModifier, 5},
+          Step{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 4}}) {
         key(step.key, step.mods);
         EXPECT_EQ(pane()->tabs()->currentIndex(), step.tab);
         EXPECT_TRUE(focusInPane());

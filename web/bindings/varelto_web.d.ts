@@ -253,6 +253,29 @@ export interface Risk {
   target: number;
 }
 
+/** A row of the Closeout tab's table: texts in the report's formats, "not computed" where a
+ *  result is missing; spoken: the row as a screen reader says it. */
+export interface CloseoutRow {
+  id: string; caption: string; budget: string; actual: string; difference: string;
+  changed: boolean; spoken: string;
+}
+
+export interface CloseoutView {
+  empty: string; // when not "", the tab shows this alone (no budget chosen, none saved, a failure)
+  budgetName: string;
+  same: string; // when the form holds the budget's own figures
+  budgetLabel: string; tableCaption: string; columns: string[]; chartCaption: string; help: string;
+  inputs: CloseoutRow[]; // the seventeen
+  results: CloseoutRow[]; // the fifteen
+  /** The nine drivers, the largest gain first; from..to: the bar as fractions of the width. */
+  bars: { caption: string; amount: string; spoken: string; tone: string; colour: string;
+          from: number; to: number }[];
+  zeroAt: number;
+  ticks: { at: number; text: string }[];
+  total: { caption: string; amount: string };
+  printed: string[]; // the lines of the printed page
+}
+
 export interface WhatIf {
   labels(): WhatIfLabels;
   inputs(): WhatIfInput[];
@@ -287,6 +310,9 @@ export interface VareltoEngine {
   withFullStop(message: string): string;
   /** The 51 lines of the printed report, from the texts on screen. */
   reportLines(caseLabel: string, dateLabel: string, inputs: string[], results: string[]): string[];
+  /** The Closeout tab: record, the saved budget's bytes (null: none chosen); head "" per head. */
+  closeoutView(locale: LocaleSettings, record: Uint8Array | null, casesSaved: boolean,
+               positions: number[], head: string): CloseoutView | null;
   /** The 100 bytes a case file holds for a case; null when `positions` does not hold 17. */
   encodeCaseRecord(name: string, positions: number[]): Uint8Array | null;
   decodeCaseRecord(bytes: Uint8Array): DecodedRecord | null;

@@ -1,10 +1,11 @@
-// The what-if tabs: Sensitivity, Break-even, Targets, Cases and Risk, as ARIA tabs (the arrow
+// The what-if tabs: Sensitivity, Break-even, Targets, Cases, Closeout and Risk, as ARIA tabs (the arrow
 // keys, Home and End move between the tabs and show the one reached; only the shown tab is in
 // the Tab order). Only the shown tab recomputes: a change of the case marks the others stale,
 // and a stale tab recomputes when it is shown.
 import { el, kept } from './dom.js';
 import { BreakEvenTab } from './tab_breakeven.js';
 import { CasesTab } from './tab_cases.js';
+import { CloseoutTab } from './tab_closeout.js';
 import { RiskTab } from './tab_risk.js';
 import { SensitivityTab } from './tab_sensitivity.js';
 import { TargetsTab } from './tab_targets.js';
@@ -14,6 +15,7 @@ const TABS = [
   { key: 'breakeven', title: 'Break-even', View: BreakEvenTab },
   { key: 'targets', title: 'Targets', View: TargetsTab },
   { key: 'cases', title: 'Cases', View: CasesTab },
+  { key: 'closeout', title: 'Closeout', View: CloseoutTab },
   { key: 'risk', title: 'Risk', View: RiskTab },
 ];
 
@@ -96,10 +98,12 @@ export class WhatIfTabs {
     this.shown.view.update(this.positions);
   }
 
-  // The saved cases changed: the Cases tab reads them again when it is shown.
+  // The saved cases changed: the Cases and Closeout tabs read them again when shown.
   casesChanged() {
-    const cases = this.tabs.find((t) => t.key === 'cases');
-    cases.stale = true;
-    if (this.shown === cases) this.refreshShown();
+    for (const t of this.tabs.filter((tab) => tab.key === 'cases' || tab.key === 'closeout')) {
+      t.view.casesChanged?.();
+      t.stale = true;
+      if (this.shown === t) this.refreshShown();
+    }
   }
 }
