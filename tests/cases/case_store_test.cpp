@@ -125,6 +125,19 @@ TEST_F(CaseStoreTest, MissingFileIsCreatedEmpty) {
     EXPECT_EQ(fs::file_size("varelto.dat"), 0u);
     store.closeCaseFile();
     EXPECT_FALSE(store.isOpen());
+    // Nothing was saved to it (a refused save): the file made by the opening goes again, also
+    // when the store is dropped without closing; one that was there before stays.
+    EXPECT_FALSE(fs::exists("varelto.dat"));
+    {
+        CaseStore dropped;
+        dropped.openCaseFile();
+    }
+    EXPECT_FALSE(fs::exists("varelto.dat"));
+    std::ofstream("varelto.dat", std::ios::binary) << "";
+    CaseStore existing;
+    existing.openCaseFile();
+    existing.closeCaseFile();
+    EXPECT_TRUE(fs::exists("varelto.dat"));
 }
 
 TEST_F(CaseStoreTest, EmptyFileHoldsNothingToFindOrDelete) {
@@ -492,6 +505,30 @@ TEST_F(CaseStoreTest, AFileWithSeveralNamesGetsNoJournal) {
     EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B", "D"}));
 }
 
+// With no journal to serve, a save writes its record with the name's length 0, syncs it, and
+// sets that byte last: a record left without it by a power loss is no case, and the next save
+// writes over it, over any bytes after it too.
+TEST_F(CaseStoreTest, ARecordWithoutItsNamesLengthIsNoCase) {
+    CaseRecord pending = usedRecord("Pending", 7);
+    pending.bytes[0] = 0;
+    Bytes tail(pending.bytes.begin(), pending.bytes.begin() + 40);
+    const std::vector<CaseRecord> records = {usedRecord("A", 1)};
+    writeRecords({records[0], pending}, tail);
+    fs::create_hard_link("varelto.dat", "other.dat");
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A"}));
+    std::vector<CaseRecord> read;
+    store.readCases(0, 10, read);
+    EXPECT_EQ(read.size(), 1u);
+    store.appendCase(usedRecord("B", 2));
+    EXPECT_EQ(fileBytes(), concat({records[0], usedRecord("B", 2)}));
+    EXPECT_EQ(fileBytes("other.dat"), fileBytes());
+    // In the middle, followed by a case, it is listed as it is (an empty name).
+    writeRecords({records[0], pending, usedRecord("C", 3)});
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "", "C"}));
+}
+
 // A lock taken by another opening of the file, as another process would hold it.
 class ForeignLock {
   public:
@@ -790,7 +827,8 @@ TEST_F(CaseStoreTest, AFolderThatMayOnlyBeSearchedAndWrittenWillDo) {
     fs::permissions(dir_, fs::perms(0333));
     EXPECT_EQ(testing_support::commandOutput(*as + probe.string() + " 2>&1"), "opened\n");
     fs::permissions(dir_, fs::perms(0755));
-    EXPECT_TRUE(fs::is_regular_file("varelto.dat"));
+    // Created by the opening and closed with nothing saved: removed again.
+    EXPECT_FALSE(fs::exists("varelto.dat"));
 }
 
 // A journal this user may not read stops the command naming both files.
