@@ -697,8 +697,12 @@ TEST_F(CaseStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     link(target, "theirs/stranger.dat", 65533);
     link(target, "shared/mine.dat", 0);
     link(target, "theirs/owners.dat", 65534);
-    for (const char* refused :
-         {"shared/theirs.dat", "shared/dangling.dat", "theirs/stranger.dat"}) {
+    // A folder's link is judged as the file's: on the way, and as a link's target.
+    link(dir_.string(), "shared/folder", 65534);
+    link(dir_.string(), "shared/myfolder", 0);
+    link("../shared/folder/varelto.dat", "theirs/through.dat", 65534);
+    for (const char* refused : {"shared/theirs.dat", "shared/dangling.dat", "theirs/stranger.dat",
+                                "shared/folder/varelto.dat", "theirs/through.dat"}) {
         SCOPED_TRACE(refused);
         CaseStore store(refused);
         try {
@@ -710,7 +714,8 @@ TEST_F(CaseStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
         }
     }
     EXPECT_FALSE(fs::exists(missing));
-    for (const char* followed : {"shared/mine.dat", "theirs/owners.dat"}) {
+    for (const char* followed :
+         {"shared/mine.dat", "theirs/owners.dat", "shared/myfolder/varelto.dat"}) {
         SCOPED_TRACE(followed);
         CaseStore store(followed);
         store.openCaseFile();
