@@ -66,6 +66,11 @@ CommandLine parseCommandLine(const CommandDef& command, const std::vector<std::s
 
 } // namespace
 
+std::ostream& csvOutput(const CommandContext& context) {
+    if (!context.env.codeset.empty()) context.utf8Out << "\xEF\xBB\xBF";
+    return context.utf8Out;
+}
+
 std::string formatOption(const CommandLine& line, std::string_view command) {
     const auto& table = commandTable();
     const auto def = std::find_if(table.begin(), table.end(),

@@ -19,13 +19,8 @@ int exportCommand(const CommandContext& context) {
         file.store().snapshot(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp");
     file.close();
     const bool csv = format == "csv";
-    // Always UTF-8: a file for programs, which our import and spreadsheets read back whole.
-    // Converted to a locale's own character set, names could change on the way (a character
-    // it lacks becomes "?" or "EUR") and curly quotes could turn into CSV quotes nobody
-    // doubled. Outside a UTF-8 locale the CSV begins with a byte order mark, which tells our
-    // import, and spreadsheets, that it is UTF-8 all the same.
-    if (csv && !context.env.codeset.empty()) context.utf8Out << "\xEF\xBB\xBF";
-    if (!exportCases(*copy, csv ? ExportFormat::csv : ExportFormat::json, context.utf8Out))
+    if (!exportCases(*copy, csv ? ExportFormat::csv : ExportFormat::json,
+                     csv ? csvOutput(context) : context.utf8Out))
         throw OutputFailed{};
     return kExitOk;
 }
