@@ -836,6 +836,24 @@ TEST_F(CaseStoreTest, AFolderThatMayOnlyBeSearchedAndWrittenWillDo) {
     EXPECT_FALSE(fs::exists("varelto.dat"));
 }
 
+// A folder that refuses a new file to a user who may write the case file in it: no journal can
+// be made there, and a save goes in the order with a commit point instead.
+TEST_F(CaseStoreTest, ASaveNeedsNoJournalWhereTheFolderRefusesOne) {
+    const auto as = testing_support::asUserTheBitsStop();
+    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
+    const testing_support::TempFolder programs("varelto-probe");
+    fs::permissions(programs.dir(), fs::perms(0755));
+    const fs::path probe =
+        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
+    writeRecords({usedRecord("A", 1)}, Bytes(20, 0));
+    fs::permissions("varelto.dat", fs::perms(0666));
+    fs::permissions(dir_, fs::perms(0555));
+    EXPECT_EQ(testing_support::commandOutput(*as + probe.string() + " save 2>&1"), "opened\n");
+    fs::permissions(dir_, fs::perms(0755));
+    EXPECT_EQ(fileBytes(), concat({usedRecord("A", 1), makeCaseRecord("Probe", {})}));
+    EXPECT_FALSE(fs::exists("varelto.dat-journal"));
+}
+
 // A journal this user may not read stops the command naming both files.
 TEST_F(CaseStoreTest, AnUnreadableJournalNamesBothFiles) {
     const auto as = testing_support::asUserTheBitsStop();
