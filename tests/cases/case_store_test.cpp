@@ -529,6 +529,24 @@ TEST_F(CaseStoreTest, ARecordWithoutItsNamesLengthIsNoCase) {
     EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "", "C"}));
 }
 
+// The open probe, copied where another user may run it, and the command that runs it as that
+// user (as root, who ignores permission bits); nothing when no other user is available.
+struct ProbeAsOtherUser {
+    testing_support::TempFolder programs{"varelto-probe"};
+    std::string command;
+};
+
+std::unique_ptr<ProbeAsOtherUser> probeAsOtherUser() {
+    const auto as = testing_support::asUserTheBitsStop();
+    if (!as) return nullptr;
+    auto probe = std::make_unique<ProbeAsOtherUser>();
+    fs::permissions(probe->programs.dir(), fs::perms(0755));
+    probe->command =
+        *as + testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, probe->programs.dir() / "bin")
+                  .string();
+    return probe;
+}
+
 // A lock taken by another opening of the file, as another process would hold it.
 class ForeignLock {
   public:
@@ -823,14 +841,10 @@ TEST_F(CaseStoreTest, NamesInMessagesAreShownSafely) {
 
 // The folder is held for searching only when its user may not read it: the file still opens.
 TEST_F(CaseStoreTest, AFolderThatMayOnlyBeSearchedAndWrittenWillDo) {
-    const auto as = testing_support::asUserTheBitsStop();
-    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
-    const testing_support::TempFolder programs("varelto-probe");
-    fs::permissions(programs.dir(), fs::perms(0755));
-    const fs::path probe =
-        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
+    const auto probe = probeAsOtherUser();
+    if (!probe) GTEST_SKIP() << *testing_support::otherUserUnavailable();
     fs::permissions(dir_, fs::perms(0333));
-    EXPECT_EQ(testing_support::commandOutput(*as + probe.string() + " 2>&1"), "opened\n");
+    EXPECT_EQ(testing_support::commandOutput(probe->command + " 2>&1"), "opened\n");
     fs::permissions(dir_, fs::perms(0755));
     // Created by the opening and closed with nothing saved: removed again.
     EXPECT_FALSE(fs::exists("varelto.dat"));
@@ -839,16 +853,12 @@ TEST_F(CaseStoreTest, AFolderThatMayOnlyBeSearchedAndWrittenWillDo) {
 // A folder that refuses a new file to a user who may write the case file in it: no journal can
 // be made there, and a save goes in the order with a commit point instead.
 TEST_F(CaseStoreTest, ASaveNeedsNoJournalWhereTheFolderRefusesOne) {
-    const auto as = testing_support::asUserTheBitsStop();
-    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
-    const testing_support::TempFolder programs("varelto-probe");
-    fs::permissions(programs.dir(), fs::perms(0755));
-    const fs::path probe =
-        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
+    const auto probe = probeAsOtherUser();
+    if (!probe) GTEST_SKIP() << *testing_support::otherUserUnavailable();
     writeRecords({usedRecord("A", 1)}, Bytes(20, 0));
     fs::permissions("varelto.dat", fs::perms(0666));
     fs::permissions(dir_, fs::perms(0555));
-    EXPECT_EQ(testing_support::commandOutput(*as + probe.string() + " save 2>&1"), "opened\n");
+    EXPECT_EQ(testing_support::commandOutput(probe->command + " save 2>&1"), "opened\n");
     fs::permissions(dir_, fs::perms(0755));
     EXPECT_EQ(fileBytes(), concat({usedRecord("A", 1), makeCaseRecord("Probe", {})}));
     EXPECT_FALSE(fs::exists("varelto.dat-journal"));
@@ -856,12 +866,8 @@ TEST_F(CaseStoreTest, ASaveNeedsNoJournalWhereTheFolderRefusesOne) {
 
 // A journal this user may not read stops the command naming both files.
 TEST_F(CaseStoreTest, AnUnreadableJournalNamesBothFiles) {
-    const auto as = testing_support::asUserTheBitsStop();
-    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
-    const testing_support::TempFolder programs("varelto-probe");
-    fs::permissions(programs.dir(), fs::perms(0755));
-    const fs::path probe =
-        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
+    const auto probe = probeAsOtherUser();
+    if (!probe) GTEST_SKIP() << *testing_support::otherUserUnavailable();
     fs::permissions(dir_, fs::perms(0755));
     writeRecords({usedRecord("A", 1)});
     std::ofstream("varelto.dat-journal", std::ios::binary) << "not for you";
@@ -871,7 +877,7 @@ TEST_F(CaseStoreTest, AnUnreadableJournalNamesBothFiles) {
     } else {
         fs::permissions("varelto.dat-journal", fs::perms::none);
     }
-    const std::string said = testing_support::commandOutput(*as + probe.string() + " 2>&1");
+    const std::string said = testing_support::commandOutput(probe->command + " 2>&1");
     EXPECT_NE(said.find("varelto.dat "), std::string::npos) << said;
     EXPECT_NE(said.find((fs::canonical(dir_) / "varelto.dat-journal").string()), std::string::npos)
         << said;
