@@ -305,7 +305,8 @@ bool writeReportPdfFile(const std::string& path, const std::vector<std::string>&
             error = refused + std::strerror(errno);
             return false;
         }
-        const bool ok = regular && !last.throughLink
+        // A link to no file yet leads to a new file where it points.
+        const bool ok = !last.exists || (regular && !last.throughLink)
                             ? replaceRegular(draw, target, last.exists, lines, error)
                             : copyInto(draw, target, regular, lines, error);
         if (!ok) error = refused + error;

@@ -99,6 +99,11 @@ TEST_F(PdfOutput, ThroughALinkTheLinkedFileIsWrittenInPlace) {
     EXPECT_TRUE(fs::is_symlink(dir() / "real/link.pdf"));
     EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir() / "real/real.pdf")));
     EXPECT_EQ(readFile(dir() / "other.pdf"), readFile(dir() / "real/real.pdf"));
+    // A link to no file yet: the file is made where it points.
+    fs::create_symlink("fresh.pdf", dir() / "real/new.pdf");
+    ASSERT_EQ(pdfTo("folder/new.pdf").status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir() / "real/new.pdf"));
+    EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir() / "real/fresh.pdf")));
 }
 
 // Another user's link in a folder others may write, on the last name or on a folder of the
