@@ -2,6 +2,7 @@
 
 #include "cases/file_calls.h"
 #include "cases/journal.h"
+#include "cases/path_walk.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,11 +28,10 @@ namespace {
 constexpr int kNotOpen = 103;
 constexpr int kBusy = 33;
 constexpr int kSeveralNames = 151;
-constexpr int kLinkRefused = 153;
 constexpr int kNotACaseFile = 154;
 constexpr int kMovedAway = 155;
 constexpr std::int64_t kBlockRecords = 1024;
-constexpr int kMaxLinks = 40;
+constexpr int kMaxTries = 40;
 
 // The records' lock covers [0, kGateAt); writers that wait hold the gate byte after it.
 // Older versions of this program lock the whole file, which covers both.
@@ -44,11 +44,6 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Tries once to set (or, with F_UNLCK, drop) a lock on [start, start + length); false when
@@ -85,15 +80,18 @@ IoError notACaseFile(mode_t mode) {
     return IoError(S_ISDIR(mode) ? EISDIR : kNotACaseFile, kindRefused(mode));
 }
 
-bool allZero(const std::uint8_t* bytes, std::size_t size) {
-    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+// Whether a whole record holds no case: a name length of 0, which no save writes (a case has a
+// name). A save writes its record with that byte 0 and sets it last, so a record cut short by a
+// power loss, or one whose length reached the disk without its data (all zeros), is none.
+bool noCase(const std::uint8_t* record) {
+    return record[0] == 0;
 }
 
 // Whether `tail` (shorter than a record) can be the start of a record as this program writes
-// them: a name length of at most 30, that many name bytes (none zero), zero filler after the
-// name. All zeros is what a power loss leaves of an append that kept only its length.
+// them: one not yet given its name's length (that byte 0), or, as older versions wrote them, a
+// name length of at most 30, that many name bytes (none zero), zero filler after the name.
 bool couldBeTornRecord(const std::uint8_t* tail, std::size_t size) {
-    if (allZero(tail, size)) return true;
+    if (tail[0] == 0) return true;
     const std::size_t length = tail[0];
     if (length > kMaxNameLength) return false;
     for (std::size_t i = 1; i < size && i < 32; ++i) {
@@ -101,23 +99,6 @@ bool couldBeTornRecord(const std::uint8_t* tail, std::size_t size) {
         if (inName != (tail[i] != 0)) return false;
     }
     return true;
-}
-
-// Whether the kernel's rule for links in shared folders forbids following the link `link` in a
-// folder whose status is `folder`: a folder others may write (sticky, world-writable) or one
-// another user owns, and a link owned by neither this user nor the folder's owner.
-bool linkRefused(const struct stat& folder, const struct stat& link) {
-    const uid_t me = ::geteuid();
-    const bool shared =
-        ((folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0) || folder.st_uid != me;
-    return shared && link.st_uid != me && link.st_uid != folder.st_uid;
-}
-
-// The path as a folder's real path and a name in it, for messages; the folder as given when
-// it has none.
-std::string realFolderOf(const std::string& folder) {
-    char real[PATH_MAX];
-    return ::realpath(folder.c_str(), real) != nullptr ? std::string(real) : folder;
 }
 
 } // namespace
@@ -218,12 +199,14 @@ CaseStore::Lock::~Lock() {
 }
 
 CaseStore::~CaseStore() {
+    removeIfCreatedEmpty();
     if (fd_ >= 0) ::close(fd_);
     if (folder_ >= 0) ::close(folder_);
 }
 
-// The path is followed one link at a time, so that each link is judged where it lies, and the
-// file is opened by its name in a folder held open, never by the path again.
+// The path is followed one name at a time, so that each link is judged where it lies, folders'
+// links included, and the file is opened by its name in a folder held open, never by the path
+// again.
 void CaseStore::openCaseFile(CaseFileAccess access) {
     named([&] {
         if (isOpen()) closeCaseFile();
@@ -231,53 +214,38 @@ void CaseStore::openCaseFile(CaseFileAccess access) {
         const int mode = access == CaseFileAccess::readOnly ? O_RDONLY : O_RDWR;
         // Non-blocking, so that a pipe with no writer answers at once; no terminal taken over.
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        std::string current = path_;
-        Descriptor folder;
+        const std::string subject = "The case file " + shown_;
+        PathWalk walk = walkToLastName(path_, subject);
+        Descriptor folder(walk.folder);
         Descriptor file;
         bool created = false;
-        for (int links = 0;; ++links) {
-            if (links > kMaxLinks) throw ioErrorFromErrno(ELOOP);
-            const std::string folderPath = folderOf(current);
-            const std::string name = nameOf(current);
-            folder.reset(openRetrying(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            // A folder one may search but not read still holds the file.
-            if (folder.fd < 0 && errno == EACCES)
-                folder.reset(openRetrying(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (folder.fd < 0) throw ioErrorFromErrno(errno);
-            if (name.empty() || name == "." || name == "..") throw notACaseFile(S_IFDIR);
-            struct stat there {};
-            const bool exists =
-                ::fstatat(folder.fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-            if (exists && S_ISLNK(there.st_mode)) {
-                if (linkRefused(statOf(folder.fd), there))
-                    throw IoError(kLinkRefused,
-                                  "The case file " + shown_ +
-                                      (current == path_
-                                           ? std::string(" is")
-                                           : " leads to " + shownPath(current) + ", which is") +
-                                      " a symbolic link of another user in a folder others may "
-                                      "write or another user owns, so it is not followed",
-                                  std::string());
-                char target[PATH_MAX];
-                const ssize_t length = ::readlinkat(folder.fd, name.c_str(), target, sizeof target);
-                if (length < 0) throw ioErrorFromErrno(errno);
-                if (length >= static_cast<ssize_t>(sizeof target))
-                    throw ioErrorFromErrno(ENAMETOOLONG);
-                const std::string to(target, static_cast<std::size_t>(length));
-                current = to.starts_with('/') ? to : folderPath + "/" + to;
-                continue;
+        for (int tries = 0;; ++tries) {
+            if (tries > kMaxTries) throw ioErrorFromErrno(ELOOP);
+            walk.folder = folder.release();
+            try {
+                const LastName last = followLastName(walk, subject);
+                folder.reset(walk.folder);
+                if (last.exists && !S_ISREG(last.status.st_mode))
+                    throw notACaseFile(last.status.st_mode);
+            } catch (...) {
+                folder.reset(walk.folder);
+                throw;
             }
-            if (exists && !S_ISREG(there.st_mode)) throw notACaseFile(there.st_mode);
-            file.reset(openAtRetrying(folder.fd, name.c_str(), mode | flags));
+            const char* name = walk.name.c_str();
+            file.reset(openAtRetrying(folder.fd, name, mode | flags));
             if (file.fd < 0 && errno == ENOENT && access == CaseFileAccess::createIfMissing) {
-                file.reset(openAtRetrying(folder.fd, name.c_str(),
-                                          O_RDWR | O_CREAT | O_EXCL | flags, 0666));
+                file.reset(
+                    openAtRetrying(folder.fd, name, O_RDWR | O_CREAT | O_EXCL | flags, 0666));
                 if (file.fd < 0 && errno == EEXIST) continue; // made meanwhile: look again
                 if (file.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
                     // It is the folder that refuses.
                     IoError refused = ioErrorFromErrno(errno);
-                    refused.placeIfUnset("the folder " + shownPath(folderPath) + " (creating " +
-                                         shown_ + ")");
+                    // The folder as the path names it, unless a link led elsewhere.
+                    const std::string given = folderOf(path_);
+                    refused.placeIfUnset(
+                        "the folder " +
+                        shownPath(walk.linked ? folderPathOf(folder.fd, given) : given) +
+                        " (creating " + shown_ + ")");
                     throw refused;
                 }
                 created = file.fd >= 0;
@@ -285,7 +253,8 @@ void CaseStore::openCaseFile(CaseFileAccess access) {
             if (file.fd < 0 && (errno == ELOOP || errno == ENXIO || errno == EISDIR)) {
                 const int error = errno;
                 // Changed between the look and the opening: look again.
-                if (::fstatat(folder.fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                struct stat there {};
+                if (::fstatat(folder.fd, name, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                     (S_ISLNK(there.st_mode) || !S_ISREG(there.st_mode)))
                     continue;
                 throw ioErrorFromErrno(error);
@@ -295,9 +264,9 @@ void CaseStore::openCaseFile(CaseFileAccess access) {
             if (!S_ISREG(opened.st_mode)) throw notACaseFile(opened.st_mode);
             const int status = ::fcntl(file.fd, F_GETFL);
             if (status >= 0) ::fcntl(file.fd, F_SETFL, status & ~O_NONBLOCK);
-            name_ = name;
-            const std::string real = realFolderOf(folderPath);
-            shownJournal_ = shownPath((real == "/" ? "" : real) + "/" + name + "-journal");
+            name_ = walk.name;
+            const std::string real = folderPathOf(folder.fd, folderOf(path_));
+            shownJournal_ = shownPath((real == "/" ? "" : real) + "/" + name_ + "-journal");
             break;
         }
         if (folder_ >= 0) ::close(folder_);
@@ -366,79 +335,105 @@ void CaseStore::requireOwnTail() {
 }
 
 void CaseStore::removeIfCreatedEmpty() noexcept {
-    if (!created_ || private_) return;
+    if (!created_ || private_ || fd_ < 0) return;
     created_ = false;
+    // Another program that opened the new file meanwhile may be about to save to it: only
+    // with the lock to ourselves, taken without waiting.
+    if (held_ == Held::none) {
+        try {
+            if (!trySetLock(fd_, F_WRLCK, 0, kGateAt)) return;
+        } catch (const IoError&) {
+            return;
+        }
+    }
     struct stat atName {};
     struct stat opened {};
-    if (::fstat(fd_, &opened) != 0 || opened.st_size != 0) return;
-    if (::fstatat(folder_, name_.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(atName, opened))
-        return;
-    if (::unlinkat(folder_, name_.c_str(), 0) == 0) ::fsync(folder_);
+    const bool remove = ::fstat(fd_, &opened) == 0 && opened.st_size == 0 &&
+                        ::fstatat(folder_, name_.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        sameFile(atName, opened);
+    if (remove && ::unlinkat(folder_, name_.c_str(), 0) == 0) ::fsync(folder_);
+    if (held_ == Held::none) trySetLock(fd_, F_UNLCK, 0, kGateAt);
 }
 
-// The record goes after the last case, over a torn record or zero records a power loss left
-// there. A failed write or sync puts those bytes back and cuts the file to its old length; a
-// file this store created for it is removed again. A torn record is no record.
 void CaseStore::appendCase(const CaseRecord& record) {
     named([&] {
         const Lock lock(*this);
-        requireOwnTail();
-        const std::int64_t oldSize = fileSize();
-        position_ = endOfCases();
-        const off_t end = offsetOf(position_);
-        std::vector<std::uint8_t> debris(static_cast<std::size_t>(oldSize - end));
-        readExactly(fd_, debris.data(), debris.size(), end);
-        try {
-            writeRecords(record.bytes.data(), 1);
-            if (oldSize > end + kRecordSize) truncateAt(end + kRecordSize);
-            syncData();
-            if (created_) syncFolder(folder_);
-            created_ = false;
-        } catch (const IoError&) {
-            try {
-                writeExactly(fd_, debris.data(), debris.size(), end);
-                truncateAt(oldSize);
-                syncData();
-            } catch (const IoError&) {
-            }
-            position_ = end / kRecordSize;
-            removeIfCreatedEmpty();
-            throw;
-        }
+        appendRecords(record.bytes.data(), 1);
     });
 }
 
-// The journal holds only the old end (any bytes after the last case): playing it back cuts
-// the file to its old length. The new records reach the disk before the journal goes.
 void CaseStore::appendCases(const std::vector<CaseRecord>& records) {
     named([&] {
         const Lock lock(*this);
-        if (records.size() <= 1) {
-            for (const CaseRecord& record : records)
-                appendCase(record);
-            return;
-        }
-        requireOwnTail();
+        if (records.empty()) return;
         std::vector<std::uint8_t> all(records.size() * kRecordSize);
         for (std::size_t i = 0; i < records.size(); ++i)
             std::memcpy(all.data() + i * kRecordSize, records[i].bytes.data(), kRecordSize);
-        const std::int64_t n = endOfCases();
-        try {
-            journalled(offsetOf(n), [&] {
+        appendRecords(all.data(), static_cast<std::int64_t>(records.size()));
+    });
+}
+
+// The records go after the last case, over a torn record or records without a name a power
+// loss left there, between a journal of the file's old end and its removal: playing the
+// journal back puts those bytes back and cuts the file to its old length. The new records reach
+// the disk before the journal goes. Where no journal can be made (a file with several names, a
+// folder that refuses a new file), one record is written in an order with a commit point
+// instead (see appendCommitted); several are refused.
+void CaseStore::appendRecords(const std::uint8_t* all, std::int64_t count) {
+    requireOwnTail();
+    const std::int64_t n = endOfCases();
+    try {
+        journalled(
+            offsetOf(n),
+            [&] {
                 position_ = n;
-                writeRecords(all.data(), static_cast<std::int64_t>(records.size()));
+                writeRecords(all, count);
                 const std::int64_t end = offsetOf(position_);
                 if (fileSize() > end) truncateAt(end);
                 syncData();
-                if (created_) syncFolder(folder_);
-                created_ = false;
-            });
-        } catch (const IoError&) {
-            removeIfCreatedEmpty();
-            throw;
+            },
+            count == 1 ? std::function<void()>([&] { appendCommitted(n, all); }) : nullptr);
+        created_ = false;
+    } catch (const IoError&) {
+        removeIfCreatedEmpty();
+        throw;
+    }
+}
+
+// The record is written with its name's length 0, and synced, before that one byte is set and
+// synced: until then it is no case (noCase), however much of it reached the disk. Bytes left
+// after the last case go first: their first byte is cleared, so that what remains of them can
+// never join the new record's bytes into a case. A failed write or sync puts those bytes back
+// and cuts the file to its old length.
+void CaseStore::appendCommitted(std::int64_t n, const std::uint8_t* record) {
+    const std::int64_t oldSize = fileSize();
+    const off_t end = offsetOf(n);
+    std::vector<std::uint8_t> debris(static_cast<std::size_t>(oldSize - end));
+    readExactly(fd_, debris.data(), debris.size(), end);
+    try {
+        const std::uint8_t none = 0;
+        if (!debris.empty() && debris[0] != 0) {
+            writeExactly(fd_, &none, 1, end);
+            syncData();
         }
-    });
+        std::vector<std::uint8_t> pending(record, record + kRecordSize);
+        pending[0] = 0;
+        position_ = n;
+        writeRecords(pending.data(), 1);
+        if (oldSize > end + kRecordSize) truncateAt(end + kRecordSize);
+        syncData();
+        writeExactly(fd_, record, 1, end);
+        syncData();
+    } catch (const IoError&) {
+        try {
+            writeExactly(fd_, debris.data(), debris.size(), end);
+            truncateAt(oldSize);
+            syncData();
+        } catch (const IoError&) {
+        }
+        position_ = n;
+        throw;
+    }
 }
 
 bool CaseStore::deleteFirstCaseNamed(std::string_view utf8Name) {
@@ -504,10 +499,25 @@ void CaseStore::requireOneName() {
                       std::string());
 }
 
-void CaseStore::journalled(std::int64_t from, const std::function<void()>& change) {
-    requireOneName();
+void CaseStore::journalled(std::int64_t from, const std::function<void()>& change,
+                           const std::function<void()>& withoutJournal) {
+    const bool oneName = statOf(fd_).st_nlink <= 1;
+    if (!oneName && !withoutJournal) requireOneName();
+    // A new file's name reaches the disk before its journal's: no journal outlives its file.
+    if (created_) syncFolder(folder_);
     const JournalPlace place = JournalPlace{folder_, journalName_, shown_, shownJournal_};
-    const Descriptor journal(writeJournal(place, fd_, from, fileSize()));
+    Descriptor journal;
+    if (oneName) {
+        try {
+            journal.reset(writeJournal(place, fd_, from, fileSize()));
+        } catch (const IoError& error) {
+            if (!withoutJournal || error.code() != 5) throw;
+        }
+    }
+    if (journal.fd < 0) {
+        withoutJournal();
+        return;
+    }
     try {
         change();
     } catch (const IoError&) {
@@ -522,8 +532,10 @@ void CaseStore::journalled(std::int64_t from, const std::function<void()>& chang
 }
 
 void CaseStore::rollBackJournal() {
-    varelto::rollBackJournal(JournalPlace{folder_, journalName_, shown_, shownJournal_}, fd_,
-                             writable_);
+    const std::string notice =
+        varelto::rollBackJournal(JournalPlace{folder_, journalName_, shown_, shownJournal_}, fd_,
+                                 writable_, created_ && fileSize() == 0);
+    if (!notice.empty() && wait_.notice) wait_.notice(notice);
 }
 
 void CaseStore::lockWritersFirst(short type) {
@@ -620,6 +632,8 @@ void CaseStore::release() {
 void CaseStore::closeCaseFile() {
     named([&] {
         requireOpen();
+        // A file this opening created and nothing was saved to (a refused save) goes again.
+        removeIfCreatedEmpty();
         const int fd = fd_;
         fd_ = -1;
         held_ = Held::none; // closing the file lets go of its lock
@@ -695,11 +709,11 @@ void CaseStore::scan(LockMode mode, const std::function<bool(const CaseRecord&)>
     named([&] {
         const Lock lock(*this, mode);
         // One read per block instead of per record; each record is still handed over with the
-        // position just after it, as if it had been read alone. All-zero records are held back
-        // until a case follows them: at the end they are no cases (see endOfCases).
+        // position just after it, as if it had been read alone. Records that hold no case are
+        // held back until a case follows them: at the end they are none (see endOfCases).
         std::vector<std::uint8_t> block(kCopyBlock);
         std::int64_t next = 0;
-        std::int64_t zeros = 0;
+        std::int64_t heldFrom = -1;
         for (;;) {
             const std::int64_t n = recordCount();
             if (next >= n) {
@@ -715,14 +729,17 @@ void CaseStore::scan(LockMode mode, const std::function<bool(const CaseRecord&)>
             // The records read before a failure are handed over before the failure is raised.
             for (std::int64_t i = 0; i < got; ++i) {
                 const std::uint8_t* bytes = block.data() + i * kRecordSize;
-                if (allZero(bytes, kRecordSize)) {
-                    ++zeros;
+                if (noCase(bytes)) {
+                    if (heldFrom < 0) heldFrom = start + i;
                     continue;
                 }
-                for (; zeros > 0; --zeros) {
-                    position_ = start + i - zeros + 1;
-                    if (!handle(CaseRecord{})) return;
+                for (; heldFrom >= 0 && heldFrom < start + i; ++heldFrom) {
+                    CaseRecord held;
+                    readExactly(fd_, held.bytes.data(), kRecordSize, offsetOf(heldFrom));
+                    position_ = heldFrom + 1;
+                    if (!handle(held)) return;
                 }
+                heldFrom = -1;
                 CaseRecord record;
                 std::memcpy(record.bytes.data(), bytes, kRecordSize);
                 position_ = start + i + 1;
@@ -749,9 +766,9 @@ std::int64_t CaseStore::readCases(std::int64_t first, std::int64_t count,
         for (std::int64_t i = 0; i < got; ++i)
             std::memcpy(out[static_cast<std::size_t>(i)].bytes.data(),
                         block.data() + i * kRecordSize, kRecordSize);
-        // All-zero records at the end are no cases (see endOfCases).
+        // Records at the end that hold no case are left out (see endOfCases).
         if (error == 0 && first + got == recordCount()) {
-            while (!out.empty() && allZero(out.back().bytes.data(), kRecordSize))
+            while (!out.empty() && noCase(out.back().bytes.data()))
                 out.pop_back();
         }
         if (error != 0) throw ioErrorFromErrno(error);
@@ -770,8 +787,9 @@ std::int64_t CaseStore::recordCount() {
     return fileSize() / kRecordSize;
 }
 
-// Zero records at the end are what a power loss leaves of an append whose length reached the
-// disk and whose data did not; this program never writes one (a case has a name).
+// Records without a name at the end are what a power loss leaves of a save: all zeros when the
+// file kept its new length but not its data, a record whose name's length was not yet written
+// (see appendCommitted). No save writes one (a case has a name).
 std::int64_t CaseStore::endOfCases() {
     std::int64_t n = recordCount();
     std::vector<std::uint8_t> block;
@@ -780,7 +798,7 @@ std::int64_t CaseStore::endOfCases() {
         block.resize(static_cast<std::size_t>(count) * kRecordSize);
         readExactly(fd_, block.data(), block.size(), offsetOf(n - count));
         for (std::int64_t i = count; i > 0; --i) {
-            if (!allZero(block.data() + (i - 1) * kRecordSize, kRecordSize)) return n - count + i;
+            if (!noCase(block.data() + (i - 1) * kRecordSize)) return n - count + i;
         }
         n -= count;
     }

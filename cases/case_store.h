@@ -90,6 +90,8 @@ struct CaseFileWait {
     std::chrono::milliseconds notifyAfter{1000};
     std::chrono::milliseconds giveUpAfter{30000};
     std::function<void(bool first)> waiting;
+    // Told what the store settled on its own, in words (an orphaned journal kept aside).
+    std::function<void(const std::string&)> notice = nullptr;
 };
 
 // The store's error for an errno value (ENOENT -> 2 "File not found", EISDIR -> 21 "It is a
@@ -210,7 +212,14 @@ class CaseStore {
     void moveDownJournalled(std::int64_t p, std::int64_t n);
     // Saves the bytes from `from` to the end in the journal, runs `change`, and removes the
     // journal; when `change` fails, the journal is played back first.
-    void journalled(std::int64_t from, const std::function<void()>& change);
+    // `withoutJournal`, when given, runs instead where the file has several names or its folder
+    // refuses the journal.
+    void journalled(std::int64_t from, const std::function<void()>& change,
+                    const std::function<void()>& withoutJournal = nullptr);
+    // Appends `count` records after the last case, journalled (see appendCases).
+    void appendRecords(const std::uint8_t* all, std::int64_t count);
+    // Appends one record at record `n` with no journal, its name's length written last.
+    void appendCommitted(std::int64_t n, const std::uint8_t* record);
     void rollBackJournal();
 
     enum class Held { none, shared, exclusive };

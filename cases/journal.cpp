@@ -3,6 +3,7 @@
 #include "cases/file_calls.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +74,32 @@ IoError foreignJournal(const JournalPlace& place, const std::string& why) {
                    std::string());
 }
 
+// A complete journal whose case file is gone (a power loss kept the journal's name and lost the
+// file's, or the file was removed by hand): the file just created in its place is no file it
+// can be played into.
+std::string settleOrphan(const JournalPlace& place, int journal, std::uint64_t saved) {
+    const std::string what = place.shownJournal +
+                             " was left by a change to a case file that "
+                             "is no longer there (" +
+                             place.shownFile + " was created anew)";
+    if (saved == 0) {
+        removeJournal(place, journal);
+        return what + "; it held no bytes of a case and was removed";
+    }
+    const std::string aside = place.name + "-orphaned";
+    const std::string shownAside = place.shownJournal + "-orphaned";
+    if (::renameat2(place.folder, place.name.c_str(), place.folder, aside.c_str(),
+                    RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        throw foreignJournal(place, "was made for a case file that is no longer there, and it "
+                                    "cannot be kept aside as " +
+                                        shownAside + " (" + ioErrorFromErrno(error).what() +
+                                        "); move one of them away");
+    }
+    syncFolder(place.folder);
+    return what + "; its " + std::to_string(saved) + " bytes are kept as " + shownAside;
+}
+
 } // namespace
 
 bool journalPresent(const JournalPlace& place) {
@@ -130,12 +157,12 @@ int writeJournal(const JournalPlace& place, int file, std::int64_t from, std::in
     return journal;
 }
 
-void rollBackJournal(const JournalPlace& place, int file, bool writable) {
+std::string rollBackJournal(const JournalPlace& place, int file, bool writable, bool fileIsNew) {
     const int opened = openAtRetrying(place.folder, place.name.c_str(),
                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened < 0) {
         const int error = errno;
-        if (error == ENOENT) return;
+        if (error == ENOENT) return {};
         if (error == ELOOP) throw foreignJournal(place, "is a symbolic link");
         if (error == ENXIO) throw foreignJournal(place, "is not a plain file");
         throw foreignJournal(place, std::string("cannot be read (") +
@@ -175,9 +202,11 @@ void rollBackJournal(const JournalPlace& place, int file, bool writable) {
         eachBlock([&](std::uint64_t, std::size_t chunk) { sum.add(block.data(), chunk); });
         complete = sum.value() == getInt64(header + kChecksumAt);
     }
-    if (complete && (getInt64(header + 40) != static_cast<std::uint64_t>(owner.st_dev) ||
-                     getInt64(header + 48) != static_cast<std::uint64_t>(owner.st_ino)))
+    const bool madeForThis = getInt64(header + 40) == static_cast<std::uint64_t>(owner.st_dev) &&
+                             getInt64(header + 48) == static_cast<std::uint64_t>(owner.st_ino);
+    if (complete && !madeForThis && !(fileIsNew && writable))
         throw foreignJournal(place, "was made for another file");
+    if (complete && !madeForThis) return settleOrphan(place, opened, getInt64(header + 32));
     if (!writable)
         throw IoError(kForeignJournal,
                       "The case file " + place.shownFile + " has an unfinished change in " +
@@ -193,6 +222,7 @@ void rollBackJournal(const JournalPlace& place, int file, bool writable) {
         syncFd(file, true);
     }
     removeJournal(place, opened);
+    return {};
 }
 
 void removeJournal(const JournalPlace& place, int journal) {

@@ -36,7 +36,12 @@ int writeJournal(const JournalPlace& place, int file, std::int64_t from, std::in
 // before the file was touched: it is dropped. A complete one is played back whole (again, if
 // an earlier playback was interrupted) and then removed. A journal that cannot be trusted is
 // left where it is and the file untouched.
-void rollBackJournal(const JournalPlace& place, int file, bool writable);
+//
+// An orphaned journal, made for a case file that is no longer at its name (`fileIsNew`: the
+// file there was created by this opening and is empty), is settled so that nothing is lost:
+// one that saved no bytes is removed, any other is renamed to NAME-journal-orphaned beside it
+// (refused when that name is taken). Returns what was done, in words, or "" when nothing was.
+std::string rollBackJournal(const JournalPlace& place, int file, bool writable, bool fileIsNew);
 
 // Removes the journal when its name in the folder still leads to `journal`, durably.
 void removeJournal(const JournalPlace& place, int journal);

@@ -5,6 +5,7 @@
 
 #include "cli/cli_internal.h"
 #include "cli/text_io.h"
+#include "interchange/case_csv_import.h"
 #include "model/messages.h"
 #include "userlocale/charset.h"
 #include "varelto_version.h"
@@ -64,6 +65,11 @@ CommandLine parseCommandLine(const CommandDef& command, const std::vector<std::s
 }
 
 } // namespace
+
+std::ostream& csvOutput(const CommandContext& context) {
+    if (!context.env.codeset.empty()) context.utf8Out << "\xEF\xBB\xBF";
+    return context.utf8Out;
+}
 
 std::string formatOption(const CommandLine& line, std::string_view command) {
     const auto& table = commandTable();
@@ -155,6 +161,9 @@ CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access, b
             err << shownPath(path) << ": waiting for another program that is using it\n"
                 << std::flush;
     };
+    wait.notice = [&err](const std::string& what) {
+        err << visibleEscapes(what) << '\n' << std::flush;
+    };
     return CaseFile(path, access, std::move(wait), lockAcross);
 }
 
@@ -174,20 +183,22 @@ int guarded(std::ostream& err, const std::function<int()>& body) {
     try {
         return body();
     } catch (const Stop& stop) {
+        // A message may echo what the user gave (a link, a value, a name): control characters
+        // in it are shown escaped, never sent raw to the terminal.
         for (const std::string& text : stop.lines)
-            err << text << '\n';
+            err << visibleEscapes(text) << '\n';
         if (stop.withUsage) err << '\n' << usageText();
         return stop.status;
     } catch (const IoError& error) {
         // Every case-file error names the file (or the folder) it is about.
-        if (!error.place().empty()) err << error.place() << ": ";
-        err << withFullStop(error.what()) << '\n';
+        if (!error.place().empty()) err << visibleEscapes(error.place()) << ": ";
+        err << visibleEscapes(withFullStop(error.what())) << '\n';
         return kExitStoreFailure;
     } catch (const std::bad_alloc&) {
         err << kProgram << ": out of memory\n";
         return kExitUnexpected;
     } catch (const std::exception& error) {
-        err << kProgram << ": " << withFullStop(error.what()) << '\n';
+        err << kProgram << ": " << visibleEscapes(withFullStop(error.what())) << '\n';
         return kExitUnexpected;
     }
 }

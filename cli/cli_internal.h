@@ -132,6 +132,12 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view text);
 // The command's --format: one of the values its table row allows ("text|csv"), the first when
 // the option is not given; anything else is a usage error.
 std::string formatOption(const CommandLine& line, std::string_view command);
+// Where a CSV of names goes: always UTF-8, a file for programs, which our import and
+// spreadsheets read back whole. Converted to a locale's own character set, names could change
+// on the way (a character it lacks becomes "?" or "EUR") and curly quotes could turn into CSV
+// quotes nobody doubled. Outside a UTF-8 locale it begins with a byte order mark, written
+// here, which tells our import, and spreadsheets, that it is UTF-8 all the same.
+std::ostream& csvOutput(const CommandContext& context);
 // "--head wants a whole number from 1 to 100,000, not 'TEXT'".
 std::string headRefusal(std::string_view text);
 // --head N, from 1 to 100,000, when given, digits grouped or not as the locale groups them.

@@ -5,8 +5,8 @@
 //                                          break-even prices
 //   varelto-cli compare --format csv   ->  a row per case: name,rationCharge,...,BEpurch,error
 
-#include "cases/case_summaries.h"
 #include "cases/case_export.h"
+#include "cases/case_summaries.h"
 #include "cli/cli_internal.h"
 #include "model/utf8.h"
 
@@ -89,7 +89,7 @@ int compareCommand(const CommandContext& context) {
     CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
     file.store(); // a file that cannot be opened leaves the output empty
     if (format == "csv")
-        writeCsv(file, context.out);
+        writeCsv(file, csvOutput(context));
     else
         writeText(file, context.env.fmt, context.out);
     file.close();

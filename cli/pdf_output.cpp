@@ -1,5 +1,6 @@
 #include "cli/pdf_output.h"
 
+#include "cases/path_walk.h"
 #include "cli/pdf_plugin.h"
 
 #include <csignal>
@@ -119,11 +120,13 @@ class TempFile {
     const std::string& path() const { return path_; }
     int fd() const { return fd_; }
 
-    // Gives the finished file the name `target`, replacing what was there in one rename. An
-    // unnamed file gets a temporary name first, SIGINT and SIGTERM held off until it is renamed.
-    bool publish(const fs::path& target, std::string& error) {
+    // Gives the finished file the name `name` in `folder`, replacing what was there (never
+    // what a link there leads to) in one rename. An unnamed file gets a temporary name first,
+    // SIGINT and SIGTERM held off until it is renamed.
+    bool publish(int folder, const std::string& name, std::string& error) {
         if (named_) {
-            if (::rename(path_.c_str(), target.c_str()) != 0) return failed(error, errno);
+            if (::renameat(AT_FDCWD, path_.c_str(), folder, name.c_str()) != 0)
+                return failed(error, errno);
             named_ = false;
             return true;
         }
@@ -132,30 +135,31 @@ class TempFile {
         sigaddset(&stops, SIGINT);
         sigaddset(&stops, SIGTERM);
         ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-        std::string name;
+        std::string temporary;
         int linked = -1;
         for (int n = 0; n < 100 && linked != 0; ++n) {
-            name = templateBeside(target);
-            name.replace(name.size() - 6, 6, std::to_string(::getpid()) + "-" + std::to_string(n));
-            linked = ::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+            temporary = templateFor(name);
+            temporary.replace(temporary.size() - 6, 6,
+                              std::to_string(::getpid()) + "-" + std::to_string(n));
+            linked =
+                ::linkat(AT_FDCWD, path_.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW);
             if (linked != 0 && errno != EEXIST) break;
         }
         const int linkError = errno;
-        bool ok = linked == 0 && ::rename(name.c_str(), target.c_str()) == 0;
+        bool ok = linked == 0 && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
         const int renameError = errno;
-        if (linked == 0 && !ok) ::unlink(name.c_str());
+        if (linked == 0 && !ok) ::unlinkat(folder, temporary.c_str(), 0);
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         if (!ok) return failed(error, linked == 0 ? renameError : linkError);
         return true;
     }
 
-    static std::string templateBeside(const fs::path& target) {
-        fs::path dir = target.parent_path();
-        if (dir.empty()) dir = ".";
-        std::string name(1, '.'); // appended: "." + std::string trips GCC 12's -Wrestrict at -O3
-        name += target.filename().string();
-        name += ".XXXXXX";
-        return (dir / name).string();
+    // ".NAME.XXXXXX"
+    static std::string templateFor(const std::string& name) {
+        std::string temporary(1, '.'); // appended: "." + std::string trips GCC 12's -Wrestrict
+        temporary += name;
+        temporary += ".XXXXXX";
+        return temporary;
     }
 
   private:
@@ -169,18 +173,21 @@ class TempFile {
     bool named_;
 };
 
-// A temporary file in `dir`; the named fallback is `dir/name` with a mkstemp suffix.
-std::unique_ptr<TempFile> makeTemp(const fs::path& dir, const std::string& name,
+// A temporary file in the folder `dir` (open, or AT_FDCWD with `dirPath`); the named fallback
+// is `name` in it with a mkstemp suffix, reached through /proc when the folder is held open.
+std::unique_ptr<TempFile> makeTemp(int dir, const std::string& dirPath, const std::string& name,
                                    std::string& error) {
-    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = ::openat(dir, dir == AT_FDCWD ? dirPath.c_str() : ".",
+                            O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0)
         return std::make_unique<TempFile>(fd, "/proc/self/fd/" + std::to_string(fd), false);
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-        std::string pattern = (dir / name).string();
+        std::string pattern =
+            (dir == AT_FDCWD ? dirPath : "/proc/self/fd/" + std::to_string(dir)) + "/" + name;
         if (const int named = ::mkostemp(pattern.data(), O_CLOEXEC); named >= 0)
             return std::make_unique<TempFile>(named, pattern, true);
     }
-    error = systemError("cannot create a file in '" + dir.string() + "'", errno);
+    error = systemError("cannot create a file in '" + shownPath(dirPath) + "'", errno);
     return nullptr;
 }
 
@@ -196,56 +203,60 @@ std::optional<std::string> drawChecked(VareltoWriteReportPdf draw, const TempFil
     return bytes;
 }
 
-mode_t newFileMode(const std::optional<fs::path>& existing) {
+mode_t newFileMode(int folder, const std::string& name, bool exists) {
     struct stat st {};
-    if (existing && ::stat(existing->c_str(), &st) == 0) return st.st_mode & 07777;
+    if (exists && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return st.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-// A regular file (or none yet): the finished file replaces the target in one rename.
-bool replaceRegular(VareltoWriteReportPdf draw, const fs::path& target, bool exists,
+// A regular file reached by its own name (or none yet): the finished file replaces it in one
+// rename in its folder.
+bool replaceRegular(VareltoWriteReportPdf draw, const PathWalk& target, bool exists,
                     const std::vector<std::string>& lines, std::string& error) {
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    const std::unique_ptr<TempFile> temp =
-        makeTemp(dir, fs::path(TempFile::templateBeside(target)).filename().string(), error);
+    const std::unique_ptr<TempFile> temp = makeTemp(target.folder, folderPathOf(target.folder, "."),
+                                                    TempFile::templateFor(target.name), error);
     if (!temp) return false;
     if (!drawChecked(draw, *temp, lines, error)) return false;
-    const mode_t mode = newFileMode(exists ? std::optional<fs::path>(target) : std::nullopt);
+    const mode_t mode = newFileMode(target.folder, target.name, exists);
     if (::fchmod(temp->fd(), mode) != 0 || ::fsync(temp->fd()) != 0) {
         error = systemError("cannot write the file", errno);
         return false;
     }
-    if (!temp->publish(target, error)) return false;
+    if (!temp->publish(target.folder, target.name, error)) return false;
     // The new name on disk too; a folder that cannot be synced loses nothing already written.
-    if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    ::fsync(target.folder);
     return true;
 }
 
-// A device, a pipe or a socket: nothing to rename over, so the whole PDF is made first in the
-// temporary folder and written to the target in one go.
-bool copyIntoSpecial(VareltoWriteReportPdf draw, const fs::path& target,
-                     const std::vector<std::string>& lines, std::string& error) {
+// A device, a pipe or a socket, or a file reached through a symbolic link: nothing is renamed
+// over it, so the whole PDF is made first in the temporary folder and written into it in one
+// go (a regular file cut to that length), the link and the file's owner, mode and other names
+// kept.
+bool copyInto(VareltoWriteReportPdf draw, const PathWalk& target, bool regular,
+              const std::vector<std::string>& lines, std::string& error) {
     const char* tmpdir = std::getenv("TMPDIR");
-    const fs::path base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-    const std::unique_ptr<TempFile> temp = makeTemp(base, "varelto-pdf.XXXXXX", error);
+    const std::string base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    const std::unique_ptr<TempFile> temp = makeTemp(AT_FDCWD, base, "varelto-pdf.XXXXXX", error);
     if (!temp) return false;
     const std::optional<std::string> bytes = drawChecked(draw, *temp, lines, error);
     if (!bytes) return false;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd =
+        ::openat(target.folder, target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = systemError("cannot open the file", errno);
         return false;
     }
-    const bool written = writeAll(fd, *bytes);
-    const int writeError = errno;
+    struct stat st {};
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) == regular;
+    bool written = same && (!regular || ::ftruncate(fd, 0) == 0) && writeAll(fd, *bytes) &&
+                   (!regular || ::fsync(fd) == 0);
+    const int writeError = same ? errno : EAGAIN;
     if (::close(fd) != 0 || !written) {
-        error = systemError("cannot write the file", written ? errno : writeError);
+        error = same ? systemError("cannot write the file", written ? errno : writeError)
+                     : "the file was replaced while the page was drawn";
         return false;
     }
     return true;
@@ -272,25 +283,38 @@ bool writeReportPdfFile(const std::string& path, const std::vector<std::string>&
                         std::string& error) {
     const VareltoWriteReportPdf draw = loadPlugin(error);
     if (draw == nullptr) return false;
+    const std::string refused = "Cannot write '" + shownPath(path) + "': ";
 
-    std::error_code ec;
-    fs::path target = path;
-    const fs::file_status status = fs::status(target, ec);
-    const bool exists = fs::exists(status);
-    if (exists) {
-        // Through a symbolic link, the file it names is replaced and the link kept.
-        if (fs::path real = fs::canonical(target, ec); !ec) target = std::move(real);
+    // Every link on the path judged where it lies, the last name's too; the file is then
+    // reached only by its name in the folder held open.
+    PathWalk target;
+    LastName last;
+    try {
+        target = walkToLastName(path, "it");
+        const struct FolderHeld {
+            PathWalk& walk;
+            ~FolderHeld() {
+                if (walk.folder >= 0) ::close(walk.folder);
+            }
+        } held{target};
+        last = followLastName(target, "it");
+        const bool regular = !last.exists || S_ISREG(last.status.st_mode);
         // A file the user may not write stays as it is, though its folder would allow a rename.
-        if (::access(target.c_str(), W_OK) != 0) {
-            error = systemError("Cannot write '" + path + "'", errno);
+        if (last.exists && regular &&
+            ::faccessat(target.folder, target.name.c_str(), W_OK, 0) != 0) {
+            error = refused + std::strerror(errno);
             return false;
         }
+        // A link to no file yet leads to a new file where it points.
+        const bool ok = !last.exists || (regular && !last.throughLink)
+                            ? replaceRegular(draw, target, last.exists, lines, error)
+                            : copyInto(draw, target, regular, lines, error);
+        if (!ok) error = refused + error;
+        return ok;
+    } catch (const IoError& e) {
+        error = refused + e.what();
+        return false;
     }
-    const bool ok = exists && !fs::is_regular_file(status)
-                        ? copyIntoSpecial(draw, target, lines, error)
-                        : replaceRegular(draw, target, exists, lines, error);
-    if (!ok) error = "Cannot write '" + path + "': " + error;
-    return ok;
 }
 
 } // namespace varelto::cli

@@ -85,15 +85,26 @@ std::string nameBytesOf(const Record& r) {
     return std::string(reinterpret_cast<const char*>(r.data()) + 1, length);
 }
 
-bool allZero(const std::uint8_t* bytes, std::size_t size) {
-    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+// A record with no name's length holds no case (all zeros, or a save's record before its
+// length byte was set); at the end of the file it is not listed.
+bool noCase(const Record& r) {
+    return r[0] == 0;
 }
 
-// Whether bytes after the last whole record can be what a save cut short leaves: zeros, or the
-// start of a record as saving writes it (a length of at most 30, as many name bytes, none zero,
-// then zero filler).
+// The records up to the last one that holds a case.
+std::size_t endOfCases(const std::vector<Record>& records) {
+    std::size_t end = records.size();
+    while (end > 0 && noCase(records[end - 1]))
+        --end;
+    return end;
+}
+
+// Whether bytes after the last whole record can be what a save cut short leaves: a record
+// without its name's length yet (that byte 0, zeros included), or the start of a record as
+// older versions wrote them (a length of at most 30, as many name bytes, none zero, then zero
+// filler).
 bool couldBeTornRecord(const std::uint8_t* tail, std::size_t size) {
-    if (allZero(tail, size)) return true;
+    if (tail[0] == 0) return true;
     if (tail[0] > varelto::kMaxNameLength) return false;
     for (std::size_t i = 1; i < size && i < 32; ++i)
         if ((i <= tail[0]) != (tail[i] != 0)) return false;
@@ -136,11 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < model.size(); ++i)
         std::copy_n(data + i * varelto::kRecordSize, varelto::kRecordSize, model[i].begin());
 
-    // Listing: one name per whole record before the all-zero ones at the end, in file order,
-    // and the file left alone.
-    std::size_t visible = model.size();
-    while (visible > 0 && allZero(model[visible - 1].data(), varelto::kRecordSize))
-        --visible;
+    // Listing: one name per whole record before the ones with no case at the end, in file
+    // order, and the file left alone.
+    const std::size_t visible = endOfCases(model);
     std::vector<std::string> names;
     onFreshOpening([&](varelto::CaseStore& store) { names = store.listCaseNames(); });
     require(names.size() == visible, "listed count differs from the record count");
@@ -168,8 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(readFile() == original, "opening a name changed the file");
 
     // Appending: the new record lands at the record count and replaces any tail.
-    const std::string_view typed(reinterpret_cast<const char*>(data),
-                                 std::min<std::size_t>(size, 40));
+    // (A name, as every save has one.)
+    const std::string_view typed = size == 0 ? std::string_view("x")
+                                             : std::string_view(reinterpret_cast<const char*>(data),
+                                                                std::min<std::size_t>(size, 40));
     varelto::BudgetInputs inputs;
     for (std::size_t i = 0; i < inputs.positions.size(); ++i)
         inputs.positions[i] = static_cast<std::int32_t>(0x9E3779B9u * (i + size));
@@ -200,8 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     deleted.insert(deleted.end(), distinct.begin(), distinct.end());
     deleted.push_back(added.name());
     for (const std::string& name : deleted) {
-        const auto first = std::find_if(model.begin(), model.end(),
-                                        [&](const Record& r) { return nameMatches(r, name); });
+        const auto cases = model.begin() + static_cast<std::ptrdiff_t>(endOfCases(model));
+        const auto matched = std::find_if(model.begin(), cases,
+                                          [&](const Record& r) { return nameMatches(r, name); });
+        const auto first = matched == cases ? model.end() : matched;
         std::int64_t endPosition = -1;
         bool found = false;
         onFreshOpening([&](varelto::CaseStore& store) {

@@ -244,8 +244,8 @@ void readCase(const Row& row, const Columns& columns, const LocaleFormat& plain,
     if (!refused) import.cases.push_back(std::move(imported));
 }
 
-// Control characters and bytes that are not UTF-8 as escapes, so that a message echoing a
-// field shows what is in it and sends nothing raw to a terminal: "a\x07b", "\xFF", "\u0085".
+} // namespace
+
 std::string visibleEscapes(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -266,8 +266,6 @@ std::string visibleEscapes(std::string_view text) {
     }
     return out;
 }
-
-} // namespace
 
 std::string ImportProblem::text() const {
     std::string where = "line " + std::to_string(line);

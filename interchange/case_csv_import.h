@@ -70,4 +70,9 @@ ImportedRecords importedRecords(const CaseImport& import);
 //    Windows-1252 are stored as '?'"
 std::string renamedNotice(const CaseRecord& stored);
 
+// Control characters and bytes that are not UTF-8 as escapes, so that a message echoing a
+// field shows what is in it and sends nothing raw to a terminal: "a\x07b", "\xFF", "\u0085".
+// Every message of the command line goes out through it.
+std::string visibleEscapes(std::string_view text);
+
 } // namespace varelto

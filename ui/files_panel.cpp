@@ -128,6 +128,10 @@ CaseFileWait FilesPanel::caseFileWait(MessageArea& message, const std::string& c
         // Paints and timers only: no click reaches the window before this operation ends.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    // What the store settled on its own (a journal left without its case file).
+    wait.notice = [&message](const std::string& what) {
+        message.show({QString::fromStdString(what)});
+    };
     return wait;
 }
 

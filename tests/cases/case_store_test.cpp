@@ -125,6 +125,19 @@ TEST_F(CaseStoreTest, MissingFileIsCreatedEmpty) {
     EXPECT_EQ(fs::file_size("varelto.dat"), 0u);
     store.closeCaseFile();
     EXPECT_FALSE(store.isOpen());
+    // Nothing was saved to it (a refused save): the file made by the opening goes again, also
+    // when the store is dropped without closing; one that was there before stays.
+    EXPECT_FALSE(fs::exists("varelto.dat"));
+    {
+        CaseStore dropped;
+        dropped.openCaseFile();
+    }
+    EXPECT_FALSE(fs::exists("varelto.dat"));
+    std::ofstream("varelto.dat", std::ios::binary) << "";
+    CaseStore existing;
+    existing.openCaseFile();
+    existing.closeCaseFile();
+    EXPECT_TRUE(fs::exists("varelto.dat"));
 }
 
 TEST_F(CaseStoreTest, EmptyFileHoldsNothingToFindOrDelete) {
@@ -492,6 +505,48 @@ TEST_F(CaseStoreTest, AFileWithSeveralNamesGetsNoJournal) {
     EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "B", "D"}));
 }
 
+// With no journal to serve, a save writes its record with the name's length 0, syncs it, and
+// sets that byte last: a record left without it by a power loss is no case, and the next save
+// writes over it, over any bytes after it too.
+TEST_F(CaseStoreTest, ARecordWithoutItsNamesLengthIsNoCase) {
+    CaseRecord pending = usedRecord("Pending", 7);
+    pending.bytes[0] = 0;
+    Bytes tail(pending.bytes.begin(), pending.bytes.begin() + 40);
+    const std::vector<CaseRecord> records = {usedRecord("A", 1)};
+    writeRecords({records[0], pending}, tail);
+    fs::create_hard_link("varelto.dat", "other.dat");
+    CaseStore store;
+    store.openCaseFile();
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A"}));
+    std::vector<CaseRecord> read;
+    store.readCases(0, 10, read);
+    EXPECT_EQ(read.size(), 1u);
+    store.appendCase(usedRecord("B", 2));
+    EXPECT_EQ(fileBytes(), concat({records[0], usedRecord("B", 2)}));
+    EXPECT_EQ(fileBytes("other.dat"), fileBytes());
+    // In the middle, followed by a case, it is listed as it is (an empty name).
+    writeRecords({records[0], pending, usedRecord("C", 3)});
+    EXPECT_EQ(store.listCaseNames(), (std::vector<std::string>{"A", "", "C"}));
+}
+
+// The open probe, copied where another user may run it, and the command that runs it as that
+// user (as root, who ignores permission bits); nothing when no other user is available.
+struct ProbeAsOtherUser {
+    testing_support::TempFolder programs{"varelto-probe"};
+    std::string command;
+};
+
+std::unique_ptr<ProbeAsOtherUser> probeAsOtherUser() {
+    const auto as = testing_support::asUserTheBitsStop();
+    if (!as) return nullptr;
+    auto probe = std::make_unique<ProbeAsOtherUser>();
+    fs::permissions(probe->programs.dir(), fs::perms(0755));
+    probe->command =
+        *as + testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, probe->programs.dir() / "bin")
+                  .string();
+    return probe;
+}
+
 // A lock taken by another opening of the file, as another process would hold it.
 class ForeignLock {
   public:
@@ -660,8 +715,12 @@ TEST_F(CaseStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     link(target, "theirs/stranger.dat", 65533);
     link(target, "shared/mine.dat", 0);
     link(target, "theirs/owners.dat", 65534);
-    for (const char* refused :
-         {"shared/theirs.dat", "shared/dangling.dat", "theirs/stranger.dat"}) {
+    // A folder's link is judged as the file's: on the way, and as a link's target.
+    link(dir_.string(), "shared/folder", 65534);
+    link(dir_.string(), "shared/myfolder", 0);
+    link("../shared/folder/varelto.dat", "theirs/through.dat", 65534);
+    for (const char* refused : {"shared/theirs.dat", "shared/dangling.dat", "theirs/stranger.dat",
+                                "shared/folder/varelto.dat", "theirs/through.dat"}) {
         SCOPED_TRACE(refused);
         CaseStore store(refused);
         try {
@@ -673,7 +732,8 @@ TEST_F(CaseStoreTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
         }
     }
     EXPECT_FALSE(fs::exists(missing));
-    for (const char* followed : {"shared/mine.dat", "theirs/owners.dat"}) {
+    for (const char* followed :
+         {"shared/mine.dat", "theirs/owners.dat", "shared/myfolder/varelto.dat"}) {
         SCOPED_TRACE(followed);
         CaseStore store(followed);
         store.openCaseFile();
@@ -781,26 +841,33 @@ TEST_F(CaseStoreTest, NamesInMessagesAreShownSafely) {
 
 // The folder is held for searching only when its user may not read it: the file still opens.
 TEST_F(CaseStoreTest, AFolderThatMayOnlyBeSearchedAndWrittenWillDo) {
-    const auto as = testing_support::asUserTheBitsStop();
-    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
-    const testing_support::TempFolder programs("varelto-probe");
-    fs::permissions(programs.dir(), fs::perms(0755));
-    const fs::path probe =
-        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
+    const auto probe = probeAsOtherUser();
+    if (!probe) GTEST_SKIP() << *testing_support::otherUserUnavailable();
     fs::permissions(dir_, fs::perms(0333));
-    EXPECT_EQ(testing_support::commandOutput(*as + probe.string() + " 2>&1"), "opened\n");
+    EXPECT_EQ(testing_support::commandOutput(probe->command + " 2>&1"), "opened\n");
     fs::permissions(dir_, fs::perms(0755));
-    EXPECT_TRUE(fs::is_regular_file("varelto.dat"));
+    // Created by the opening and closed with nothing saved: removed again.
+    EXPECT_FALSE(fs::exists("varelto.dat"));
+}
+
+// A folder that refuses a new file to a user who may write the case file in it: no journal can
+// be made there, and a save goes in the order with a commit point instead.
+TEST_F(CaseStoreTest, ASaveNeedsNoJournalWhereTheFolderRefusesOne) {
+    const auto probe = probeAsOtherUser();
+    if (!probe) GTEST_SKIP() << *testing_support::otherUserUnavailable();
+    writeRecords({usedRecord("A", 1)}, Bytes(20, 0));
+    fs::permissions("varelto.dat", fs::perms(0666));
+    fs::permissions(dir_, fs::perms(0555));
+    EXPECT_EQ(testing_support::commandOutput(probe->command + " save 2>&1"), "opened\n");
+    fs::permissions(dir_, fs::perms(0755));
+    EXPECT_EQ(fileBytes(), concat({usedRecord("A", 1), makeCaseRecord("Probe", {})}));
+    EXPECT_FALSE(fs::exists("varelto.dat-journal"));
 }
 
 // A journal this user may not read stops the command naming both files.
 TEST_F(CaseStoreTest, AnUnreadableJournalNamesBothFiles) {
-    const auto as = testing_support::asUserTheBitsStop();
-    if (!as) GTEST_SKIP() << *testing_support::otherUserUnavailable();
-    const testing_support::TempFolder programs("varelto-probe");
-    fs::permissions(programs.dir(), fs::perms(0755));
-    const fs::path probe =
-        testing_support::copyForOtherUser({VARELTO_OPEN_PROBE}, programs.dir() / "bin");
+    const auto probe = probeAsOtherUser();
+    if (!probe) GTEST_SKIP() << *testing_support::otherUserUnavailable();
     fs::permissions(dir_, fs::perms(0755));
     writeRecords({usedRecord("A", 1)});
     std::ofstream("varelto.dat-journal", std::ios::binary) << "not for you";
@@ -810,7 +877,7 @@ TEST_F(CaseStoreTest, AnUnreadableJournalNamesBothFiles) {
     } else {
         fs::permissions("varelto.dat-journal", fs::perms::none);
     }
-    const std::string said = testing_support::commandOutput(*as + probe.string() + " 2>&1");
+    const std::string said = testing_support::commandOutput(probe->command + " 2>&1");
     EXPECT_NE(said.find("varelto.dat "), std::string::npos) << said;
     EXPECT_NE(said.find((fs::canonical(dir_) / "varelto.dat-journal").string()), std::string::npos)
         << said;

@@ -1,10 +1,11 @@
 // Power loss during each operation that changes the case file: the file-system calls of the
 // operation are recorded through the test seam, and every state a file system may leave after
-// a crash is laid out in a fresh folder (every prefix of the calls, with the writes not yet
-// synced kept or dropped, the last write torn at a 512-byte boundary, an append that kept its
-// new length but not its data). The next user of the file must find its cases as before the
-// operation or as after it (after it, once the operation returned), no journal left over, and
-// a file it can go on saving to.
+// a crash is laid out in a fresh folder: every prefix of the calls, with the calls not yet
+// synced kept, all dropped or one of them dropped; the last write torn at each 512-byte
+// boundary, its head kept (with the file's new length or without it) or its tail only; an
+// append that kept its new length but not its data. Once the next user has opened the file, the
+// folder must hold byte for byte what it held before the operation or after it (after it, once
+// the operation returned; an empty case file counts as none), and the file must take a save.
 
 #include "cases/case_store.h"
 #include "tests/support/io_faults.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,6 +46,8 @@ class DiskModel {
 
     void apply(const FileCall& call) {
         const std::string name = fs::path(call.path).filename().string();
+        // A call on a name whose creation was lost went to a file no name leads to.
+        if (call.kind != FileCall::Kind::create && !call.folder && !names_.contains(name)) return;
         switch (call.kind) {
         case FileCall::Kind::create:
             names_[name] = static_cast<int>(inodes_.size());
@@ -109,6 +113,18 @@ struct CrashState {
     bool completed; // the operation had returned
 };
 
+// Whether call `i` of the first `k` was made durable by a later sync among them.
+bool madeDurable(const std::vector<FileCall>& calls, std::size_t i, std::size_t k) {
+    const FileCall& call = calls[i];
+    const bool onName = call.kind == FileCall::Kind::create || call.kind == FileCall::Kind::unlink;
+    for (std::size_t j = i + 1; j < k; ++j) {
+        const FileCall& later = calls[j];
+        if (later.kind != FileCall::Kind::sync) continue;
+        if (onName ? later.folder : (!later.folder && later.path == call.path)) return true;
+    }
+    return false;
+}
+
 // The states a crash may leave after each prefix of `calls`.
 std::vector<CrashState> crashStates(const Files& before, const std::vector<FileCall>& calls) {
     std::vector<CrashState> states;
@@ -121,19 +137,45 @@ std::vector<CrashState> crashStates(const Files& before, const std::vector<FileC
         if (k > 0 && calls[k - 1].kind == FileCall::Kind::write) {
             const FileCall& last = calls[k - 1];
             const std::string name = fs::path(last.path).filename().string();
-            // Torn at each 512-byte boundary inside the write.
-            for (long long cut = (last.offset / 512 + 1) * 512;
-                 cut < last.offset + static_cast<long long>(last.data.size()); cut += 512) {
+            const auto oldSize = static_cast<long long>(disk.sizeOf(name));
+            const auto end = last.offset + static_cast<long long>(last.data.size());
+            // Torn at each 512-byte boundary inside the write: its head only, the file's new
+            // length reached or not, or its tail only.
+            for (long long cut = (last.offset / 512 + 1) * 512; cut < end; cut += 512) {
+                const auto headSize = static_cast<std::size_t>(cut - last.offset);
                 DiskModel torn = disk;
                 FileCall part = last;
-                part.data.resize(static_cast<std::size_t>(cut - last.offset));
+                part.data.resize(headSize);
                 torn.apply(part);
-                states.push_back(
-                    {at + ", torn at byte " + std::to_string(cut), torn.kept(), false});
+                const std::string tornAt = at + ", torn at byte " + std::to_string(cut);
+                states.push_back({tornAt + ", head only", torn.kept(), false});
+                if (end > oldSize) {
+                    FileCall lengthKept = last;
+                    for (long long i = std::max(oldSize, cut) - last.offset;
+                         i < static_cast<long long>(lengthKept.data.size()); ++i)
+                        lengthKept.data[static_cast<std::size_t>(i)] = '\0';
+                    DiskModel kept = disk;
+                    kept.apply(lengthKept);
+                    states.push_back({tornAt + ", head only, length kept", kept.kept(), false});
+                }
+                DiskModel tail = disk;
+                FileCall tailOnly = last;
+                if (oldSize < cut) {
+                    // The head's bytes beyond the old end read as zeros.
+                    std::fill(tailOnly.data.begin() +
+                                  static_cast<std::ptrdiff_t>(std::max(oldSize, last.offset) -
+                                                              last.offset),
+                              tailOnly.data.begin() + static_cast<std::ptrdiff_t>(headSize), '\0');
+                    tail.apply(tailOnly);
+                }
+                FileCall rest = last;
+                rest.offset = cut;
+                rest.data.erase(0, headSize);
+                tail.apply(rest);
+                states.push_back({tornAt + ", tail only", tail.kept(), false});
             }
             // An append whose new length reached the disk and whose data did not.
-            const auto oldSize = static_cast<long long>(disk.sizeOf(name));
-            if (last.offset + static_cast<long long>(last.data.size()) > oldSize) {
+            if (end > oldSize) {
                 DiskModel zeroed = disk;
                 FileCall part = last;
                 for (long long i = std::max(oldSize, last.offset) - last.offset;
@@ -146,14 +188,25 @@ std::vector<CrashState> crashStates(const Files& before, const std::vector<FileC
         if (k > 0) disk.apply(calls[k - 1]);
         states.push_back({at + ", every write kept", disk.kept(), k == calls.size()});
         states.push_back({at + ", unsynced writes lost", disk.synced(), k == calls.size()});
+        // One call not yet made durable lost, the others kept.
+        for (std::size_t i = 0; i < k; ++i) {
+            if (calls[i].kind == FileCall::Kind::sync || madeDurable(calls, i, k)) continue;
+            DiskModel dropped(before);
+            for (std::size_t j = 0; j < k; ++j)
+                if (j != i) dropped.apply(calls[j]);
+            states.push_back({at + ", call " + std::to_string(i + 1) + " lost", dropped.kept(),
+                              k == calls.size()});
+        }
     }
     return states;
 }
 
+// The files in `folder`; an empty case file holds what none does.
 Files filesIn(const fs::path& folder) {
     Files files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
+        if (entry.path().filename() == "varelto.dat" && entry.file_size() == 0) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         files[entry.path().filename().string()] =
             std::string(std::istreambuf_iterator<char>(in), {});
@@ -212,8 +265,24 @@ struct Operation {
     std::optional<std::vector<std::string>> before; // nothing: no case file yet
     std::optional<std::vector<std::string>> after;
     std::function<void(CaseStore&)> run;
-    bool replay = false; // the operation is the next user's playback of a journal
+    bool replay = false;     // the operation is the next user's playback of a journal
+    std::string debris = {}; // bytes after the last record before the operation
+    // The file has a second name elsewhere, so that no journal can serve: the next user must
+    // read the cases before or after byte for byte, whatever else the file holds after them.
+    bool secondName = false;
 };
+
+// The whole records of the cases the next user reads, or nothing when there is no file.
+std::optional<std::string> casesFound(const std::string& file) {
+    if (!fs::exists(file)) return std::nullopt;
+    CaseStore store(file);
+    store.openCaseFile(CaseFileAccess::readOnly);
+    std::string bytes;
+    store.forEachCase([&](const CaseRecord& r) {
+        bytes.append(reinterpret_cast<const char*>(r.bytes.data()), kRecordSize);
+    });
+    return bytes;
+}
 
 class CrashStates : public ::testing::TestWithParam<Operation> {};
 
@@ -222,7 +291,7 @@ TEST_P(CrashStates, TheNextUserFindsTheFileAsBeforeOrAsAfter) {
     const testing_support::TempFolder scratch("varelto-crash");
     const fs::path folder = fs::canonical(scratch.dir());
     const std::string file = (folder / "varelto.dat").string();
-    if (op.before) std::ofstream(file, std::ios::binary) << recordsOf(*op.before);
+    if (op.before) std::ofstream(file, std::ios::binary) << recordsOf(*op.before) << op.debris;
     if (op.replay) {
         // A deletion stopped after its journal was written and records were moved.
         std::vector<FileCall> calls;
@@ -233,7 +302,7 @@ TEST_P(CrashStates, TheNextUserFindsTheFileAsBeforeOrAsAfter) {
             store.deleteFirstCaseNamed("Case2");
         }
         testing_support::recordFileCalls(nullptr);
-        DiskModel disk(Files{{"varelto.dat", recordsOf(*op.before)}});
+        DiskModel disk(Files{{"varelto.dat", recordsOf(*op.before) + op.debris}});
         for (const FileCall& call : calls) {
             if (call.kind == FileCall::Kind::unlink) break;
             disk.apply(call);
@@ -242,6 +311,10 @@ TEST_P(CrashStates, TheNextUserFindsTheFileAsBeforeOrAsAfter) {
         ASSERT_TRUE(fs::exists(file + "-journal"));
     }
     const Files start = filesIn(folder);
+    const testing_support::TempFolder elsewhere("varelto-crash-link");
+    if (op.secondName) fs::create_hard_link(file, elsewhere.dir() / "other.dat");
+    // (Read only here, where no journal waits to be played back.)
+    const std::optional<std::string> casesBefore = op.secondName ? casesFound(file) : std::nullopt;
 
     std::vector<FileCall> calls;
     testing_support::recordFileCalls(&calls, folder.string());
@@ -252,6 +325,8 @@ TEST_P(CrashStates, TheNextUserFindsTheFileAsBeforeOrAsAfter) {
     }
     testing_support::recordFileCalls(nullptr);
     ASSERT_EQ(namesFound(file), op.after);
+    const Files finish = filesIn(folder);
+    const std::optional<std::string> casesAfter = casesFound(file);
 
     const std::vector<CrashState> states = crashStates(start, calls);
     int bad = 0;
@@ -260,16 +335,16 @@ TEST_P(CrashStates, TheNextUserFindsTheFileAsBeforeOrAsAfter) {
         std::optional<std::vector<std::string>> found;
         std::string problem;
         try {
-            // No case file and an empty one hold the same: no case.
-            const auto none = std::vector<std::string>{};
             found = namesFound(file);
-            const auto seen = found.value_or(none);
-            if (state.completed
-                    ? seen != op.after.value_or(none)
-                    : seen != op.before.value_or(none) && seen != op.after.value_or(none))
-                problem = "neither the file before nor after";
-            else if (fs::exists(file + "-journal"))
-                problem = "a journal left over";
+            const Files seen = filesIn(folder);
+            const std::optional<std::string> cases = casesFound(file);
+            if (op.secondName     ? (state.completed ? cases != casesAfter
+                                                     : cases != casesBefore && cases != casesAfter)
+                : state.completed ? seen != finish
+                                  : seen != start && seen != finish)
+                problem = fs::exists(file + "-journal")
+                              ? "a journal left over"
+                              : "neither the files before nor after, byte for byte";
             else {
                 CaseStore next(file);
                 next.openCaseFile();
@@ -290,7 +365,63 @@ TEST_P(CrashStates, TheNextUserFindsTheFileAsBeforeOrAsAfter) {
               << " crash states, " << bad << " bad\n";
 }
 
+// A journal whose case file is gone (the file's name lost by a power loss that kept the
+// journal's, or the file removed by hand) stops nothing: the next save makes the file anew, and
+// the journal is removed when it saved no bytes, kept aside under a name of its own otherwise,
+// as told.
+TEST(OrphanedJournal, IsSettledLosingNothing) {
+    const struct {
+        const char* label;
+        std::function<void(CaseStore&)> run;
+        bool kept;
+    } rows[] = {
+        {"a save's, of no bytes", [](CaseStore& s) { s.appendCase(makeCaseRecord("S", {})); },
+         false},
+        {"a deletion's", [](CaseStore& s) { s.deleteFirstCaseNamed("Case0"); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const testing_support::TempFolder scratch("varelto-orphan");
+        const fs::path folder = fs::canonical(scratch.dir());
+        const std::string file = (folder / "varelto.dat").string();
+        const std::string records = recordsOf(numbered("Case", 3));
+        std::ofstream(file, std::ios::binary) << records;
+        std::vector<FileCall> calls;
+        testing_support::recordFileCalls(&calls, folder.string());
+        {
+            CaseStore store(file);
+            store.openCaseFile();
+            row.run(store);
+        }
+        testing_support::recordFileCalls(nullptr);
+        // Stopped once the journal was made; then the case file is lost.
+        DiskModel disk(Files{{"varelto.dat", records}});
+        for (const FileCall& call : calls) {
+            disk.apply(call);
+            if (call.kind == FileCall::Kind::sync && call.folder) break;
+        }
+        Files left = disk.kept();
+        ASSERT_TRUE(left.contains("varelto.dat-journal"));
+        left.erase("varelto.dat");
+        layOut(folder, left); // the lost file waits in "aside", so its inode is not reused
+
+        std::vector<std::string> told;
+        CaseFileWait wait;
+        wait.notice = [&](const std::string& what) { told.push_back(what); };
+        CaseStore next(file, wait);
+        next.openCaseFile();
+        next.appendCase(makeCaseRecord("Next", {}));
+        EXPECT_EQ(next.listCaseNames(), (std::vector<std::string>{"Next"}));
+        EXPECT_FALSE(fs::exists(file + "-journal"));
+        EXPECT_EQ(fs::exists(file + "-journal-orphaned"), row.kept);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("is no longer there"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(row.kept ? "kept as" : "was removed"), std::string::npos) << told[0];
+    }
+}
+
 const std::vector<std::string> kFive = numbered("Case", 5);
+const std::vector<std::string> kTen = numbered("Case", 10);
 const std::vector<std::string> kTwelve = numbered("Case", 12);
 
 std::vector<std::string> with(std::vector<std::string> names,
@@ -318,6 +449,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](CaseStore& s) { s.appendCase(makeCaseRecord("Saved", {})); }},
                       Operation{"save_after_five", kFive, with(kFive, {"Saved"}),
                                 [](CaseStore& s) { s.appendCase(makeCaseRecord("Saved", {})); }},
+                      Operation{"save_after_ten", kTen, with(kTen, {"Saved"}),
+                                [](CaseStore& s) { s.appendCase(makeCaseRecord("Saved", {})); }},
+                      Operation{"save_over_zero_records", kFive, with(kFive, {"Saved"}),
+                                [](CaseStore& s) { s.appendCase(makeCaseRecord("Saved", {})); },
+                                false, std::string(2 * kRecordSize, '\0')},
+                      Operation{"save_over_a_torn_record", kFive, with(kFive, {"Saved"}),
+                                [](CaseStore& s) { s.appendCase(makeCaseRecord("Saved", {})); },
+                                false, recordsOf({"Torn"}).substr(0, 37)},
+                      Operation{"save_to_a_file_with_two_names", kFive, with(kFive, {"Saved"}),
+                                [](CaseStore& s) { s.appendCase(makeCaseRecord("Saved", {})); },
+                                false, recordsOf({"Torn"}).substr(0, 37), true},
+                      Operation{"import_of_one", kFive, with(kFive, {"New0"}),
+                                [](CaseStore& s) { s.appendCases(records({"New0"})); }},
                       Operation{"delete_in_the_middle", kTwelve, without(kTwelve, 2),
                                 [](CaseStore& s) { s.deleteFirstCaseNamed("Case2"); }},
                       Operation{"delete_the_last", kTwelve, without(kTwelve, 11),

@@ -1,14 +1,18 @@
 // Opens varelto.dat in the working directory, lists its cases (which plays back a journal left
-// beside it) and prints "opened" or "<code> <message>".
+// beside it), with the argument "save" saves a case "Probe", and prints "opened" or "<code>
+// <message>".
 #include "cases/case_store.h"
 
 #include <iostream>
+#include <string_view>
 
-int main() {
+int main(int argc, char** argv) {
     varelto::CaseStore store;
     try {
         store.openCaseFile();
         store.listCaseNames();
+        if (argc > 1 && std::string_view(argv[1]) == "save")
+            store.appendCase(varelto::makeCaseRecord("Probe", {}));
         store.closeCaseFile();
         std::cout << "opened\n";
     } catch (const varelto::IoError& e) {

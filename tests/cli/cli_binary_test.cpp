@@ -1,9 +1,9 @@
 // The installed program itself: exit statuses, what goes to stdout and stderr, the working
 // directory's case file, the user's locale from the environment, and the PDF page.
 
-#include "interchange/case_record.h"
 #include "cli/cli.h"
 #include "cli_test_support.h"
+#include "interchange/case_record.h"
 #include "tests/support/command_output.h"
 
 #include <gtest/gtest.h>
@@ -403,8 +403,7 @@ TEST_F(CliBinary, PdfHoldsTheReportLines) {
 
     const Outcome unwritable = run({"report", "--pdf", "missing/report.pdf"});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err, "Cannot write 'missing/report.pdf': cannot create a file in "
-                              "'missing': No such file or directory\n");
+    EXPECT_EQ(unwritable.err, "Cannot write 'missing/report.pdf': File not found\n");
 }
 
 // The closeout's page holds every line of its text, down to the total: one page is enough.

@@ -44,8 +44,13 @@ std::string withField(const std::string& line, std::size_t index, const std::str
 
 TEST_F(CliImport, AnExportedFileComesBackByteForByte) {
     // Names a spreadsheet must quote, and letters of both character sets.
-    const std::vector<std::string> names = {"Steers, spring", "The \"best\" lot",
-                                            "Caf\xC3\xA9 \xC3\xBF", "Two, \"quoted\"",
+    const std::vector<std::string> names = {"Steers, spring",
+                                            "The \"best\" lot",
+                                            "Caf\xC3\xA9 \xC3\xBF",
+                                            "Two, \"quoted\"",
+                                            "\xE2\x80\x9C"
+                                            "best\xE2\x80\x9D \xE2\x82\xAC"
+                                            "5",
                                             "Default Screen"};
     std::mt19937 random(1216);
     std::vector<CaseRecord> records;
@@ -56,11 +61,13 @@ TEST_F(CliImport, AnExportedFileComesBackByteForByte) {
     const std::string original = path("original.dat");
     appendRecords(original, records);
 
-    // Export writes text in the locale's character set, and import reads it so.
-    for (const std::string codeset : {"", "ISO-8859-1"}) {
+    // In every locale: a locale of another character set than UTF-8 gets UTF-8 all the same,
+    // marked as such, so that no name changes on the way and curly quotes stay no CSV quotes.
+    for (const std::string codeset : {"", "ISO-8859-1", "ISO-8859-15", "KOI8-R", "EUC-JP"}) {
         SCOPED_TRACE(codeset);
         const Outcome exported = callCli({"export", "--file", original}, usEnglish(), codeset);
         ASSERT_EQ(exported.status, 0) << exported.err;
+        EXPECT_EQ(exported.out.starts_with("\xEF\xBB\xBF"), !codeset.empty());
         writeFile(path("cases.csv"), exported.out);
         const std::string copy = path("copy" + codeset + ".dat");
         const Outcome imported =

@@ -39,14 +39,19 @@ TEST_F(CliLink, CasesComeBackThroughTheirLinks) {
         {"Windows-1252 letters", "Bl\u00fche \u20ac \u0153uf", {"--pos", "SellPrice=9150"}},
         {"stored with '?'", "Steer\U0001F600", {"--pos", "EndWt=1500", "--pos", "Death=100"}},
         {"a control character", "Bell\x07", {}},
-        {"thirty characters", std::string(30, 'z'), {"--pos", "ADG=1"}},
+        // An older file's case with no name (no save writes one: at the end of the file it is
+        // no case), followed by another.
         {"empty", "", {}},
+        {"thirty characters", std::string(30, 'z'), {"--pos", "ADG=1"}},
     };
     {
         CaseStore store(file);
         store.openCaseFile();
+        std::vector<CaseRecord> records;
         for (const Row& row : rows)
-            store.appendCase(makeCaseRecord(row.caseName, defaultCase().inputs));
+            records.push_back(makeCaseRecord(row.caseName, defaultCase().inputs));
+        store.appendCases(records); // one append: a save would write over the nameless one
+
         store.closeCaseFile();
     }
     for (const Row& row : rows) {
@@ -133,7 +138,13 @@ TEST_F(CliLink, DamagedLinksChangeNothing) {
           usEnglish(),
           2,
           "varelto-cli: the link is damaged: the position of Misc, 1001, is outside its range "
-          "0 to 1000\n"}});
+          "0 to 1000\n"},
+         {"control bytes, shown escaped",
+          {"--link", good.substr(0, good.rfind('.')) + ".\x1B[2J\r\x01"},
+          usEnglish(),
+          2,
+          "varelto-cli: the link is damaged: the position of Misc ('\\x1B[2J\\x0D\\x01') is not "
+          "a whole number\n"}});
     testing::expectRefusals("link",
                             {{"a base with a fragment",
                               {"--base", "https://example.org/#x"},
@@ -142,6 +153,23 @@ TEST_F(CliLink, DamagedLinksChangeNothing) {
                               "varelto-cli: --base wants an address without a '#' part, not "
                               "'https://example.org/#x'\n\n" +
                                   std::string(cli::usageText())}});
+}
+
+// A command that would have created the case file and was refused leaves none behind.
+TEST_F(CliLink, ARefusedCommandCreatesNoFile) {
+    const std::string file = path("new.dat");
+    const std::string good = withoutNewline(callCli({"link"}).out);
+    std::ofstream(path("bad.csv"), std::ios::binary) << "name,ADG\nX,1\n";
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"save", "X", "--case", "Nope", "--file", file},
+                                               {"save", "X", "--link", good + "x", "--file", file},
+                                               {"delete", "X", "--file", file},
+                                               {"import", path("bad.csv"), "--file", file},
+                                               {"import", path("missing.csv"), "--file", file}}) {
+        SCOPED_TRACE(command[0] + " " + command[2]);
+        EXPECT_NE(callCli(command).status, 0);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
 }
 
 } // namespace

@@ -513,8 +513,13 @@ TEST_F(CliCases, ArgumentsAndOutputInTheLocaleCharacterSet) {
     const std::string listed = latin1({"list"}).out;
     EXPECT_TRUE(listed == "caf\xE9\nS\n" || listed == "caf\xE9\n?\n") << listed;
     EXPECT_EQ(latin1({"delete", "nobody\xE9"}).err, "No case named 'nobody\xE9' in " + file + "\n");
-    // JSON is UTF-8 whatever the locale.
+    // Exports are UTF-8 whatever the locale; a CSV says so with a byte order mark.
     EXPECT_TRUE(latin1({"export", "--format", "json"}).out.starts_with("[\n {\"name\": \"café\""));
+    for (const char* command : {"export", "compare"}) {
+        const std::string csv = latin1({command, "--format", "csv"}).out;
+        EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFname,")) << csv;
+        EXPECT_NE(csv.find("\r\ncafé,"), std::string::npos) << csv;
+    }
 }
 
 TEST_F(CliCases, FailedOutputHasItsOwnStatusAndMessage) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,12 +87,51 @@ TEST_F(PdfOutput, AStoppedReportLeavesNoTemporaryFile) {
     }
 }
 
-TEST_F(PdfOutput, ThroughALinkTheLinkedFileIsReplaced) {
-    writeFile(dir() / "real.pdf", "old");
-    fs::create_symlink("real.pdf", dir() / "link.pdf");
-    ASSERT_EQ(pdfTo("link.pdf").status, 0);
-    EXPECT_TRUE(fs::is_symlink(dir() / "link.pdf"));
-    EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir() / "real.pdf")));
+// Through a link the file it leads to is written into, never renamed over: the link, the file
+// and its other names stay, and all of them see the page.
+TEST_F(PdfOutput, ThroughALinkTheLinkedFileIsWrittenInPlace) {
+    fs::create_directory(dir() / "real");
+    writeFile(dir() / "real/real.pdf", "old");
+    fs::create_hard_link(dir() / "real/real.pdf", dir() / "other.pdf");
+    fs::create_directory_symlink("real", dir() / "folder");
+    fs::create_symlink("real.pdf", dir() / "real/link.pdf");
+    ASSERT_EQ(pdfTo("folder/link.pdf").status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir() / "real/link.pdf"));
+    EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir() / "real/real.pdf")));
+    EXPECT_EQ(readFile(dir() / "other.pdf"), readFile(dir() / "real/real.pdf"));
+    // A link to no file yet: the file is made where it points.
+    fs::create_symlink("fresh.pdf", dir() / "real/new.pdf");
+    ASSERT_EQ(pdfTo("folder/new.pdf").status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir() / "real/new.pdf"));
+    EXPECT_TRUE(cli::pdfLooksComplete(readFile(dir() / "real/fresh.pdf")));
+}
+
+// Another user's link in a folder others may write, on the last name or on a folder of the
+// path, is not followed, whoever runs the command and whatever the kernel's own rule: the
+// command stops naming it, and neither the file it leads to nor the folder changes.
+TEST_F(PdfOutput, AnotherUsersLinkInASharedFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    fs::create_directory(dir() / "private");
+    fs::permissions(dir() / "private", fs::perms(0700));
+    writeFile(dir() / "private/precious", "keep");
+    fs::create_directory(dir() / "shared");
+    fs::permissions(dir() / "shared", fs::perms(01777));
+    const auto theirs = [&](const fs::path& to, const char* at) {
+        fs::create_symlink(to, dir() / at);
+        ASSERT_EQ(::lchown((dir() / at).c_str(), 65534, 65534), 0);
+    };
+    theirs(dir() / "private/precious", "shared/report.pdf");
+    theirs(dir() / "private", "shared/folder");
+    for (const char* target : {"shared/report.pdf", "shared/folder/precious"}) {
+        SCOPED_TRACE(target);
+        const Outcome outcome = pdfTo(target);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find("symbolic link of another user"), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(readFile(dir() / "private/precious"), "keep");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir() / "private"), fs::directory_iterator()),
+              1);
 }
 
 // Each failure: status 1, one line on stderr naming the file and the reason, nothing on stdout.
@@ -117,13 +158,12 @@ TEST_P(PdfFailure, IsAMessageAndStatusOne) {
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, PdfFailure,
-                         ::testing::Values(FailureCase{"FullDevice", "/dev/full",
-                                                       "No space left on device"},
-                                           FailureCase{"MissingFolder", "no/such/folder/report.pdf",
-                                                       "No such file or directory"},
-                                           FailureCase{"FolderAsTarget", ".", "Is a directory"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, PdfFailure,
+    ::testing::Values(FailureCase{"FullDevice", "/dev/full", "No space left on device"},
+                      FailureCase{"MissingFolder", "no/such/folder/report.pdf", "File not found"},
+                      FailureCase{"FolderAsTarget", ".", "Is a directory"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A page cut short by a full file system: the kernel's file-size limit stands in for the full
 // disk anywhere (SIGXFSZ ignored, so the write fails with EFBIG as it would with ENOSPC).
