@@ -80,13 +80,6 @@ IoError notACaseFile(mode_t mode) {
     return IoError(S_ISDIR(mode) ? EISDIR : kNotACaseFile, kindRefused(mode));
 }
 
-// Whether a whole record holds no case: a name length of 0, which no save writes (a case has a
-// name). A save writes its record with that byte 0 and sets it last, so a record cut short by a
-// power loss, or one whose length reached the disk without its data (all zeros), is none.
-bool noCase(const std::uint8_t* record) {
-    return record[0] == 0;
-}
-
 // Whether `tail` (shorter than a record) can be the start of a record as this program writes
 // them: one not yet given its name's length (that byte 0), or, as older versions wrote them, a
 // name length of at most 30, that many name bytes (none zero), zero filler after the name.
@@ -401,8 +394,8 @@ void CaseStore::appendRecords(const std::uint8_t* all, std::int64_t count) {
 }
 
 // The record is written with its name's length 0, and synced, before that one byte is set and
-// synced: until then it is no case (noCase), however much of it reached the disk. Bytes left
-// after the last case go first: their first byte is cleared, so that what remains of them can
+// synced: until then it is no case (isNoCaseRecord), however much of it reached the disk. Bytes
+// left after the last case go first: their first byte is cleared, so that what remains of them can
 // never join the new record's bytes into a case. A failed write or sync puts those bytes back
 // and cuts the file to its old length.
 void CaseStore::appendCommitted(std::int64_t n, const std::uint8_t* record) {
@@ -729,7 +722,7 @@ void CaseStore::scan(LockMode mode, const std::function<bool(const CaseRecord&)>
             // The records read before a failure are handed over before the failure is raised.
             for (std::int64_t i = 0; i < got; ++i) {
                 const std::uint8_t* bytes = block.data() + i * kRecordSize;
-                if (noCase(bytes)) {
+                if (isNoCaseRecord(bytes)) {
                     if (heldFrom < 0) heldFrom = start + i;
                     continue;
                 }
@@ -768,7 +761,7 @@ std::int64_t CaseStore::readCases(std::int64_t first, std::int64_t count,
                         block.data() + i * kRecordSize, kRecordSize);
         // Records at the end that hold no case are left out (see endOfCases).
         if (error == 0 && first + got == recordCount()) {
-            while (!out.empty() && noCase(out.back().bytes.data()))
+            while (!out.empty() && isNoCaseRecord(out.back().bytes.data()))
                 out.pop_back();
         }
         if (error != 0) throw ioErrorFromErrno(error);
@@ -798,7 +791,7 @@ std::int64_t CaseStore::endOfCases() {
         block.resize(static_cast<std::size_t>(count) * kRecordSize);
         readExactly(fd_, block.data(), block.size(), offsetOf(n - count));
         for (std::int64_t i = count; i > 0; --i) {
-            if (!noCase(block.data() + (i - 1) * kRecordSize)) return n - count + i;
+            if (!isNoCaseRecord(block.data() + (i - 1) * kRecordSize)) return n - count + i;
         }
         n -= count;
     }

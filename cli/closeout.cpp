@@ -83,7 +83,7 @@ int closeoutCommand(const CommandContext& context) {
     const CommandLine& line = context.line;
     const LocaleFormat& fmt = context.env.fmt;
     const std::string format = formatOption(line, "closeout");
-    const std::optional<std::int32_t> head = headOption(line);
+    const std::optional<std::int32_t> head = headOption(line, fmt);
     const auto pdf = lastValue(line, "--pdf");
     if (pdf && format == "csv") throw UsageError{"--pdf writes the printed page, not CSV"};
     CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);

@@ -122,8 +122,8 @@ std::string visibleName(std::string_view utf8) {
     return out;
 }
 
-bool isAllZeroRecord(const std::uint8_t* bytes) {
-    return std::all_of(bytes, bytes + kRecordSize, [](std::uint8_t b) { return b == 0; });
+bool isNoCaseRecord(const std::uint8_t* bytes) {
+    return bytes[0] == 0;
 }
 
 FileCases casesOfFile(std::string_view bytes) {
@@ -134,7 +134,8 @@ FileCases casesOfFile(std::string_view bytes) {
     const auto at = [&](std::size_t k) {
         return reinterpret_cast<const std::uint8_t*>(bytes.data()) + k * kRecordSize;
     };
-    while (cases > 0 && isAllZeroRecord(at(cases - 1))) --cases;
+    while (cases > 0 && isNoCaseRecord(at(cases - 1)))
+        --cases;
     out.zeroRecords = whole - cases;
     out.records.resize(cases);
     for (std::size_t k = 0; k < cases; ++k)

@@ -60,17 +60,19 @@ class CaseNameLookup {
     std::string written_;
 };
 
-// All zero bytes: what a power loss leaves of an append when the file kept its new length but
-// not the data. Such records at the end of a file are no cases.
-bool isAllZeroRecord(const std::uint8_t* bytes);
+// Whether a record at the end of a file holds no case: a name length of 0, which no save
+// writes (a case has a name). A save writes its record with that byte 0 and sets it last, so a
+// record cut short by a power loss, or one whose length reached the disk without its data (all
+// zeros), is none.
+bool isNoCaseRecord(const std::uint8_t* bytes);
 
-// The cases of a whole case file as bytes: its whole records less the all-zero records at the
-// end, the count of those, and the bytes after the last whole record (no case either).
+// The cases of a whole case file as bytes: its whole records less the records without a name
+// at the end, the count of those, and the bytes after the last whole record (no case either).
 //
 //   casesOfFile(250 bytes: a case, 100 zero bytes, 50 bytes) -> 1 record, 1 zero, 50 trailing
 struct FileCases {
     std::vector<CaseRecord> records;
-    std::size_t zeroRecords = 0;
+    std::size_t zeroRecords = 0; // records without a name at the end
     std::size_t trailingBytes = 0;
 };
 FileCases casesOfFile(std::string_view bytes);

@@ -146,12 +146,13 @@ TEST(CaseRecord, VisibleNameShowsEveryControlCharacterAsAStandIn) {
 
 } // namespace
 
-// Which records of a file are cases: all-zero records count only between cases, not at the end
-// (a power loss leaves them there); bytes after the last whole record are no case.
+// Which records of a file are cases: records without a name (all-zero ones among them) count
+// only between cases, not at the end (a power loss leaves them there); bytes after the last
+// whole record are no case.
 TEST(CaseRecord, CasesOfAFileLeaveOutZeroRecordsAtTheEndAndATornTail) {
-    const std::string a(reinterpret_cast<const char*>(
-                            makeCaseRecord("A", defaultCase().inputs).bytes.data()),
-                        kRecordSize);
+    const std::string a(
+        reinterpret_cast<const char*>(makeCaseRecord("A", defaultCase().inputs).bytes.data()),
+        kRecordSize);
     const std::string zero(kRecordSize, '\0');
     struct Row {
         const char* name;
@@ -166,6 +167,11 @@ TEST(CaseRecord, CasesOfAFileLeaveOutZeroRecordsAtTheEndAndATornTail) {
         {"a zero record between cases", a + zero + a, {"A", "", "A"}, 0, 0},
         {"only zeros", zero + zero, {}, 2, 0},
         {"a torn tail after zeros", a + zero + a.substr(0, 40), {"A"}, 1, 40},
+        {"a record not yet given its name's length",
+         a + std::string(1, '\0') + a.substr(1),
+         {"A"},
+         1,
+         0},
     };
     for (const Row& row : rows) {
         const FileCases cases = casesOfFile(row.bytes);
