@@ -38,6 +38,13 @@ int importCommand(const CommandContext& context) {
     file.close();
     for (const std::string& notice : notices)
         context.err << notice << '\n';
+    // Stored as they are; under the default ranges, told which would be brought into range.
+    if (context.ranges == RangeSet::standard)
+        for (const ImportedCase& imported : import.cases)
+            for (const std::string& told :
+                 broughtIntoRangeLines(imported.namedCase.inputs, context.env.fmt, kTodayRangesHow))
+                context.err << "line " << imported.line << " (" << imported.namedCase.name
+                            << "): " << told << '\n';
     return kExitOk;
 }
 

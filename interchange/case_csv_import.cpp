@@ -232,7 +232,7 @@ void readCase(const Row& row, const Columns& columns, const LocaleFormat& plain,
         }
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
-        const InputDef& def = inputTable()[i];
+        const InputDef& def = inputTable(RangeSet::today)[i];
         const Field& field = row.fields[columns.inputs[i]];
         const Verdict verdict = typedInto(def, field.text, plain);
         imported.namedCase.inputs.positions[i] = verdict.position;

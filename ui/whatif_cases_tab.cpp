@@ -276,7 +276,7 @@ void CasesTab::exportCases() {
     file.close();
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("Cannot create " + path.toStdString());
-    const bool written = varelto::exportCases(*copy, ExportFormat::csv, out);
+    const bool written = varelto::exportCases(*copy, ExportFormat::csv, out, ranges_);
     out.close();
     if (!written || !out) throw std::runtime_error("Cannot write " + path.toStdString());
     showCasesStatus(

@@ -120,11 +120,11 @@ TEST_F(CliLink, DamagedLinksChangeNothing) {
           "varelto-cli: the link was made by another version of Varelto (v9): this one reads v1 "
           "links\n"},
          {"out of range",
-          {"--link", good.substr(0, good.rfind('.')) + ".1001"},
+          {"--link", good.substr(0, good.rfind('.')) + ".20001"},
           usEnglish(),
           2,
-          "varelto-cli: the link is damaged: the position of Misc, 1001, is outside its range "
-          "0 to 1000\n"}});
+          "varelto-cli: the link is damaged: the position of Misc, 20001, is outside its range "
+          "0 to 20000\n"}});
     testing::expectRefusals("link",
                             {{"a base with a fragment",
                               {"--base", "https://example.org/#x"},

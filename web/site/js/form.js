@@ -17,6 +17,7 @@ export class BudgetForm {
     // Every box is empty and every stepper holds its design position until the default case.
     this.positions = tables.inputs.map((row) => row.designPos);
     this.caseName = '';
+    this.ranges = 'default'; // Today's ranges: 'today'
     this.boxes = [];
     this.results = [];
   }
@@ -113,6 +114,14 @@ export class BudgetForm {
     const view = this.state.save(name);
     this.draw(view);
     return view.save;
+  }
+
+  // Today's ranges switched ('default' or 'today'): the case is shown again under them.
+  setRanges(name) {
+    const view = this.state.setRanges(name);
+    this.ranges = view.ranges;
+    this.draw(view);
+    return view.ranges;
   }
 
   // Draws what the engine answered for one event.
