@@ -26,7 +26,7 @@ int importCommand(const CommandContext& context) {
     // Export writes CSV in the locale's character set; a byte order mark says UTF-8 anyway.
     if (!codeset.empty() && !bytes.starts_with("\xEF\xBB\xBF"))
         bytes = convertToUtf8(codeset, bytes).value_or(bytes);
-    const CaseImport import = readCaseCsv(bytes);
+    const CaseImport import = readCaseCsv(bytes, context.ranges);
     if (import.refused()) {
         std::vector<std::string> lines = import.problemTexts();
         lines.push_back(import.refusalSummary(source));
@@ -38,13 +38,6 @@ int importCommand(const CommandContext& context) {
     file.close();
     for (const std::string& notice : notices)
         context.err << notice << '\n';
-    // Stored as they are; under the default ranges, told which would be brought into range.
-    if (context.ranges == RangeSet::standard)
-        for (const ImportedCase& imported : import.cases)
-            for (const std::string& told :
-                 broughtIntoRangeLines(imported.namedCase.inputs, context.env.fmt, kTodayRangesHow))
-                context.err << "line " << imported.line << " (" << imported.namedCase.name
-                            << "): " << told << '\n';
     return kExitOk;
 }
 

@@ -258,27 +258,16 @@ std::string rangesHelpText(FormFace face, const LocaleFormat& fmt) {
         const InputDef& def = inputDef(id, RangeSet::today);
         return valueWithUnit(def, def.maxPos, fmt);
     };
-    std::string text = "Today's ranges let the purchase and selling prices go up to " +
-                       top(InputId::sellingPrice) + ", the beginning weight to " +
-                       top(InputId::beginWeight) + ", the ending weight to " +
-                       top(InputId::endWeight) +
-                       ", and processing and the other per-head "
-                       "charges to " +
-                       top(InputId::veterinary) +
-                       ", wide enough for today's cattle; the other inputs keep their ranges.  "
-                       "To use them, ";
+    std::string text = "Today's ranges take prices up to " + top(InputId::sellingPrice) +
+                       ", weights up to " + top(InputId::endWeight) +
+                       " and per-head charges up to " + top(InputId::veterinary) + ": ";
     text.append(todayRangesHow(face));
-    text += ".  Without them a value they would accept is refused with a line saying so, and a "
-            "case beyond the default ranges is shown brought into range, with the inputs that "
-            "changed named; its file is left as it is unless you save it.";
-    return text;
+    return text + ".";
 }
 
 std::string_view rangesAboutText() {
-    return "The default ranges are those of the worksheet this program follows, and they stay "
-           "the default so that its messages, the way it brings a case into range and the files "
-           "it writes are what they always were.  Today's ranges, a switch remembered between "
-           "runs, widen the prices, the weights and the per-head charges for today's cattle.";
+    return "The default ranges are the worksheet's, kept so that messages and files stay as they "
+           "were; Today's ranges widen them for today's cattle.";
 }
 
 const TitlePanelTexts& titlePanelTexts() {

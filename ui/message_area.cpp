@@ -59,14 +59,14 @@ void MessageArea::clear() {
 }
 
 void MessageArea::showGeneralHelp() {
-    present({qs(generalHelpText()), "", qs(rangesHelpText(FormFace::window, fmt_))});
+    present({qs(generalHelpText()), qs(rangesHelpText(FormFace::window, fmt_))});
 }
 
 void MessageArea::showAbout() {
     QStringList lines;
     for (std::string_view line : aboutLines())
         lines << qs(line);
-    present(lines << "" << qs(rangesAboutText()));
+    present(lines << qs(rangesAboutText()));
 }
 
 } // namespace varelto

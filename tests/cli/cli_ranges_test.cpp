@@ -122,16 +122,17 @@ TEST_F(CliRanges, ExportAndImportCarryAWideCase) {
     std::ofstream(csvPath, std::ios::binary) << csv.out;
 
     const std::string copy = path("copy.dat");
-    const testing::Outcome imported = callCli({"import", csvPath, "--file", copy});
+    const testing::Outcome narrow = callCli({"import", csvPath, "--file", copy});
+    EXPECT_EQ(narrow.status, 2);
+    EXPECT_NE(narrow.err.find("(SellPrice): Sell price is invalid, use a number between $0.00 and "
+                              "150.00"),
+              std::string::npos)
+        << narrow.err;
+    const testing::Outcome imported =
+        callCli({"import", csvPath, "--file", copy, "--ranges", "today"});
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.err,
-              "line 2 (Winter pen): Brought into the default ranges: Selling price (was 235), "
-              "Veterinary / Medical costs (was 25).\n"
-              "line 2 (Winter pen): Today's ranges keep these values: add --ranges today, or set "
-              "VARELTO_RANGES=today.\n");
+    EXPECT_EQ(imported.err, "");
     EXPECT_EQ(readFile(copy), readFile(file));
-    EXPECT_EQ(callCli({"import", csvPath, "--file", path("third.dat"), "--ranges", "today"}).err,
-              "");
 }
 
 TEST(CliRangesOption, SolveAndGridSearchTheRangesChosen) {

@@ -48,7 +48,7 @@ TEST(WideCase, ACsvFileCarriesItAsItIs) {
     EXPECT_NE(csv.find("Winter pen,120,0,1200,1550,3,7.6,1,0.5,5.25,12,310,235,0,25,6.75,200,2,"),
               std::string::npos)
         << csv;
-    const CaseImport import = readCaseCsv(csv);
+    const CaseImport import = readCaseCsv(csv, RangeSet::today);
     ASSERT_FALSE(import.refused()) << import.problemTexts().front();
     ASSERT_EQ(import.cases.size(), 2U);
     EXPECT_EQ(import.cases[0].namedCase.inputs, winterPen());
@@ -67,13 +67,14 @@ TEST(WideCase, BeyondTodaysRangesIsBroughtInOrRefused) {
     BudgetInputs beyond = winterPen();
     beyond[InputId::sellingPrice] = 100001;
     const std::string csv = exported({makeCaseRecord("Beyond", beyond)}, RangeSet::today);
-    EXPECT_EQ(readCaseCsv(csv).cases.at(0).namedCase.inputs[InputId::sellingPrice], 100000);
+    EXPECT_EQ(readCaseCsv(csv, RangeSet::today).cases.at(0).namedCase.inputs[InputId::sellingPrice],
+              100000);
 
     const std::string refusedCsv =
         exported({makeCaseRecord("Beyond", winterPen())}, RangeSet::today);
     std::string edited = refusedCsv;
     edited.replace(edited.find(",235,"), 5, ",1000.01,");
-    const CaseImport import = readCaseCsv(edited);
+    const CaseImport import = readCaseCsv(edited, RangeSet::today);
     ASSERT_TRUE(import.refused());
     EXPECT_EQ(import.problemTexts().front(),
               "line 2, column 13 (SellPrice): Sell price is invalid, use a number between $0.00 "

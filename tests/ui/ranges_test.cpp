@@ -52,7 +52,7 @@ TEST_F(TodayRanges, TheSwitchWidensTheFormAndIsRemembered) {
     ASSERT_FALSE(todayRanges()->isChecked());
     EXPECT_EQ(probe().spinner(InputId::sellingPrice)->maximum(), 15000);
     type(InputId::sellingPrice, "235", true);
-    EXPECT_EQ(position(InputId::sellingPrice), 7500);
+    EXPECT_EQ(position(InputId::sellingPrice), 2300); // "23" taken, "235" refused
     ASSERT_TRUE(messageShown());
     EXPECT_EQ(messageLines().back(),
               "Today's ranges accept this value: tick Today's ranges at the top right of the "
