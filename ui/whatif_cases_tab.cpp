@@ -295,7 +295,7 @@ void CasesTab::importCases() {
     } catch (const IoError& e) {
         throw std::runtime_error("Cannot read " + shown.toStdString() + ": " + e.what());
     }
-    const CaseImport import = readCaseCsv(bytes);
+    const CaseImport import = readCaseCsv(bytes, ranges_);
     std::vector<std::string> listed;
     if (import.refused()) {
         listed = import.problemTexts();

@@ -43,7 +43,7 @@ class CasesTab : public QWidget, public WhatIfTab {
     // The saved cases do not change with the case on screen.
     bool followsCase() const override { return false; }
     bool needsCase() const override { return false; }
-    // Export brings positions into the ranges the form takes.
+    // Export brings positions into the ranges the form takes; import checks values against them.
     void rangesChanged(RangeSet ranges) override { ranges_ = ranges; }
 
   protected:
