@@ -6,9 +6,10 @@
 
 namespace varelto {
 
-BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, int samples) {
+BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, RangeSet ranges,
+                            int samples) {
     const auto index = static_cast<std::size_t>(input);
-    const InputDef& def = inputDef(input);
+    const InputDef& def = inputDef(input, ranges);
     BudgetInputs probe = inputs;
     const auto netReturn = [&](std::int32_t position) -> std::optional<double> {
         probe.positions[index] = position;
@@ -19,6 +20,7 @@ BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input, int sampl
 
     BreakEvenScan scan;
     scan.input = input;
+    scan.ranges = ranges;
     scan.current = inputs.positions[index];
     std::vector<std::int32_t> positions;
     const std::int64_t span = std::int64_t{def.maxPos} - def.minPos;

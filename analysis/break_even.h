@@ -24,6 +24,7 @@ struct NetReturnPoint {
 
 struct BreakEvenScan {
     InputId input = InputId::rationCharge;
+    RangeSet ranges = RangeSet::standard; // the range scanned
     // Evenly spaced positions from the lowest to the highest, the case's own among them,
     // ascending; positions whose budget fails are left out.
     std::vector<NetReturnPoint> samples;
@@ -36,9 +37,10 @@ struct BreakEvenScan {
 
 inline constexpr int kBreakEvenSamples = 61;
 
-// The scan holds numbers only, the same in every locale (the note below takes the locale).
+// The scan holds numbers only, the same in every locale (the note below takes the locale); it
+// covers the input's range in the ranges given.
 BreakEvenScan breakEvenScan(const BudgetInputs& inputs, InputId input,
-                            int samples = kBreakEvenSamples);
+                            RangeSet ranges = RangeSet::standard, int samples = kBreakEvenSamples);
 
 // "This case: <input> at <shown>, net return <money>." then " Breaks even at <a>, <b>." or
 // " The net return keeps one sign across the whole range."

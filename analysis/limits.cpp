@@ -34,9 +34,9 @@ double capitalFactor(const Target& t, double noDays) {
 // step t = 0, 1, ... n-1 is position hi - t (largest wanted) or lo + t (smallest wanted).
 class Search {
   public:
-    Search(const BudgetInputs& inputs, InputId input, const Target& target)
-        : inputs_(inputs), input_(input), target_(target), spec_(inputDef(input)),
-          largest_(input != InputId::sellingPrice),
+    Search(const BudgetInputs& inputs, InputId input, const Target& target, RangeSet ranges)
+        : inputs_(inputs), input_(input), target_(target), ranges_(ranges),
+          spec_(inputDef(input, ranges)), largest_(input != InputId::sellingPrice),
           count_(std::int64_t{spec_.maxPos} - spec_.minPos + 1) {}
 
     std::int64_t count() const { return count_; }
@@ -77,9 +77,9 @@ class Search {
     }
 
     Limit found(std::int64_t t) const {
-        return {input_, t == 0 ? LimitStatus::always : LimitStatus::ok, position(t)};
+        return {input_, t == 0 ? LimitStatus::always : LimitStatus::ok, position(t), ranges_};
     }
-    Limit none() const { return {input_, LimitStatus::never, 0}; }
+    Limit none() const { return {input_, LimitStatus::never, 0, ranges_}; }
 
     // The definition itself: the first step that qualifies.
     Limit scan() {
@@ -92,6 +92,7 @@ class Search {
     BudgetInputs inputs_;
     InputId input_;
     const Target& target_;
+    RangeSet ranges_;
     const InputDef& spec_;
     bool largest_;
     std::int64_t count_;
@@ -154,8 +155,9 @@ double requiredNetReturn(const Target& target, const BudgetValues& results) {
     return T;
 }
 
-Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& target) {
-    Search search(inputs, input, target);
+Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& target,
+                    RangeSet ranges) {
+    Search search(inputs, input, target, ranges);
     // With the other inputs held, every step of the budget and R are affine in the position of
     // these three when computed exactly (noDays, the rate and the held prices are constants),
     // so the exact margin is monotone along the range. Each double operation rounds by at most
@@ -174,7 +176,7 @@ Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& tar
     return search.scan();
 }
 
-Limits limitPositions(const BudgetInputs& inputs, const Target& target) {
+Limits limitPositions(const BudgetInputs& inputs, const Target& target, RangeSet ranges) {
     Limits out;
     out.refusal = checkTarget(target);
     if (out.refusal == TargetRefusal::none && needsDays(target.mode)) {
@@ -185,7 +187,7 @@ Limits limitPositions(const BudgetInputs& inputs, const Target& target) {
     }
     if (out.refusal != TargetRefusal::none) return out;
     for (std::size_t i = 0; i < kLimitInputs.size(); ++i)
-        out.limits[i] = limitPosition(inputs, kLimitInputs[i], target);
+        out.limits[i] = limitPosition(inputs, kLimitInputs[i], target, ranges);
     return out;
 }
 

@@ -83,7 +83,8 @@ enum class LimitStatus {
 struct Limit {
     InputId input = InputId::rationCharge;
     LimitStatus status = LimitStatus::never;
-    std::int32_t position = 0; // meaningful unless never
+    std::int32_t position = 0;            // meaningful unless never
+    RangeSet ranges = RangeSet::standard; // the range searched
 };
 
 // The three inputs solved for, in this order.
@@ -95,12 +96,14 @@ struct Limits {
     std::array<Limit, 3> limits{};               // in the order of kLimitInputs
 };
 
-// The three limits for a case; a refused target (checkTarget, or noDays not above 0 for
-// per-day and annual-roe) gives the refusal instead.
-Limits limitPositions(const BudgetInputs& inputs, const Target& target);
+// The three limits for a case within the ranges given; a refused target (checkTarget, or
+// noDays not above 0 for per-day and annual-roe) gives the refusal instead.
+Limits limitPositions(const BudgetInputs& inputs, const Target& target,
+                      RangeSet ranges = RangeSet::standard);
 
 // One limit, for an input of kLimitInputs and a target that checkTarget accepts. (Any other
 // input is tried position by position, largest first.)
-Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& target);
+Limit limitPosition(const BudgetInputs& inputs, InputId input, const Target& target,
+                    RangeSet ranges = RangeSet::standard);
 
 } // namespace varelto

@@ -36,11 +36,12 @@ std::int64_t stepsOver(std::int64_t distance, std::int64_t step) {
 
 } // namespace
 
-SensitivityAxis axisAround(InputId input, std::int32_t current, std::int32_t step, int count) {
+SensitivityAxis axisAround(InputId input, std::int32_t current, std::int32_t step, int count,
+                           RangeSet ranges) {
     SensitivityAxis axis{input, {}};
     if (step < 1 || count < 1) return axis;
     count = std::min(count, kMaxAxisCount);
-    const InputDef& s = inputDef(input);
+    const InputDef& s = inputDef(input, ranges);
     const std::int64_t lo = s.minPos;
     const std::int64_t hi = s.maxPos;
     std::int64_t first = current - std::int64_t{(count - 1) / 2} * step;

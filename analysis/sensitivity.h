@@ -27,9 +27,11 @@ struct SensitivityAxis {
 };
 
 // `count` positions `step` apart with `current` among them, as near the middle as the spinner
-// range allows: near an end of the range the run shifts inwards, and it is cut short when the
-// range holds fewer. Empty when step or count is below 1; count is capped at kMaxAxisCount.
-SensitivityAxis axisAround(InputId input, std::int32_t current, std::int32_t step, int count);
+// range allows (within the ranges given): near an end of the range the run shifts inwards, and
+// it is cut short when the range holds fewer. Empty when step or count is below 1; count is
+// capped at kMaxAxisCount.
+SensitivityAxis axisAround(InputId input, std::int32_t current, std::int32_t step, int count,
+                           RangeSet ranges = RangeSet::standard);
 
 struct SensitivityCell {
     std::optional<double> netReturn;      // GretMV, when the budget computed every step

@@ -40,7 +40,7 @@ std::string targetWords(const Target& target, std::string_view amountText,
 }
 
 std::string limitText(const Limit& limit, LimitWording wording, const LocaleFormat& fmt) {
-    const InputDef& def = inputDef(limit.input);
+    const InputDef& def = inputDef(limit.input, limit.ranges);
     const bool upward = limit.input != InputId::sellingPrice;
     const std::string unit(wording == LimitWording::cell ? priceUnit(limit.input) : "");
     const std::string price = money(shownValue(def, limit.position), fmt) + unit;

@@ -12,11 +12,14 @@ namespace varelto {
 // reader that stops reading (export | less) keeps no save, deletion or window waiting. A
 // deletion by another process between two batches can move a record across the batch
 // boundary; within a batch the rows are one state of the file.
-bool exportCases(CaseStore& store, ExportFormat format, std::ostream& out) {
+bool exportCases(CaseStore& store, ExportFormat format, std::ostream& out, RangeSet ranges) {
     constexpr std::int64_t kBatch = 1024;
-    CaseRowWriter writer(format, [&out](std::string_view text) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    });
+    CaseRowWriter writer(
+        format,
+        [&out](std::string_view text) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        },
+        ranges);
     std::vector<CaseRecord> batch;
     const auto writeBatch = [&] {
         for (const CaseRecord& record : batch) {

@@ -13,6 +13,7 @@ namespace varelto {
 // Writes every case of the open store in file order, a row as soon as it is computed. False
 // when `out` failed (writing stops there); the store's errors (IoError) pass, after the
 // rows of the records read before the failure.
-bool exportCases(CaseStore& store, ExportFormat format, std::ostream& out);
+bool exportCases(CaseStore& store, ExportFormat format, std::ostream& out,
+                 RangeSet ranges = RangeSet::standard);
 
 } // namespace varelto

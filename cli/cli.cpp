@@ -25,13 +25,14 @@ namespace {
 
 constexpr std::string_view kProgram = "varelto-cli";
 constexpr OptionDef kFileOption{"--file", "PATH"};
+constexpr OptionDef kRangesOption{"--ranges", "default|today"};
 
 bool asksForHelp(std::string_view arg) {
     return arg == "--help" || arg == "-h" || arg == "help";
 }
 
 bool allows(const CommandDef& command, std::string_view option) {
-    if (option == kFileOption.name) return true;
+    if (option == kFileOption.name || option == kRangesOption.name) return true;
     return std::any_of(command.options.begin(), command.options.end(),
                        [&](const OptionDef& def) { return def.name == option; });
 }
@@ -62,6 +63,16 @@ CommandLine parseCommandLine(const CommandDef& command, const std::vector<std::s
     if (line.positionals.size() > wanted)
         throw UsageError{"unexpected argument '" + line.positionals[wanted] + "'"};
     return line;
+}
+
+// --ranges, else VARELTO_RANGES, else the default ranges.
+RangeSet rangeSetting(const CommandLine& line, const Environment& env) {
+    const std::optional<std::string> option = lastValue(line, kRangesOption.name);
+    const std::string value = option.value_or(env.rangesVariable);
+    if (value.empty()) return RangeSet::standard;
+    if (const std::optional<RangeSet> ranges = findRangeSet(value)) return *ranges;
+    throw UsageError{(option ? std::string(kRangesOption.name) : std::string("VARELTO_RANGES")) +
+                     " wants default or today, not '" + value + "'"};
 }
 
 } // namespace
@@ -127,7 +138,7 @@ int runParsed(const std::vector<std::string>& args, std::ostream& out, std::ostr
             out << commandUsage(*command);
             return int{kExitOk};
         }
-        return command->handler({line, out, utf8Out, err, env});
+        return command->handler({line, out, utf8Out, err, env, rangeSetting(line, env)});
     });
 }
 

@@ -31,6 +31,9 @@ struct Environment {
     // The character set of arguments and output when it is not UTF-8 ("ISO-8859-1"); empty
     // for UTF-8. Export as JSON stays UTF-8 whatever it is.
     std::string codeset;
+    // VARELTO_RANGES as set ("today", "default"), or empty: the ranges when --ranges is not
+    // given.
+    std::string rangesVariable;
 };
 
 // args excludes the program name. When `out` fails, a message goes to `err` and the status is

@@ -63,7 +63,8 @@ std::optional<std::string> lastValue(const CommandLine& line, std::string_view n
 // --file, or varelto.dat in the working directory.
 std::string casePath(const CommandLine& line);
 
-const InputDef& inputNamed(std::string_view id);
+// The input of an identifier, its row in the ranges given; a usage error when there is none.
+const InputDef& inputNamed(std::string_view id, RangeSet ranges = RangeSet::standard);
 
 // The case on screen: the case label and the seventeen spinner positions.
 struct CurrentCase {
@@ -80,12 +81,18 @@ CaseFile commandCaseFile(const CommandContext& context, CaseFileAccess access,
                          bool lockAcross = false);
 
 // The default case with --case, --link, --pos and --set applied left to right, --case read
-// from the case file for reading only.
+// from the case file for reading only, within the command's ranges; a case or link brought
+// into the default ranges is told on stderr.
 CurrentCase buildCase(const CommandContext& context);
 // The same, reading --case from a case file the caller holds.
-CurrentCase buildCase(const CommandLine& line, const LocaleFormat& fmt, CaseFile& file);
+CurrentCase buildCase(const CommandContext& context, CaseFile& file);
 // A link's notice (a link without a check), on the error stream; nothing for other cases.
 void tellLinkNotice(std::ostream& err, const CurrentCase& current);
+
+// How the command line turns today's ranges on, for the lines that say they would accept a
+// value or keep a case: "add --ranges today, or set VARELTO_RANGES=today".
+inline constexpr std::string_view kTodayRangesHow =
+    "add --ranges today, or set VARELTO_RANGES=today";
 
 // computeBudget; a failed recalculation stops the command with status 3.
 BudgetResults recalculate(const BudgetInputs& inputs, const LocaleFormat& fmt);
@@ -101,6 +108,7 @@ struct CommandContext {
     std::ostream& utf8Out;
     std::ostream& err;
     const Environment& env;
+    RangeSet ranges = RangeSet::standard; // --ranges, else VARELTO_RANGES
 };
 
 // One row of the command table: --help, the option check and the dispatch all read it.

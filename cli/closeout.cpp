@@ -87,9 +87,14 @@ int closeoutCommand(const CommandContext& context) {
     const auto pdf = lastValue(line, "--pdf");
     if (pdf && format == "csv") throw UsageError{"--pdf writes the printed page, not CSV"};
     CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
-    const CurrentCase budget = buildCase(line, fmt, file);
-    const CurrentCase actual = buildCase(actualLine(line), fmt, file);
+    const CurrentCase budget = buildCase(context, file);
+    const CommandLine actualOptions = actualLine(line);
+    const CommandContext actualContext{actualOptions, context.out, context.utf8Out, context.err,
+                                       context.env, context.ranges};
+    const CurrentCase actual = buildCase(actualContext, file);
     file.close();
+    tellLinkNotice(context.err, budget);
+    tellLinkNotice(context.err, actual);
 
     const Closeout numbers = closeout(budget.inputs, actual.inputs);
     refuseFailure(CloseoutSide::budget, numbers.budget);

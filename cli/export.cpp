@@ -20,7 +20,7 @@ int exportCommand(const CommandContext& context) {
     file.close();
     const bool csv = format == "csv";
     if (!exportCases(*copy, csv ? ExportFormat::csv : ExportFormat::json,
-                     csv ? csvOutput(context) : context.utf8Out))
+                     csv ? csvOutput(context) : context.utf8Out, context.ranges))
         throw OutputFailed{};
     return kExitOk;
 }

@@ -58,12 +58,13 @@ struct Axis {
     std::vector<std::string> plain; // with a period, for CSV
 };
 
-Axis parseAxis(const std::string& option, const std::string& value, const LocaleFormat& fmt) {
+Axis parseAxis(const std::string& option, const std::string& value, const LocaleFormat& fmt,
+               RangeSet ranges) {
     const std::size_t equals = value.find('=');
     if (equals == std::string::npos)
         throw UsageError{option + " wants ID=FROM:TO:STEP, not '" + value + "'"};
     Axis axis;
-    axis.def = &inputNamed(value.substr(0, equals));
+    axis.def = &inputNamed(value.substr(0, equals), ranges);
     const std::string range = value.substr(equals + 1);
     const std::size_t first = range.find(':');
     const std::size_t second = first == std::string::npos ? first : range.find(':', first + 1);
@@ -95,7 +96,7 @@ Axis parseAxis(const std::string& option, const std::string& value, const Locale
 
 // The positions each value of an axis gives, or none where the box refuses it.
 SensitivityAxis axisPositions(const Axis& axis, const LocaleFormat& fmt) {
-    SensitivityAxis positions{static_cast<InputId>(axis.def - inputTable().data()), {}};
+    SensitivityAxis positions{inputIdOf(*axis.def), {}};
     for (const std::string& text : axis.typed) {
         const TypedCheck check = checkTyped(*axis.def, text, fmt);
         positions.positions.push_back(check.outcome == TypedCheck::Outcome::accepted
@@ -169,8 +170,8 @@ int gridCommand(const CommandContext& context) {
     const auto colsOption = lastValue(line, "--cols");
     if (!rowsOption || !colsOption) throw UsageError{"grid needs --rows and --cols"};
     const std::string format = formatOption(line, "grid");
-    const Axis rows = parseAxis("--rows", *rowsOption, fmt);
-    const Axis cols = parseAxis("--cols", *colsOption, fmt);
+    const Axis rows = parseAxis("--rows", *rowsOption, fmt, context.ranges);
+    const Axis cols = parseAxis("--cols", *colsOption, fmt, context.ranges);
     if (rows.def == cols.def) throw UsageError{"--rows and --cols name the same input"};
 
     const CurrentCase base = buildCase(context);

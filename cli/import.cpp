@@ -26,7 +26,7 @@ int importCommand(const CommandContext& context) {
     // Export writes CSV in the locale's character set; a byte order mark says UTF-8 anyway.
     if (!codeset.empty() && !bytes.starts_with("\xEF\xBB\xBF"))
         bytes = convertToUtf8(codeset, bytes).value_or(bytes);
-    const CaseImport import = readCaseCsv(bytes);
+    const CaseImport import = readCaseCsv(bytes, context.ranges);
     if (import.refused()) {
         std::vector<std::string> lines = import.problemTexts();
         lines.push_back(import.refusalSummary(source));

@@ -127,7 +127,7 @@ int solveCommand(const CommandContext& context) {
     const std::string format = formatOption(context.line, "solve");
     const TargetLine parsed = parseTarget(context.line, fmt);
     const CurrentCase current = buildCase(context);
-    const Limits limits = limitPositions(current.inputs, parsed.target);
+    const Limits limits = limitPositions(current.inputs, parsed.target, context.ranges);
     if (limits.refusal != TargetRefusal::none)
         throw Stop{{"varelto-cli: " + std::string(refusalMessage(limits.refusal))},
                    kExitRecalcFailure};

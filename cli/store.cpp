@@ -26,7 +26,7 @@ int saveCommand(const CommandContext& context) {
     const std::string& name = line.positionals[0];
     if (name.empty()) throw Stop{{"Please enter a name"}, kExitUsage};
     CaseFile file = commandCaseFile(context, CaseFileAccess::createIfMissing, true);
-    const CurrentCase current = buildCase(line, fmt, file);
+    const CurrentCase current = buildCase(context, file);
     tellLinkNotice(err, current);
     recalculate(current.inputs, fmt);
     const CaseRecord record = makeCaseRecord(name, current.inputs);

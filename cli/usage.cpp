@@ -231,7 +231,10 @@ std::vector<std::string> wordsOf(std::string_view text) {
 std::string usageTail() {
     std::string text = std::string(kUsageCase) +
                        "Every command takes --file PATH, the case file (default " +
-                       std::string(kDefaultCaseFile) + ").\n";
+                       std::string(kDefaultCaseFile) +
+                       "), and\n--ranges default|today, the ranges the inputs take: today's are "
+                       "wide enough for\ntoday's prices, weights and per-head charges (default: "
+                       "VARELTO_RANGES, else default).\n";
     const std::string_view heading = "Input identifiers: ";
     std::vector<std::string> ids;
     for (const InputDef& def : inputTable())

@@ -207,8 +207,8 @@ Verdict typedInto(const InputDef& def, const std::string& text, const LocaleForm
     return {0, check.error};
 }
 
-void readCase(const Row& row, const Columns& columns, const LocaleFormat& plain, Problems& problems,
-              CaseImport& import) {
+void readCase(const Row& row, const Columns& columns, const LocaleFormat& plain, RangeSet ranges,
+              Problems& problems, CaseImport& import) {
     if (row.fields.size() != columns.count) {
         problems.add(row.line, 0,
                      std::to_string(row.fields.size()) + " fields where the header has " +
@@ -232,7 +232,7 @@ void readCase(const Row& row, const Columns& columns, const LocaleFormat& plain,
         }
     }
     for (std::size_t i = 0; i < kInputCount; ++i) {
-        const InputDef& def = inputTable()[i];
+        const InputDef& def = inputTable(ranges)[i];
         const Field& field = row.fields[columns.inputs[i]];
         const Verdict verdict = typedInto(def, field.text, plain);
         imported.namedCase.inputs.positions[i] = verdict.position;
@@ -289,7 +289,7 @@ std::string CaseImport::refusalSummary(std::string_view source) const {
            (problemCount == 1 ? " problem in " : " problems in ") + std::string(source);
 }
 
-CaseImport readCaseCsv(std::string_view text) {
+CaseImport readCaseCsv(std::string_view text, RangeSet ranges) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     CaseImport import;
     Problems problems(import);
@@ -303,7 +303,7 @@ CaseImport readCaseCsv(std::string_view text) {
     if (!header && headerFirst) problems.add(1, 0, "no header line");
     // Without the columns the rows cannot be checked, but their quoting still can.
     while (const std::optional<Row> row = reader.next()) {
-        if (columns) readCase(*row, *columns, plain, problems, import);
+        if (columns) readCase(*row, *columns, plain, ranges, problems, import);
     }
     if (import.refused()) import.cases.clear();
     return import;

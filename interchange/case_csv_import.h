@@ -9,8 +9,10 @@
 // Fields follow RFC 4180 (quotes doubled, commas and line ends inside quotes), lines end in
 // CR LF or LF (a CR alone is refused), a UTF-8 byte order mark is skipped at the very start and
 // refused anywhere else; a name with a control character is refused. Each input value is checked as
-// if typed into its box with a period as the decimal separator ("3.5"); the position is what that
-// check gives. Problems carry the line and column where they stand:
+// if typed into its box with a period as the decimal separator ("3.5"), in the ranges given
+// (under today's, a case saved with them comes back as it is); the position is what that check
+// gives.
+// Problems carry the line and column where they stand:
 //
 //   line 4, column 6 (ADG): '3,5' is not a valid floating point value
 
@@ -54,7 +56,7 @@ struct CaseImport {
 };
 
 // Reads and checks a whole file's text (UTF-8).
-CaseImport readCaseCsv(std::string_view text);
+CaseImport readCaseCsv(std::string_view text, RangeSet ranges = RangeSet::standard);
 
 // The records of an import that was not refused, in file order, names stored as a save stores
 // them, and for each case whose stored name differs from the one in the file the notice that

@@ -170,7 +170,7 @@ CaseLinkRead readCaseLink(std::string_view link) {
     if (storedName(linked.name) != *name)
         return refused("the link is damaged: its case name holds a character no case name holds");
     for (std::size_t i = 0; i < static_cast<std::size_t>(kInputCount); ++i) {
-        const InputDef& def = inputTable()[i];
+        const InputDef& def = inputTable(RangeSet::today)[i];
         const std::string_view text = fields[2 + i];
         const PositionRead read = positionOf(text);
         const std::optional<std::int32_t>& position = read.value;

@@ -44,7 +44,8 @@ struct CaseLinkRead {
 };
 
 // "https://example.org/#v1.QQ.4000...", "#v1.QQ.4000..." or "v1.QQ.4000...". Every position must
-// lie in its input's range: the writer never writes another.
+// lie in its input's range, today's ranges (RangeSet::today) for the inputs they widen: a link
+// carries a case as it is, and the face that opens it brings it into the ranges it uses.
 CaseLinkRead readCaseLink(std::string_view link);
 
 } // namespace varelto

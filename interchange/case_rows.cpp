@@ -56,8 +56,8 @@ struct PlainNumbers {
 // The numbers are written straight into the writer's line.
 class RowFields {
   public:
-    RowFields(const CaseRecord& record, const PlainNumbers& plain)
-        : plain_(plain), name_(record.name()), inputs_(clampedInputs(record.inputs())),
+    RowFields(const CaseRecord& record, const PlainNumbers& plain, RangeSet ranges)
+        : plain_(plain), name_(record.name()), inputs_(clampedInputs(record.inputs(), ranges)),
           results_(budgetValues(inputs_)) {}
 
     const std::string& name() const { return name_; }
@@ -185,13 +185,13 @@ struct CaseRowWriter::Impl {
     std::optional<JsonWriter> json;
 };
 
-CaseRowWriter::CaseRowWriter(ExportFormat format, TextSink out)
-    : impl_(std::make_unique<Impl>(format, std::move(out))) {}
+CaseRowWriter::CaseRowWriter(ExportFormat format, TextSink out, RangeSet ranges)
+    : impl_(std::make_unique<Impl>(format, std::move(out))), ranges_(ranges) {}
 
 CaseRowWriter::~CaseRowWriter() = default;
 
 void CaseRowWriter::row(const CaseRecord& record) {
-    const RowFields fields(record, impl_->plain);
+    const RowFields fields(record, impl_->plain, ranges_);
     if (impl_->csv)
         impl_->csv->row(fields);
     else

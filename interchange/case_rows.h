@@ -3,7 +3,9 @@
 // what-if pane's Export button and the web page share. The keys are "name", the seventeen
 // input identifiers, the fifteen result identifiers and "error"; inputs and results are plain
 // numbers (a period, no symbol, no grouping, "-" for negatives); a case whose budget fails has
-// no results and the failure's message.
+// no results and the failure's message. Positions are brought into the ranges given, as the
+// case shows when opened: under today's ranges (RangeSet::today) a case saved with them is
+// written as it is.
 //
 //   CSV (RFC 4180, CR LF):  name,rationCharge,...,BEpurch,error
 //                           Alpha,120.00,0.00,700,...,84.32,
@@ -13,6 +15,7 @@
 
 #include "interchange/case_record.h"
 #include "model/format.h"
+#include "model/inputs.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +33,7 @@ using TextSink = std::function<void(std::string_view)>;
 // record with its shown values and results; finish() closes a JSON array.
 class CaseRowWriter {
   public:
-    CaseRowWriter(ExportFormat format, TextSink out);
+    CaseRowWriter(ExportFormat format, TextSink out, RangeSet ranges = RangeSet::standard);
     ~CaseRowWriter();
     CaseRowWriter(const CaseRowWriter&) = delete;
     CaseRowWriter& operator=(const CaseRowWriter&) = delete;
@@ -41,6 +44,7 @@ class CaseRowWriter {
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    RangeSet ranges_;
 };
 
 // One CSV field (RFC 4180): quoted when it holds a comma, a quote or a control character (CR

@@ -150,13 +150,80 @@ constexpr std::array<InputDef, kInputCount> kInputs = {{
      .invalidLine = "Miscellaneous charge is invalid",
      .rangeLine = "use a number between $0.00 and 10.00"},
 }};
+// Today's ranges: the inputs they widen, and how far. Each keeps its minPos and lowest.
+struct WiderRange {
+    InputId input;
+    std::int32_t maxPos;
+    double highest;
+    std::string_view rangeLine;
+};
+constexpr std::array<WiderRange, 10> kTodayRanges = {{
+    {.input = InputId::beginWeight, .maxPos = 1500, .highest = 1500.0,
+     .rangeLine = "use a number between 1 and 1500"},
+    {.input = InputId::endWeight, .maxPos = 2500, .highest = 2500.0,
+     .rangeLine = "use a number between 1 and 2500"},
+    {.input = InputId::processingCharge, .maxPos = 20000, .highest = 200.0,
+     .rangeLine = "use a number between $0.00 and 200.00"},
+    {.input = InputId::purchasePrice, .maxPos = 100000, .highest = 1000.0,
+     .rangeLine = "use a number between $0.00 and 1000.00"},
+    {.input = InputId::sellingPrice, .maxPos = 100000, .highest = 1000.0,
+     .rangeLine = "use a number between $0.00 and 1000.00"},
+    {.input = InputId::pregCheck, .maxPos = 20000, .highest = 200.0,
+     .rangeLine = "use a number between $0.00 and 200.00"},
+    {.input = InputId::veterinary, .maxPos = 20000, .highest = 200.0,
+     .rangeLine = "use a number between $0.00 and 200.00"},
+    {.input = InputId::haulToFeedlot, .maxPos = 20000, .highest = 200.0,
+     .rangeLine = "use a number between $0.00 and 200.00"},
+    {.input = InputId::haulToSlaughter, .maxPos = 20000, .highest = 200.0,
+     .rangeLine = "use a number between $0.00 and 200.00"},
+    {.input = InputId::miscellaneous, .maxPos = 20000, .highest = 200.0,
+     .rangeLine = "use a number between $0.00 and 200.00"},
+}};
 // clang-format on
 
+constexpr std::array<InputDef, kInputCount> widened() {
+    std::array<InputDef, kInputCount> table = kInputs;
+    for (const WiderRange& wider : kTodayRanges) {
+        InputDef& row = table[static_cast<std::size_t>(wider.input)];
+        row.maxPos = wider.maxPos;
+        row.highest = wider.highest;
+        row.rangeLine = wider.rangeLine;
+    }
+    return table;
+}
+constexpr std::array<InputDef, kInputCount> kTodayInputs = widened();
+
 constexpr bool tableHolds(bool (*rowHolds)(const InputDef&)) {
-    for (const InputDef& row : kInputs)
-        if (!rowHolds(row)) return false;
+    for (const auto* table : {&kInputs, &kTodayInputs})
+        for (const InputDef& row : *table)
+            if (!rowHolds(row)) return false;
     return true;
 }
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            const InputDef& narrow = kInputs[i];
+            const InputDef& wide = kTodayInputs[i];
+            if (wide.id != narrow.id || wide.scale != narrow.scale ||
+                wide.arrowStep != narrow.arrowStep || wide.defaultPos != narrow.defaultPos ||
+                wide.minPos != narrow.minPos || wide.lowest != narrow.lowest ||
+                wide.maxPos < narrow.maxPos)
+                return false;
+        }
+        return true;
+    }(),
+    "today's ranges only reach further up, and change nothing else");
+static_assert(
+    [] {
+        std::array<bool, kInputCount> seen{};
+        for (const WiderRange& wider : kTodayRanges) {
+            const auto i = static_cast<std::size_t>(wider.input);
+            if (seen[i] || wider.maxPos <= kInputs[i].maxPos) return false;
+            seen[i] = true;
+        }
+        return true;
+    }(),
+    "each input is widened once, and further than its default range");
 static_assert(tableHolds([](const InputDef& r) {
                   return r.minPos <= r.designPos && r.designPos <= r.maxPos;
               }),
@@ -222,18 +289,35 @@ std::int64_t exponentValue(std::string_view digits) {
 
 } // namespace
 
-const std::array<InputDef, kInputCount>& inputTable() {
-    return kInputs;
+std::string_view rangeSetName(RangeSet ranges) {
+    return ranges == RangeSet::today ? "today" : "default";
 }
 
-const InputDef& inputDef(InputId id) {
-    return kInputs[static_cast<std::size_t>(id)];
+std::optional<RangeSet> findRangeSet(std::string_view name) {
+    for (RangeSet ranges : {RangeSet::standard, RangeSet::today})
+        if (rangeSetName(ranges) == name) return ranges;
+    return std::nullopt;
 }
 
-const InputDef* findInput(std::string_view id) {
-    for (const InputDef& row : kInputs)
+const std::array<InputDef, kInputCount>& inputTable(RangeSet ranges) {
+    return ranges == RangeSet::today ? kTodayInputs : kInputs;
+}
+
+const InputDef& inputDef(InputId id, RangeSet ranges) {
+    return inputTable(ranges)[static_cast<std::size_t>(id)];
+}
+
+const InputDef* findInput(std::string_view id, RangeSet ranges) {
+    for (const InputDef& row : inputTable(ranges))
         if (row.id == id) return &row;
     return nullptr;
+}
+
+InputId inputIdOf(const InputDef& def) {
+    std::size_t i = 0;
+    while (i + 1 < kInputCount && kInputs[i].id != def.id)
+        ++i;
+    return static_cast<InputId>(i);
 }
 
 int shownDecimals(const InputDef& def) {
@@ -304,11 +388,19 @@ std::int32_t clampPosition(const InputDef& def, std::int32_t position) {
     return position;
 }
 
-BudgetInputs clampedInputs(const BudgetInputs& inputs) {
+BudgetInputs clampedInputs(const BudgetInputs& inputs, RangeSet ranges) {
     BudgetInputs clamped = inputs;
     for (std::size_t i = 0; i < kInputCount; ++i)
-        clamped.positions[i] = clampPosition(kInputs[i], inputs.positions[i]);
+        clamped.positions[i] = clampPosition(inputTable(ranges)[i], inputs.positions[i]);
     return clamped;
+}
+
+std::vector<InputId> inputsOutOfRange(const BudgetInputs& inputs, RangeSet ranges) {
+    const BudgetInputs clamped = clampedInputs(inputs, ranges);
+    std::vector<InputId> moved;
+    for (std::size_t i = 0; i < kInputCount; ++i)
+        if (clamped.positions[i] != inputs.positions[i]) moved.push_back(static_cast<InputId>(i));
+    return moved;
 }
 
 std::string emptyText(const InputDef& def, const LocaleFormat& fmt) {
@@ -482,6 +574,32 @@ TypedCheck checkTyped(const InputDef& def, std::string_view text, const LocaleFo
 
 std::array<std::string_view, 4> rejectionLines(const InputDef& def) {
     return {"Retry", "", def.invalidLine, def.rangeLine};
+}
+
+bool todayRangesAccept(InputId id, std::string_view text, const LocaleFormat& fmt) {
+    return checkTyped(inputDef(id, RangeSet::today), text, fmt).outcome ==
+           TypedCheck::Outcome::accepted;
+}
+
+std::string todayRangesAcceptLine(std::string_view how) {
+    std::string line = "Today's ranges accept this value: ";
+    line.append(how).append(".");
+    return line;
+}
+
+std::vector<std::string> broughtIntoRangeLines(const BudgetInputs& stored, const LocaleFormat& fmt,
+                                               std::string_view how) {
+    const BudgetInputs wide = clampedInputs(stored, RangeSet::today);
+    std::string moved;
+    for (InputId id : inputsOutOfRange(wide, RangeSet::standard)) {
+        moved += moved.empty() ? "Brought into the default ranges: " : ", ";
+        moved +=
+            shortCaption(inputDef(id)) + " (was " + displayText(inputDef(id), wide[id], fmt) + ")";
+    }
+    if (moved.empty()) return {};
+    std::string keep = "Today's ranges keep these values: ";
+    keep.append(how).append(".");
+    return {moved + ".", keep};
 }
 
 NamedCase defaultCase() {

@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varelto {
 
@@ -69,11 +71,23 @@ struct InputDef {
     std::string_view rangeLine;
 };
 
-// The constant input table, one row per input in input order.
-const std::array<InputDef, kInputCount>& inputTable();
-const InputDef& inputDef(InputId id);
+// Which ranges the inputs take: the default ranges, or today's, which let the prices, the
+// weights and the per-head charges reach what cattle fetch and cost now (SellPrice up to
+// $1,000.00 per CWT, EndWt up to 2,500 lb, Vet up to $200.00). Only minPos, maxPos, lowest,
+// highest and rangeLine differ between the two tables. A setting the caller passes in, like
+// the locale; every input not widened has the same row in both.
+enum class RangeSet { standard, today };
+// The names every face stores and takes: "default", "today".
+std::string_view rangeSetName(RangeSet ranges);
+std::optional<RangeSet> findRangeSet(std::string_view name);
+
+// The constant input table of a range set, one row per input in input order.
+const std::array<InputDef, kInputCount>& inputTable(RangeSet ranges = RangeSet::standard);
+const InputDef& inputDef(InputId id, RangeSet ranges = RangeSet::standard);
 // Looks an input up by its identifier ("ADG"); nullptr when there is none.
-const InputDef* findInput(std::string_view id);
+const InputDef* findInput(std::string_view id, RangeSet ranges = RangeSet::standard);
+// The input a row describes, in whichever table it stands.
+InputId inputIdOf(const InputDef& def);
 
 struct BudgetInputs {
     std::array<std::int32_t, kInputCount> positions{};
@@ -104,7 +118,9 @@ std::string valueWithUnit(const InputDef& def, std::int32_t position, const Loca
 double calcValue(const InputDef& def, std::int32_t position);
 std::int32_t clampPosition(const InputDef& def, std::int32_t position);
 // Every position brought into its input's range, as a stored case is when it is opened.
-BudgetInputs clampedInputs(const BudgetInputs& inputs);
+BudgetInputs clampedInputs(const BudgetInputs& inputs, RangeSet ranges = RangeSet::standard);
+// The inputs whose positions lie outside the ranges, in input order: what clampedInputs moves.
+std::vector<InputId> inputsOutOfRange(const BudgetInputs& inputs, RangeSet ranges);
 // The text an emptied box receives: "0", "1" for the weights, one tenth for ADG.
 std::string emptyText(const InputDef& def, const LocaleFormat& fmt);
 
@@ -122,6 +138,19 @@ TypedCheck checkTyped(const InputDef& def, std::string_view text, const LocaleFo
 
 // "Retry", "", invalidLine, rangeLine.
 std::array<std::string_view, 4> rejectionLines(const InputDef& def);
+
+// Today's ranges in words, for the faces; `how` says how that face turns them on.
+//   todayRangesAcceptLine("add --ranges today")
+//     -> "Today's ranges accept this value: add --ranges today."
+//   broughtIntoRangeLines({SellPrice at 23500}, {sellingPrice}, fmt, "add --ranges today")
+//     -> {"Brought into the default ranges: Selling price (was 235).",
+//         "Today's ranges keep these values: add --ranges today."}
+// Whether today's ranges accept a text the default ranges refuse as out of range.
+bool todayRangesAccept(InputId id, std::string_view text, const LocaleFormat& fmt);
+std::string todayRangesAcceptLine(std::string_view how);
+// For inputs outside the default ranges that today's ranges hold; empty when there are none.
+std::vector<std::string> broughtIntoRangeLines(const BudgetInputs& stored, const LocaleFormat& fmt,
+                                               std::string_view how);
 
 // "Default Screen" with every input's defaultPos.
 NamedCase defaultCase();

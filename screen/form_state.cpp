@@ -6,16 +6,18 @@
 
 namespace varelto {
 
-namespace {
-
-const InputDef& def(int input) {
-    return inputTable()[static_cast<std::size_t>(input)];
+std::string_view todayRangesHow(FormFace face) {
+    return face == FormFace::window ? "tick Today's ranges at the top right of the window"
+                                    : "tick Today's ranges next to the About button";
 }
 
-} // namespace
+const InputDef& FormState::def(int input) const {
+    return inputTable(ranges_)[static_cast<std::size_t>(input)];
+}
 
-FormState::FormState(const LocaleFormat& fmt, std::function<CalendarDate()> today)
-    : fmt_(fmt), today_(std::move(today)) {
+FormState::FormState(const LocaleFormat& fmt, std::function<CalendarDate()> today, FormFace face,
+                     RangeSet ranges)
+    : fmt_(fmt), today_(std::move(today)), face_(face), ranges_(ranges) {
     for (int i = 0; i < kInputCount; ++i)
         positions_.positions[static_cast<std::size_t>(i)] = def(i).designPos;
     results_.fill(std::string(kNotYetComputed));
@@ -53,12 +55,26 @@ std::optional<FormFailure> FormState::applyPosition(InputId id, int position) {
     return std::nullopt;
 }
 
+std::optional<FormFailure> FormState::setRanges(RangeSet ranges) {
+    ranges_ = ranges;
+    const BudgetInputs held = positions_;
+    return showCase(caseName_, held);
+}
+
 std::optional<FormFailure> FormState::showCase(std::string name, const BudgetInputs& positions) {
     caseName_ = std::move(name);
-    const BudgetInputs shown = clampedInputs(positions);
+    const BudgetInputs shown = clampedInputs(positions, ranges_);
     for (int i = 0; i < kInputCount; ++i)
         if (auto failure = applyPosition(static_cast<InputId>(i), shown.positions[i]))
             return failure;
+    if (ranges_ == RangeSet::standard) {
+        std::vector<std::string> notice =
+            broughtIntoRangeLines(positions, fmt_, todayRangesHow(face_));
+        if (!notice.empty()) {
+            messageLines_ = std::move(notice);
+            changes_.message = Changes::Message::shown;
+        }
+    }
     return calc();
 }
 
@@ -83,6 +99,9 @@ std::optional<FormFailure> FormState::boxChange(int i) {
     case TypedCheck::Outcome::outOfRange: {
         const auto lines = rejectionLines(d);
         messageLines_.assign(lines.begin(), lines.end());
+        if (ranges_ == RangeSet::standard &&
+            todayRangesAccept(static_cast<InputId>(i), boxes_[i], fmt_))
+            messageLines_.push_back(todayRangesAcceptLine(todayRangesHow(face_)));
         changes_.message = Changes::Message::shown;
         break;
     }

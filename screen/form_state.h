@@ -45,10 +45,25 @@ struct FormFailure {
     bool operator==(const FormFailure&) const = default;
 };
 
+// The face a form is drawn on: it says how that face turns today's ranges on.
+enum class FormFace { window, page };
+// "tick Today's ranges at the top right of the window", "tick Today's ranges next to the About
+// button".
+std::string_view todayRangesHow(FormFace face);
+
 class FormState {
   public:
-    // today gives the date shown by each recalculation.
-    FormState(const LocaleFormat& fmt, std::function<CalendarDate()> today);
+    // today gives the date shown by each recalculation; ranges are the ranges the boxes take
+    // (RangeSet), face the words that say how to turn today's ranges on. Under the default
+    // ranges a value refused that today's ranges accept gets one more line saying so
+    // (todayRangesAcceptLine), and a case shown with positions beyond them is brought into
+    // range with the message broughtIntoRangeLines.
+    FormState(const LocaleFormat& fmt, std::function<CalendarDate()> today,
+              FormFace face = FormFace::window, RangeSet ranges = RangeSet::standard);
+
+    // The user's switch: the case on screen shown again under the new ranges (as showCase).
+    std::optional<FormFailure> setRanges(RangeSet ranges);
+    RangeSet ranges() const { return ranges_; }
 
     // What the events since the last takeChanges() did, for a face to draw.
     struct Changes {
@@ -68,7 +83,8 @@ class FormState {
     // Changes the program makes; the failure that ends one is returned, not shown.
     // The position set, then the box shows its display text even when it did not move.
     std::optional<FormFailure> applyPosition(InputId id, int position);
-    // A case shown whole: its name, its positions brought into range, one recalculation.
+    // A case shown whole: its name, its positions brought into range, one recalculation; the
+    // message tells which inputs today's ranges would have kept.
     std::optional<FormFailure> showCase(std::string name, const BudgetInputs& positions);
     std::optional<FormFailure> recalculate();
 
@@ -90,6 +106,7 @@ class FormState {
     const std::optional<FormFailure>& lastFailure() const { return lastFailure_; }
 
   private:
+    const InputDef& def(int input) const;
     std::optional<FormFailure> boxChange(int input);
     std::optional<FormFailure> setPosition(int input, std::int32_t position);
     void assignText(int input, std::string text);
@@ -98,6 +115,8 @@ class FormState {
 
     LocaleFormat fmt_;
     std::function<CalendarDate()> today_;
+    FormFace face_;
+    RangeSet ranges_;
     BudgetInputs positions_;
     std::array<std::string, kInputCount> boxes_{};
     std::array<std::string, kOutputCount> results_{};

@@ -254,6 +254,23 @@ const std::array<std::string_view, 7>& aboutLines() {
     return kAboutLines;
 }
 
+std::string rangesHelpText(FormFace face, const LocaleFormat& fmt) {
+    const auto top = [&fmt](InputId id) {
+        const InputDef& def = inputDef(id, RangeSet::today);
+        return valueWithUnit(def, def.maxPos, fmt);
+    };
+    std::string text = "Today's ranges take prices up to " + top(InputId::sellingPrice) +
+                       ", weights up to " + top(InputId::endWeight) +
+                       " and per-head charges up to " + top(InputId::veterinary) + ": ";
+    text.append(todayRangesHow(face));
+    return text + ".";
+}
+
+std::string_view rangesAboutText() {
+    return "The default ranges are the worksheet's, kept so that messages and files stay as they "
+           "were; Today's ranges widen them for today's cattle.";
+}
+
 const TitlePanelTexts& titlePanelTexts() {
     return kTitlePanel;
 }

@@ -4,9 +4,11 @@
 
 #include "model/budget.h"
 #include "model/inputs.h"
+#include "screen/form_state.h"
 #include "screen/whatif_risk.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace varelto {
@@ -30,6 +32,11 @@ std::string_view whatIfHelpText(WhatIfHelp topic = WhatIfHelp::pane);
 
 // The About button's seven lines (lines 2, 4 and 6 empty).
 const std::array<std::string_view, 7>& aboutLines();
+
+// What Today's ranges do and how the face turns them on (one line), shown after the Help
+// button's text; and why the default ranges are kept (one line), shown after the About lines.
+std::string rangesHelpText(FormFace face, const LocaleFormat& fmt);
+std::string_view rangesAboutText();
 
 struct TitlePanelTexts {
     std::string_view subtitle;

@@ -6,24 +6,35 @@ namespace varelto {
 
 namespace {
 
-const InputDef& def(InputId id) {
-    return inputTable()[static_cast<std::size_t>(id)];
-}
-
 // The reason a text is not taken, ending with the range the box takes: the window's Retry
-// wording on one line.
-std::string problemOf(const InputDef& d, std::string_view text, const TypedCheck& check) {
+// wording on one line; under the default ranges, a value today's ranges take says so.
+std::string problemOf(const InputDef& d, std::string_view text, const TypedCheck& check,
+                      RangeSet ranges, const LocaleFormat& fmt) {
     const std::string range(d.rangeLine);
     if (text.empty()) return shortCaption(d) + " is empty, " + range;
-    if (check.outcome == TypedCheck::Outcome::outOfRange)
-        return std::string(d.invalidLine) + ", " + range;
+    if (check.outcome == TypedCheck::Outcome::outOfRange) {
+        std::string problem = std::string(d.invalidLine) + ", " + range;
+        const InputId id = inputIdOf(d);
+        if (ranges == RangeSet::standard && todayRangesAccept(id, text, fmt))
+            problem += ". " + todayRangesAcceptLine(todayRangesHow(FormFace::page));
+        return problem;
+    }
     return check.error + ", " + range;
 }
 
 } // namespace
 
 PageForm::PageForm(const LocaleFormat& fmt, std::function<CalendarDate()> today)
-    : fmt_(fmt), state_(fmt, std::move(today)) {}
+    : fmt_(fmt), state_(fmt, std::move(today), FormFace::page) {}
+
+const InputDef& PageForm::def(InputId id) const {
+    return inputDef(id, state_.ranges());
+}
+
+std::optional<FormFailure> PageForm::setRanges(RangeSet ranges) {
+    settle();
+    return state_.setRanges(ranges);
+}
 
 void PageForm::typed(InputId id, std::string_view text) {
     quiet_ = true;
@@ -33,7 +44,7 @@ void PageForm::typed(InputId id, std::string_view text) {
     notes_[i].clear();
     const TypedCheck check = text.empty() ? TypedCheck{} : checkTyped(def(id), text, fmt_);
     if (text.empty() || check.outcome != TypedCheck::Outcome::accepted) {
-        problems_[i] = problemOf(def(id), text, check);
+        problems_[i] = problemOf(def(id), text, check, state_.ranges(), fmt_);
         return;
     }
     problems_[i].clear();

@@ -25,6 +25,7 @@
 #include "screen/form_state.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ class PageForm {
     // What the user typed is dropped from every box (a case shown whole, opened or saved):
     // each shows its display text again.
     void settle();
+    // Today's ranges or the default ones: what was typed dropped, the case shown again under
+    // them (FormState::setRanges).
+    std::optional<FormFailure> setRanges(RangeSet ranges);
 
     // What the events since the last call did (FormState::takeChanges()), except that the user's
     // typing, leaving a box and stepping show nothing in an error box: a failed recalculation
@@ -73,6 +77,7 @@ class PageForm {
   private:
     static std::size_t index(InputId id) { return static_cast<std::size_t>(id); }
     void clearTyping(InputId id);
+    const InputDef& def(InputId id) const; // under the ranges in force
 
     LocaleFormat fmt_;
     FormState state_;

@@ -74,10 +74,13 @@ std::string_view toneName(CellTone tone) {
 
 SensitivityView sensitivityView(const BudgetInputs& inputs, const SensitivityRequest& request,
                                 const LocaleFormat& fmt, int rows, int columns) {
-    const SensitivityTable table = sensitivityTable(
-        inputs, axisAround(request.rowInput, inputs[request.rowInput], request.rowStep, rows),
-        axisAround(request.columnInput, inputs[request.columnInput], request.columnStep, columns),
-        fmt, Padding::none);
+    const SensitivityTable table =
+        sensitivityTable(inputs,
+                         axisAround(request.rowInput, inputs[request.rowInput], request.rowStep,
+                                    rows, request.ranges),
+                         axisAround(request.columnInput, inputs[request.columnInput],
+                                    request.columnStep, columns, request.ranges),
+                         fmt, Padding::none);
     SensitivityView view;
     const InputDef& rowDef = inputDef(request.rowInput);
     const InputDef& columnDef = inputDef(request.columnInput);

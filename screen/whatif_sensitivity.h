@@ -30,12 +30,14 @@ struct StepChoice {
 };
 std::vector<StepChoice> sensitivityStepChoices(InputId input, const LocaleFormat& fmt);
 
-// The two axes as chosen: an input and a step (in positions) each.
+// The two axes as chosen: an input and a step (in positions) each, within the ranges the form
+// takes.
 struct SensitivityRequest {
     InputId rowInput = InputId::sellingPrice;
     std::int32_t rowStep = 200;
     InputId columnInput = InputId::rationCharge;
     std::int32_t columnStep = 1000;
+    RangeSet ranges = RangeSet::standard;
 };
 // The axes the tab opens with: the selling price by $2.00 per CWT in the rows, the ration
 // charge by $10.00 per ton in the columns.

@@ -43,13 +43,13 @@ TargetRequest readTargetRequest(const TargetTexts& texts, const LocaleFormat& fm
 }
 
 TargetsView targetsView(const BudgetInputs& inputs, const TargetTexts& texts,
-                        const LocaleFormat& fmt) {
+                        const LocaleFormat& fmt, RangeSet ranges) {
     TargetRequest request = readTargetRequest(texts, fmt);
     TargetsView view;
     view.equityUsed = usesEquity(request.target.mode);
     Limits limits;
     if (request.problems.empty()) {
-        limits = limitPositions(inputs, request.target);
+        limits = limitPositions(inputs, request.target, ranges);
         if (limits.refusal != TargetRefusal::none)
             request.problems.push_back(asSentence(refusalMessage(limits.refusal)));
     }

@@ -94,7 +94,8 @@ struct TargetsView {
     // share reads (the empty box stands for 100 %, as for the target).
     std::vector<ReturnRow> returns;
 };
+// The limits are sought within the ranges the form takes.
 TargetsView targetsView(const BudgetInputs& inputs, const TargetTexts& texts,
-                        const LocaleFormat& fmt);
+                        const LocaleFormat& fmt, RangeSet ranges = RangeSet::standard);
 
 } // namespace varelto

@@ -9,6 +9,7 @@
 #include "ui/layout.h"
 
 #include <QGroupBox>
+#include <QSignalBlocker>
 
 #include <utility>
 
@@ -46,8 +47,9 @@ const ControlRow& headingOver(const ControlRow& result) {
 } // namespace
 
 InputForm::InputForm(ControlPlacer& placer, const LocaleFormat& fmt,
-                     std::function<CalendarDate()> today)
-    : fmt_(fmt), state_(fmt, std::move(today)), dispatcher_(placer.dispatcher()) {
+                     std::function<CalendarDate()> today, RangeSet ranges)
+    : fmt_(fmt), state_(fmt, std::move(today), FormFace::window, ranges),
+      dispatcher_(placer.dispatcher()) {
     caseLabel_ = placer.label(row(Control::caseLabel));
     dateLabel_ = placer.label(row(Control::dateLabel));
     for (Control heading :
@@ -62,7 +64,7 @@ void InputForm::buildInputRows(ControlPlacer& placer) {
     Dispatcher& dispatcher = placer.dispatcher();
     for (int i = 0; i < kInputCount; ++i) {
         const auto id = static_cast<InputId>(i);
-        const InputDef& s = inputTable()[i];
+        const InputDef& s = inputTable(state_.ranges())[i];
         auto* box = placer.place(new EditBox(dispatcher, form), inputRow(id, InputPart::edit));
         auto* spin = placer.place(new Spinner(dispatcher, form), inputRow(id, InputPart::spinner));
         spin->setRange(s.minPos, s.maxPos);
@@ -148,6 +150,16 @@ void InputForm::applyPosition(InputId id, int position) {
 void InputForm::showCase(const std::string& name, const BudgetInputs& positions) {
     caseLabel_->setCaption(qs(name));
     settle(state_.showCase(name, positions));
+}
+
+void InputForm::setRanges(RangeSet ranges) {
+    const std::optional<FormFailure> failure = state_.setRanges(ranges);
+    for (int i = 0; i < kInputCount; ++i) {
+        const InputDef& def = inputTable(ranges)[static_cast<std::size_t>(i)];
+        const QSignalBlocker hold(spinners_[i]);
+        spinners_[i]->setRange(def.minPos, def.maxPos);
+    }
+    settle(failure);
 }
 
 void InputForm::calcUpdate() {

@@ -31,8 +31,10 @@ namespace varelto {
 
 class InputForm {
   public:
-    // Builds the form's controls on the placer's window; today gives the date shown.
-    InputForm(ControlPlacer& placer, const LocaleFormat& fmt, std::function<CalendarDate()> today);
+    // Builds the form's controls on the placer's window; today gives the date shown, ranges the
+    // ranges the spinners and boxes take.
+    InputForm(ControlPlacer& placer, const LocaleFormat& fmt, std::function<CalendarDate()> today,
+              RangeSet ranges = RangeSet::standard);
     InputForm(const InputForm&) = delete;
     InputForm& operator=(const InputForm&) = delete;
 
@@ -47,6 +49,10 @@ class InputForm {
     // A case shown whole: its name above the inputs, its positions (clamped to each input's
     // range) in the spinners and boxes, then one recalculation.
     void showCase(const std::string& name, const BudgetInputs& positions);
+    // The window's Today's ranges switched: the spinners take the new ranges and the case is
+    // shown again under them (FormState::setRanges).
+    void setRanges(RangeSet ranges);
+
     BudgetInputs positions() const { return state_.positions(); }
     // The form's state, for a rule over it (a save); settle() draws what the rule changed.
     FormState& state() { return state_; }

@@ -63,6 +63,7 @@ constexpr std::array<ControlRow, kNamedControlCount> kNamed{{
     {exitQuestion, "Label31", Kind::label, exitBox, 48, 48, 0, 0, "Are you sure you want to Exit?", kArial19},
     {exitYesButton, "Button6", Kind::button, exitBox, 64, 104, 105, 65, "Yes"},
     {exitNoButton, "Button7", Kind::button, exitBox, 192, 104, 105, 65, "No"},
+    {rangesCheckBox, "TodayRangesCheckBox", Kind::checkBox, form, 850, 0, 171, 26, "Today's ranges"},
 }};
 // clang-format on
 

@@ -68,6 +68,7 @@ enum class Control {
     exitQuestion,
     exitYesButton,
     exitNoButton,
+    rangesCheckBox,
     // The input rows and result rows follow in the table, in input and result order.
     inputRows
 };
@@ -87,7 +88,8 @@ enum class Kind {
     tabs,
     sheet,
     list,
-    lineEdit
+    lineEdit,
+    checkBox
 };
 
 struct ControlRow {

@@ -13,11 +13,13 @@
 #include "ui/whatif_pane.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -68,7 +70,7 @@ constexpr std::array kFocusOrder{
     box(InputId::haulToSlaughter),   at(Control::filesPanel),
     at(Control::messageOkButton),    at(Control::titleOkButton),
     at(Control::exitYesButton),      at(Control::exitNoButton),
-    at(Control::aboutButton),
+    at(Control::aboutButton),        at(Control::rangesCheckBox),
 };
 
 } // namespace
@@ -95,6 +97,7 @@ MainWindow::MainWindow(const LocaleFormat& fmt, WindowServices services, QWidget
 
     whatIf_ = new WhatIfPane(fmt_, services_.settings, *this, services_.caseFile,
                              services_.chooseExportFile, services_.chooseImportFile, this);
+    whatIf_->setRanges(form_->state().ranges());
     whatIf_->openCase = [this](const std::string& name) { files_->openCaseNamed(name); };
     whatIf_->showHelp = [this](const QString& text) { message_->present({text}); };
     whatIf_->printLines = [this](const std::vector<std::string>& lines) { printer_->print(lines); };
@@ -125,7 +128,18 @@ void MainWindow::reportError(const QString& message) {
 }
 
 void MainWindow::buildWindow() {
-    form_ = std::make_unique<InputForm>(placer_, fmt_, services_.today);
+    // The ranges the form takes: the default ones unless Today's ranges was left ticked.
+    const RangeSet ranges =
+        services_.settings
+            ? findRangeSet(services_.settings->value(kRangesKey).toString().toStdString())
+                  .value_or(RangeSet::standard)
+            : RangeSet::standard;
+    form_ = std::make_unique<InputForm>(placer_, fmt_, services_.today, ranges);
+    const ControlRow& rangesRow = row(Control::rangesCheckBox);
+    auto* todayRanges = placer_.place(new QCheckBox(rangesRow.caption, this), rangesRow);
+    todayRanges->setChecked(ranges == RangeSet::today);
+    connect(todayRanges, &QCheckBox::toggled, this,
+            [this](bool on) { dispatch([this, on] { onTodayRangesToggled(on); }); });
 
     sideButtons_ = {placer_.button(Control::filesButton, [this] { files_->showList(); }),
                     placer_.button(Control::printButton, [this] { printer_->print(); }),
@@ -135,7 +149,7 @@ void MainWindow::buildWindow() {
     for (QPushButton* b : sideButtons_)
         b->setAutoDefault(true); // Enter presses the focused button, as Space does
 
-    message_ = std::make_unique<MessageArea>(placer_);
+    message_ = std::make_unique<MessageArea>(placer_, fmt_);
     form_->showMessage = [this](const QStringList& lines) { message_->show(lines); };
     form_->hideMessage = [this] { message_->hide(); };
 
@@ -160,6 +174,14 @@ void MainWindow::buildWindow() {
     // While the title panel shows, the keyboard reaches only its OK.
     enableCovered(false);
     placer_.widget(Control::titleOkButton)->setFocus();
+}
+
+void MainWindow::onTodayRangesToggled(bool on) {
+    const RangeSet ranges = on ? RangeSet::today : RangeSet::standard;
+    if (services_.settings)
+        services_.settings->setValue(kRangesKey, QString::fromUtf8(rangeSetName(ranges).data()));
+    whatIf_->setRanges(ranges);
+    form_->setRanges(ranges);
 }
 
 void MainWindow::enableCovered(bool on) {

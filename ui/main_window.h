@@ -64,6 +64,11 @@ class MainWindow : public QWidget, public Dispatcher {
     void fitTo(const QRect& area);
     void scaleBy(int num, int den);
 
+    // Today's ranges ticked or cleared: remembered, and the form and the pane take them.
+    void onTodayRangesToggled(bool on);
+    // The setting that remembers it: "default" or "today".
+    static constexpr const char* kRangesKey = "form/ranges";
+
     // Title panel and exit box.
     void onTitleOkClicked();
     void onExitClicked();

@@ -8,7 +8,7 @@
 
 namespace varelto {
 
-MessageArea::MessageArea(ControlPlacer& placer) {
+MessageArea::MessageArea(ControlPlacer& placer, const LocaleFormat& fmt) : fmt_(fmt) {
     memo_ = placer.place(new Memo(placer.widget(Control::form)), row(Control::messageArea));
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo_->hide();
@@ -59,14 +59,14 @@ void MessageArea::clear() {
 }
 
 void MessageArea::showGeneralHelp() {
-    present({qs(generalHelpText())});
+    present({qs(generalHelpText()), qs(rangesHelpText(FormFace::window, fmt_))});
 }
 
 void MessageArea::showAbout() {
     QStringList lines;
     for (std::string_view line : aboutLines())
         lines << qs(line);
-    present(lines);
+    present(lines << qs(rangesAboutText()));
 }
 
 } // namespace varelto

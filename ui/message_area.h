@@ -8,6 +8,7 @@
 //
 //   message.show({"Waiting for another program ..."}); message.showAbout();
 
+#include "model/format.h"
 #include "ui/control_placer.h"
 #include "ui/controls.h"
 
@@ -20,7 +21,8 @@ namespace varelto {
 
 class MessageArea {
   public:
-    explicit MessageArea(ControlPlacer& placer);
+    // fmt writes the amounts of the Help text's line on Today's ranges.
+    MessageArea(ControlPlacer& placer, const LocaleFormat& fmt);
     MessageArea(const MessageArea&) = delete;
     MessageArea& operator=(const MessageArea&) = delete;
 
@@ -38,6 +40,7 @@ class MessageArea {
     QPushButton* okButton() const { return ok_; }
 
   private:
+    LocaleFormat fmt_;
     Memo* memo_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPointer<QWidget> focusOrigin_; // where the focus was when a message took it

@@ -46,8 +46,8 @@ BreakEvenTab::BreakEvenTab(const LocaleFormat& fmt, Dispatcher& dispatcher,
 
 void BreakEvenTab::refresh(const BudgetInputs& inputs) {
     const InputId input = chosenInput(chartInput_);
-    const InputDef& def = inputDef(input);
-    const BreakEvenScan scan = breakEvenScan(inputs, input);
+    const InputDef& def = inputDef(input, ranges_);
+    const BreakEvenScan scan = breakEvenScan(inputs, input, ranges_);
     ChartData chartData;
     chartData.xTitle = qs(inputTitle(def));
     chartData.xText = [this, &def](double v) {

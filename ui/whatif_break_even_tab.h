@@ -32,9 +32,11 @@ class BreakEvenTab : public QWidget, public WhatIfTab {
     void refresh(const BudgetInputs* inputs) override {
         if (inputs) refresh(*inputs);
     }
+    void rangesChanged(RangeSet ranges) override { ranges_ = ranges; }
 
   private:
     LocaleFormat fmt_;
+    RangeSet ranges_ = RangeSet::standard;
     Dispatcher& dispatcher_;
     std::function<void()> changed_;
     QComboBox* chartInput_ = nullptr;

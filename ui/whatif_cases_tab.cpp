@@ -286,7 +286,7 @@ void CasesTab::exportCases() {
     file.close();
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("Cannot create " + path.toStdString());
-    const bool written = varelto::exportCases(*copy, ExportFormat::csv, out);
+    const bool written = varelto::exportCases(*copy, ExportFormat::csv, out, ranges_);
     out.close();
     if (!written || !out) throw std::runtime_error("Cannot write " + path.toStdString());
     showCasesStatus(
@@ -305,7 +305,7 @@ void CasesTab::importCases() {
     } catch (const IoError& e) {
         throw std::runtime_error("Cannot read " + shown.toStdString() + ": " + e.what());
     }
-    const CaseImport import = readCaseCsv(bytes);
+    const CaseImport import = readCaseCsv(bytes, ranges_);
     std::vector<std::string> listed;
     if (import.refused()) {
         listed = import.problemTexts();

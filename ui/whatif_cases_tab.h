@@ -43,6 +43,8 @@ class CasesTab : public QWidget, public WhatIfTab {
     // The saved cases do not change with the case on screen.
     bool followsCase() const override { return false; }
     bool needsCase() const override { return false; }
+    // Export brings positions into the ranges the form takes; import checks values against them.
+    void rangesChanged(RangeSet ranges) override { ranges_ = ranges; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +56,7 @@ class CasesTab : public QWidget, public WhatIfTab {
     void importCases();
 
     LocaleFormat fmt_;
+    RangeSet ranges_ = RangeSet::standard;
     Dispatcher& dispatcher_;
     std::string casePath_;
     FileChooser chooseExportFile_;

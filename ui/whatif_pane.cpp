@@ -347,6 +347,14 @@ void WhatIfPane::setCase(const BudgetInputs& inputs) {
     refreshShownTab();
 }
 
+void WhatIfPane::setRanges(RangeSet ranges) {
+    for (std::size_t k = 0; k < pages_.size(); ++k) {
+        pages_[k]->rangesChanged(ranges);
+        if (pages_[k]->followsCase()) stale_[k] = true;
+    }
+    refreshShownTab();
+}
+
 void WhatIfPane::invalidate(Tab tab) {
     stale_[tab] = true;
     refreshShownTab();

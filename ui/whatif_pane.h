@@ -74,6 +74,8 @@ class WhatIfPane : public QWidget {
 
     // The case on screen, after each recalculation.
     void setCase(const BudgetInputs& inputs);
+    // The ranges the form takes: every tab that searches a range recomputes under them.
+    void setRanges(RangeSet ranges);
 
     QTabWidget* tabs() const { return tabs_; }
 

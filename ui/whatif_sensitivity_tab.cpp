@@ -141,6 +141,7 @@ void SensitivityTab::refresh(const BudgetInputs& inputs) {
     request.rowStep = axisStep_[0]->currentData().toInt();
     request.columnInput = chosenInput(axisInput_[1]);
     request.columnStep = axisStep_[1]->currentData().toInt();
+    request.ranges = ranges_;
     const SensitivityView view = sensitivityView(inputs, request, fmt_);
 
     // The items are rewritten with the model's signals held, then the view told once: a signal

@@ -36,6 +36,7 @@ class SensitivityTab : public QWidget, public WhatIfTab {
     void refresh(const BudgetInputs* inputs) override {
         if (inputs) refresh(*inputs);
     }
+    void rangesChanged(RangeSet ranges) override { ranges_ = ranges; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +55,7 @@ class SensitivityTab : public QWidget, public WhatIfTab {
     TextWidths& widthsIn(const QFont& font);
 
     LocaleFormat fmt_;
+    RangeSet ranges_ = RangeSet::standard;
     Dispatcher& dispatcher_;
     std::function<void()> changed_;
     std::array<QComboBox*, 2> axisInput_{};

@@ -15,6 +15,8 @@ class WhatIfTab {
 
     // The case on screen, after each recalculation (a tab that keeps its own pace takes it here).
     virtual void caseChanged(const BudgetInputs&) {}
+    // The ranges the form takes (the window's Today's ranges), before the tab next refreshes.
+    virtual void rangesChanged(RangeSet) {}
     // Whether a new case makes the tab's figures stale.
     virtual bool followsCase() const { return true; }
     // Whether the tab can show anything before the first case.

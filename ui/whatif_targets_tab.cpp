@@ -169,7 +169,7 @@ void TargetsTab::refresh(const BudgetInputs& inputs) {
         inputs,
         {targetMode_->currentData().toString().toStdString(), targetAmount_->text().toStdString(),
          headCount_->text().toStdString(), equity_->text().toStdString()},
-        fmt_);
+        fmt_, ranges_);
     const auto shown = [](const std::string& text) {
         return text.empty() ? QStringLiteral("\u2014") : qs(text);
     };

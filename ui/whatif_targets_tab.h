@@ -40,6 +40,7 @@ class TargetsTab : public QWidget, public WhatIfTab {
     void refresh(const BudgetInputs* inputs) override {
         if (inputs) refresh(*inputs);
     }
+    void rangesChanged(RangeSet ranges) override { ranges_ = ranges; }
 
   private:
     void targetsChanged();
@@ -47,6 +48,7 @@ class TargetsTab : public QWidget, public WhatIfTab {
     std::string formatNumberText(double value) const;
 
     LocaleFormat fmt_;
+    RangeSet ranges_ = RangeSet::standard;
     QSettings* settings_;
     Dispatcher& dispatcher_;
     std::function<void()> changed_;

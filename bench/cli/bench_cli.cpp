@@ -15,7 +15,7 @@
 
 namespace {
 
-const varelto::cli::Environment kEnvironment{varelto::usEnglish(), {2024, 3, 5}, ""};
+const varelto::cli::Environment kEnvironment{varelto::usEnglish(), {2024, 3, 5}, "", ""};
 
 void BM_Report(benchmark::State& state) {
     const std::vector<std::string> args = {"report", "--set", "ADG=3.5", "--pos", "EndWt=1200"};

@@ -88,7 +88,8 @@ TEST_F(CliBinary, ExitStatusesAndStreams) {
         {{"report", "--set", "SellPrice=151"},
          2,
          0,
-         "Retry\n\nSell price is invalid\nuse a number between $0.00 and 150.00\n"},
+         "Retry\n\nSell price is invalid\nuse a number between $0.00 and 150.00\n"
+         "Today's ranges accept this value: add --ranges today, or set VARELTO_RANGES=today.\n"},
         {{"report", "--set", "SellPrice=x"}, 2, 0, "'x' is not a valid floating point value.\n"},
         {{"save", ""}, 2, 0, "Please enter a name\n"},
         {{"report", "--pos", "EndWt=0"}, 3, 0, "Floating point division by zero.\n"},
@@ -238,6 +239,22 @@ TEST_F(CliBinary, GermanLocaleFromTheEnvironment) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "'3.5' is not a valid floating point value.\n");
     EXPECT_EQ(refused.out, "");
+}
+
+// VARELTO_RANGES from the environment chooses today's ranges; --ranges overrides it.
+TEST_F(CliBinary, RangesFromTheEnvironment) {
+    const std::vector<std::string> args{"report", "--set", "SellPrice=235"};
+    const Outcome narrow = run(args);
+    EXPECT_EQ(narrow.status, 2);
+    EXPECT_NE(narrow.err.find("add --ranges today, or set VARELTO_RANGES=today."),
+              std::string::npos)
+        << narrow.err;
+    const Outcome wide = run(args, "C VARELTO_RANGES=today");
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_NE(wide.out.find("Selling price, $ per CWT , = 235\n"), std::string::npos) << wide.out;
+    std::vector<std::string> overridden = args;
+    overridden.insert(overridden.end(), {"--ranges", "default"});
+    EXPECT_EQ(run(overridden, "C VARELTO_RANGES=today").status, 2);
 }
 
 // A locale of another character set, when one is installed: "café" typed there is byte E9.

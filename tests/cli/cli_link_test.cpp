@@ -134,11 +134,11 @@ TEST_F(CliLink, DamagedLinksChangeNothing) {
           "varelto-cli: the link was made by another version of Varelto (v9): this one reads v2 "
           "and v1 links\n"},
          {"out of range",
-          {"--link", unchecked.substr(0, unchecked.rfind('.')) + ".1001"},
+          {"--link", unchecked.substr(0, unchecked.rfind('.')) + ".20001"},
           usEnglish(),
           2,
-          "varelto-cli: the link is damaged: the position of Misc, 1001, is outside its range "
-          "0 to 1000\n"},
+          "varelto-cli: the link is damaged: the position of Misc, 20001, is outside its range "
+          "0 to 20000\n"},
          {"control bytes, shown escaped",
           {"--link", good.substr(0, good.rfind('.')) + ".\x1B[2J\r\x01"},
           usEnglish(),

@@ -106,7 +106,8 @@ TEST(CliReport, RefusedValuesAndFailedRecalculations) {
              "\nuse a number between 0 and 10\n"},
         {{"--set", "PurchPrice=150.01"},
          2,
-         "Retry\n\nPurchase price  is invalid\nuse a number between $0.00 and 150.00\n"},
+         "Retry\n\nPurchase price  is invalid\nuse a number between $0.00 and 150.00\n"
+         "Today's ranges accept this value: add --ranges today, or set VARELTO_RANGES=today.\n"},
         {{"--set", "BeginWt=700.0"}, 2, "'700.0' is not a valid integer value.\n"},
         {{"--set", "BeginWt=700 "}, 2, "'700 ' is not a valid integer value.\n"},
         {{"--set", "FeedCon=1,5"}, 2, "'1,5' is not a valid floating point value.\n"},
@@ -531,7 +532,7 @@ TEST_F(CliCases, FailedOutputHasItsOwnStatusAndMessage) {
         std::ostringstream out;
         out.setstate(std::ios::badbit);
         std::ostringstream err;
-        EXPECT_EQ(cli::run(args, out, err, {usEnglish(), {2024, 3, 5}, ""}), 4);
+        EXPECT_EQ(cli::run(args, out, err, {usEnglish(), {2024, 3, 5}, "", ""}), 4);
         EXPECT_EQ(err.str(), "varelto-cli: cannot write the output\n");
     }
     // A command that failed on its own keeps its status and message.
@@ -539,7 +540,7 @@ TEST_F(CliCases, FailedOutputHasItsOwnStatusAndMessage) {
     out.setstate(std::ios::badbit);
     std::ostringstream err;
     EXPECT_EQ(cli::run({"list", "--file", path("missing/cases.dat")}, out, err,
-                       {usEnglish(), {2024, 3, 5}, ""}),
+                       {usEnglish(), {2024, 3, 5}, "", ""}),
               1);
     EXPECT_EQ(err.str(), "no case file at " + path("missing/cases.dat") +
                              ".\nvarelto-cli: cannot write the output\n");

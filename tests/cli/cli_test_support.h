@@ -20,12 +20,12 @@ struct Outcome {
     std::string err;
 };
 
-// The commands called in-process, on 5 March 2024.
+// The commands called in-process, on 5 March 2024; ranges as VARELTO_RANGES would give them.
 inline Outcome callCli(const std::vector<std::string>& args, const LocaleFormat& fmt = usEnglish(),
-                       const std::string& codeset = "") {
+                       const std::string& codeset = "", const std::string& ranges = "") {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = cli::run(args, out, err, {fmt, {2024, 3, 5}, codeset});
+    const int status = cli::run(args, out, err, {fmt, {2024, 3, 5}, codeset, ranges});
     return {status, out.str(), err.str()};
 }
 

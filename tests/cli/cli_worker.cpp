@@ -17,7 +17,7 @@
 
 namespace {
 
-const varelto::cli::Environment kEnvironment{varelto::usEnglish(), {2024, 3, 5}, ""};
+const varelto::cli::Environment kEnvironment{varelto::usEnglish(), {2024, 3, 5}, "", ""};
 
 bool command(const std::vector<std::string>& args, const std::string& done) {
     std::ostringstream out;

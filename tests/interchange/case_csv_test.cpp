@@ -1,6 +1,7 @@
 // Cases read back from the CSV that export writes: random cases and odd names come back record
 // for record; a file with any problem gives no case and says where each problem stands.
 
+#include "exported_csv.h"
 #include "interchange/case_csv_import.h"
 #include "interchange/case_rows.h"
 #include "model/budget.h"
@@ -15,16 +16,6 @@
 
 namespace varelto {
 namespace {
-
-// What export writes for these records.
-std::string exported(const std::vector<CaseRecord>& records) {
-    std::string text;
-    CaseRowWriter writer(ExportFormat::csv, [&text](std::string_view piece) { text += piece; });
-    for (const CaseRecord& record : records)
-        writer.row(record);
-    writer.finish();
-    return text;
-}
 
 // Characters a name may hold that CSV or the 8-bit set make awkward: separators, quotes,
 // Windows-1252 letters. (Names with control characters are refused.)

@@ -240,8 +240,10 @@ TEST(CaseLink, DamagedAndForeignLinksAreRefusedWithTheirReason) {
          position("BeginWt", " ('123456789012') is far outside its range")},
         {"below the range", setField(6, "0"),
          position("ADG", ", 0, is outside its range 1 to 100")},
-        {"above the range", setField(5, "1501"),
-         position("EndWt", ", 1501, is outside its range 0 to 1500")},
+        {"above the range", setField(6, "101"),
+         position("ADG", ", 101, is outside its range 1 to 100")},
+        {"above today's ranges", setField(5, "2501"),
+         position("EndWt", ", 2501, is outside its range 0 to 2500")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

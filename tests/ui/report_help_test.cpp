@@ -162,14 +162,15 @@ TEST_F(Help, OtherLabelsIgnoreClicks) {
 
 TEST_F(Help, TypedTextIsReplacedByTheNextHelp) {
     click(Control::helpButton);
-    EXPECT_EQ(messageLines(), QStringList{qs(generalHelpText())});
+    EXPECT_EQ(messageLines(), (QStringList{qs(generalHelpText()),
+                                           qs(rangesHelpText(FormFace::window, usEnglish()))}));
     QTest::keyClicks(find(Control::messageArea), "scribble");
     click(Control::aboutButton);
     QStringList about;
     for (std::string_view line : aboutLines())
         about << qs(line);
     ASSERT_EQ(about.size(), 7);
-    EXPECT_EQ(messageLines(), about);
+    EXPECT_EQ(messageLines(), about + QStringList({qs(rangesAboutText())}));
     EXPECT_EQ(messageLines()[1], "");
     EXPECT_EQ(messageLines()[5], "");
     EXPECT_NE(messageLines()[6], "");

@@ -710,7 +710,7 @@ TEST_F(WhatIfCases, ExportWritesWhatTheCommandLineExportWrites) {
 
     std::ostringstream out, err;
     ASSERT_EQ(cli::run({"export", "--format", "csv", "--file", dir.casePath()}, out, err,
-                       {usEnglish(), {2024, 3, 5}, ""}),
+                       {usEnglish(), {2024, 3, 5}, "", ""}),
               0);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -265,7 +265,10 @@ describe('the form', () => {
     await page.click('button[aria-label="Help: Purchase price, $ per CWT"]');
     assert.deepEqual((await shown(page)).message, [inputs[index.get('PurchPrice')].help]);
     await page.click('#help-button');
-    assert.deepEqual((await shown(page)).message, [engine.texts().pageHelp, '', engine.texts().help]);
+    const rangesHelp = new engine.Form(us, () => ({ year: 2024, month: 3, day: 5 })).rangesHelp();
+    assert.match(rangesHelp, /\$1,000\.00 per CWT.*next to the About button/);
+    assert.deepEqual((await shown(page)).message,
+      [engine.texts().pageHelp, '', engine.texts().help, '', rangesHelp]);
     assert.match(engine.texts().pageHelp, /^On this page the help of an input or a result is behind its round "\?" button/);
     // Its OK in sight without scrolling the message, on a phone too.
     await page.setViewport({ width: 360, height: 800 });
@@ -277,9 +280,50 @@ describe('the form', () => {
     assert.ok(ok, 'the OK of the message area is out of sight');
     await page.setViewport({ width: 1366, height: 768 });
     await page.click('#about-button');
-    assert.deepEqual((await shown(page)).message, engine.texts().about);
+    assert.deepEqual((await shown(page)).message, [...engine.texts().about, '', engine.texts().rangesAbout]);
     await page.click('#message-ok');
     assert.equal((await shown(page)).message, null);
+  });
+});
+
+describe("today's ranges", () => {
+  const sellRetry = ['Retry', '', 'Sell price is invalid', 'use a number between $0.00 and 150.00'];
+  const accepts = "Today's ranges accept this value: tick Today's ranges next to the About button.";
+
+  test('the switch widens the boxes, is remembered, and a wide case is brought back into range when cleared', async () => {
+    const page = await openPage(session.chromium.browser, session.server.url);
+    try {
+      assert.equal(await page.$eval('#today-ranges', (box) => box.checked), false);
+      await enter(page, 'SellPrice', '235');
+      assert.deepEqual((await shown(page)).message, [...sellRetry, accepts]);
+
+      await page.click('#today-ranges');
+      await enter(page, 'SellPrice', '235');
+      let state = await shown(page);
+      assert.equal(state.message, null);
+      assert.deepEqual(state.results, resultsOf(withPositions({ SellPrice: 23500 })));
+
+      // Remembered by the browser: a page opened now takes today's ranges, and a link of
+      // today's prices comes in whole.
+      const again = await openPage(session.chromium.browser,
+        engine.caseLink(session.server.url, 'Winter pen', withPositions({ SellPrice: 23500, EndWt: 1550 })));
+      assert.equal(await again.$eval('#today-ranges', (box) => box.checked), true);
+      await again.waitForFunction(() => document.getElementById('caselabel').textContent === 'Winter pen');
+      assert.equal((await shown(again)).boxes.EndWt, '1550');
+      // Cleared: the case is shown again within the default ranges, and what moved is told.
+      await again.click('#today-ranges');
+      state = await shown(again);
+      assert.equal(state.boxes.SellPrice, '150');
+      assert.equal(state.boxes.EndWt, '1500');
+      assert.deepEqual(state.message, [
+        'Brought into the default ranges: Ending (sell) weight (was 1550), Selling price (was 235).',
+        "Today's ranges keep these values: tick Today's ranges next to the About button."]);
+      assert.equal(await again.evaluate(() => localStorage.getItem('varelto.ranges')), 'default');
+      await again.close();
+    } finally {
+      await page.evaluate(() => localStorage.removeItem('varelto.ranges'));
+      await page.close();
+    }
   });
 });
 

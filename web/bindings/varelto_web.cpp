@@ -142,6 +142,7 @@ val texts() {
     out.set("help", std::string(generalHelpText()));
     out.set("pageHelp", std::string(pageHelpText()));
     out.set("about", arrayOf(aboutLines()));
+    out.set("rangesAbout", std::string(rangesAboutText()));
     out.set("defaultCaseName", defaultCase().name);
     out.set("positiveCurrencyLayouts", arrayOf(kPositiveCurrencyLayouts));
     out.set("negativeCurrencyLayouts", arrayOf(kNegativeCurrencyLayouts));
@@ -223,7 +224,7 @@ class Form {
   public:
     // The clock is the page's: today() answers {year, month, day}.
     Form(const val& settings, const val& today)
-        : today_(today), form_(localeFrom(settings), [this] { return date(); }) {}
+        : fmt_(localeFrom(settings)), today_(today), form_(fmt_, [this] { return date(); }) {}
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
@@ -250,6 +251,17 @@ class Form {
         form_.track(static_cast<InputId>(index), up);
         return view();
     }
+
+    // The page's Today's ranges ("default" or "today"): the case shown again under them, and
+    // ranges: the name taken.
+    val setRanges(const std::string& name) {
+        val out = view(form_.setRanges(findRangeSet(name).value_or(RangeSet::standard)));
+        out.set("ranges", std::string(rangeSetName(form_.state().ranges())));
+        return out;
+    }
+
+    // The Help text's line on Today's ranges, amounts in the page's locale.
+    std::string rangesHelp() const { return rangesHelpText(FormFace::page, fmt_); }
 
     val showCase(const std::string& name, const val& positions) {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
@@ -345,6 +357,7 @@ class Form {
         return CalendarDate{d["year"].as<int>(), d["month"].as<int>(), d["day"].as<int>()};
     }
 
+    LocaleFormat fmt_;
     val today_;
     PageForm form_;
 };
@@ -390,11 +403,13 @@ bool recordHasName(const val& bytes, const std::string& utf8Name) {
     return record && caseMatches(*record, utf8Name);
 }
 
-// The CSV of the records, as the command line's export writes it; null when an element is not a
-// record of 100 bytes.
-val exportCsv(const val& records) {
+// The CSV of the records, as the command line's export writes it under the ranges named
+// ("default" or "today"); null when an element is not a record of 100 bytes.
+val exportCsv(const val& records, const std::string& ranges) {
     std::string text;
-    CaseRowWriter writer(ExportFormat::csv, [&text](std::string_view line) { text += line; });
+    CaseRowWriter writer(
+        ExportFormat::csv, [&text](std::string_view line) { text += line; },
+        findRangeSet(ranges).value_or(RangeSet::standard));
     const auto count = records["length"].as<unsigned>();
     for (unsigned i = 0; i < count; ++i) {
         const std::optional<CaseRecord> record = recordFrom(records[i]);
@@ -463,7 +478,9 @@ EMSCRIPTEN_BINDINGS(varelto) {
         .function("showCase", &Form::showCase)
         .function("openCases", &Form::openCases)
         .function("openLink", &Form::openLink)
-        .function("save", &Form::save);
+        .function("save", &Form::save)
+        .function("setRanges", &Form::setRanges)
+        .function("rangesHelp", &Form::rangesHelp);
     function("inputRows", &inputRows);
     function("outputRows", &outputRows);
     function("texts", &texts);

@@ -47,6 +47,7 @@ export interface Texts {
   help: string;            // the Help button's text
   pageHelp: string;        // the page's own Help text, after it: Share, the strip, storage
   about: string[];         // the About text's seven lines
+  rangesAbout: string;     // after them: why the default ranges are kept
   defaultCaseName: string; // "Default Screen"
   positiveCurrencyLayouts: string[]; // "$1", "1$", "$ 1", "1 $"
   negativeCurrencyLayouts: string[]; // "($1)", "-$1", ...
@@ -135,6 +136,11 @@ export interface Form {
   openLink(link: string): FormView & { link: OpenedLink };
   /** Files' SAVE: the form recalculates; a failing budget refuses the save. */
   save(name: string): FormView & { save: SaveAnswer };
+  /** Today's ranges switched ("default" or "today"): the case shown again under them, a case
+   *  beyond the default ranges brought into them and told; ranges: the name taken. */
+  setRanges(name: string): FormView & { ranges: string };
+  /** The Help text's line on Today's ranges, after the page's Help. */
+  rangesHelp(): string;
   delete(): void;
 }
 
@@ -277,6 +283,9 @@ export interface CloseoutView {
 }
 
 export interface WhatIf {
+  /** The ranges the form takes ("default" or "today"), for the break-even scan, the
+   *  sensitivity axes and the limit prices. */
+  setRanges(name: string): void;
   labels(): WhatIfLabels;
   inputs(): WhatIfInput[];
   /** label: the step with the input's unit, "2.00 ($ per CWT)". */
@@ -323,7 +332,8 @@ export interface VareltoEngine {
   recordHasName(bytes: Uint8Array, name: string): boolean;
   /** The CSV `varelto-cli export --format csv` writes for these records; null when one of them
    *  is not 100 bytes. */
-  exportCsv(records: Uint8Array[]): Uint8Array | null;
+  /** ranges: "default" or "today", the ranges positions are brought into. */
+  exportCsv(records: Uint8Array[], ranges: string): Uint8Array | null;
   /** A CSV file checked whole, as `varelto-cli import` checks it. */
   importCsv(bytes: Uint8Array, source: string): CsvImport;
   /** The link `varelto-cli link --base BASE` prints: BASE#v1.NAME.POSITIONS, the fragment alone

@@ -72,6 +72,12 @@ class WhatIf {
   public:
     explicit WhatIf(const val& settings) : fmt_(web::localeFrom(settings)) {}
 
+    // The ranges the form takes ("default" or "today"): the break-even scan, the sensitivity
+    // axes and the limit prices follow them.
+    void setRanges(const std::string& name) {
+        ranges_ = findRangeSet(name).value_or(RangeSet::standard);
+    }
+
     // Per input: {id, name (short caption), unit, title "name (unit)"}.
     val inputs() const {
         val out = val::array();
@@ -184,10 +190,11 @@ class WhatIf {
                     int colStep) const {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         if (!inputs || !inputAt(rowInput) || !inputAt(colInput)) return val::null();
-        const SensitivityView view = sensitivityView(
-            *inputs,
-            {static_cast<InputId>(rowInput), rowStep, static_cast<InputId>(colInput), colStep},
-            fmt_);
+        const SensitivityView view =
+            sensitivityView(*inputs,
+                            {static_cast<InputId>(rowInput), rowStep,
+                             static_cast<InputId>(colInput), colStep, ranges_},
+                            fmt_);
         val out = val::object();
         out.set("refusal", view.refusal);
         out.set("rowTitle", view.rowTitle);
@@ -233,7 +240,7 @@ class WhatIf {
         const std::optional<BudgetInputs> inputs = positionsFrom(positions);
         const InputDef* def = inputAt(index);
         if (!inputs || !def) return val::null();
-        const BreakEvenScan scan = breakEvenScan(*inputs, static_cast<InputId>(index));
+        const BreakEvenScan scan = breakEvenScan(*inputs, static_cast<InputId>(index), ranges_);
         val out = val::object();
         out.set("title", inputTitle(*def));
         val samples = val::array();
@@ -292,7 +299,7 @@ class WhatIf {
             targetsView(*inputs,
                         {typed["mode"].as<std::string>(), typed["amount"].as<std::string>(),
                          typed["head"].as<std::string>(), typed["equity"].as<std::string>()},
-                        fmt_);
+                        fmt_, ranges_);
         val out = val::object();
         out.set("problems", arrayOf(view.problems));
         out.set("equity", view.equityUsed);
@@ -419,12 +426,14 @@ class WhatIf {
     }
 
     LocaleFormat fmt_;
+    RangeSet ranges_ = RangeSet::standard;
 };
 } // namespace
 
 EMSCRIPTEN_BINDINGS(varelto_whatif) {
     emscripten::class_<WhatIf>("WhatIf")
         .constructor<const val&>()
+        .function("setRanges", &WhatIf::setRanges)
         .function("labels", &WhatIf::labels)
         .function("inputs", &WhatIf::inputs)
         .function("stepChoices", &WhatIf::stepChoices)

@@ -3,6 +3,7 @@
 // of the link it was opened with, and wires the summary strip, the message area, the notice, the
 // error box, Files, Share, Print, Help and About; the what-if tabs load after.
 import { CaseDb } from './casedb.js';
+import { kept } from './dom.js';
 import { loadEngine } from './engine.js';
 import { FilesPanel, storageTrouble } from './files.js';
 import { BudgetForm } from './form.js';
@@ -146,6 +147,18 @@ async function start() {
   form.build(byId('budget'), byId('results'));
 
   form.showCase(tables.texts.defaultCaseName, tables.inputs.map((row) => row.defaultPos));
+  // Today's ranges, remembered by the browser: taken before a link opens, so that a case of
+  // today's prices comes in whole.
+  const todayRanges = byId('today-ranges');
+  let ranges = kept.get('ranges', 'default');
+  if (ranges !== 'default') ranges = form.setRanges(ranges);
+  todayRanges.checked = ranges === 'today';
+  todayRanges.addEventListener('change', () => {
+    ranges = form.setRanges(todayRanges.checked ? 'today' : 'default');
+    kept.set('ranges', ranges);
+    whatIf?.setRanges(ranges);
+  });
+  todayRanges.disabled = false;
   form.typeEarly();
   const links = new CaseLinks(window, tables.engine, form, {
     notice: (text, link) => pageNotice.show(text, link),
@@ -174,11 +187,14 @@ async function start() {
     tables, locale, form, db,
     openCase: (record) => form.showCase(record.shownName, record.positions),
   });
+  whatIf.setRanges(ranges);
   whatIf.caseChanged(form.positions);
 
   // The page's own help first: it says where the help of each caption is on the page.
-  byId('help-button').addEventListener('click', () => messages.show([tables.texts.pageHelp, '', tables.texts.help]));
-  byId('about-button').addEventListener('click', () => messages.show(tables.texts.about));
+  byId('help-button').addEventListener('click', () => messages.show(
+    [tables.texts.pageHelp, '', tables.texts.help, '', form.state.rangesHelp()]));
+  byId('about-button').addEventListener('click', () => messages.show(
+    [...tables.texts.about, '', tables.texts.rangesAbout]));
   byId('print-button').addEventListener('click', () => {
     messages.hide();
     refreshReport();

@@ -186,7 +186,7 @@ export class FilesPanel {
 
   async exportCsv() {
     const records = await this.db.records();
-    this.ui.download('varelto.csv', this.engine.exportCsv(records.map((r) => r.bytes)));
+    this.ui.download('varelto.csv', this.engine.exportCsv(records.map((r) => r.bytes), this.form.ranges));
   }
 
   // The whole file is checked first: one refused value and nothing is appended, every problem

@@ -20,6 +20,7 @@ export class BudgetForm {
     this.positions = tables.inputs.map((row) => row.designPos);
     this.caseName = '';
     this.failure = ''; // why results read "not computed"
+    this.ranges = 'default'; // Today's ranges: 'today'
     this.boxes = [];
     this.problems = [];
     this.results = [];
@@ -154,6 +155,14 @@ export class BudgetForm {
     const view = this.state.save(name);
     this.draw(view);
     return view.save;
+  }
+
+  // Today's ranges switched ('default' or 'today'): the case is shown again under them.
+  setRanges(name) {
+    const view = this.state.setRanges(name);
+    this.ranges = view.ranges;
+    this.draw(view);
+    return view.ranges;
   }
 
   // Draws what the engine answered for one event.

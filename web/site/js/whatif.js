@@ -24,6 +24,7 @@ export class WhatIfTabs {
   constructor(section, context) {
     const doc = section.ownerDocument;
     const whatIf = new context.tables.engine.WhatIf(context.locale);
+    this.whatIf = whatIf;
     const labels = whatIf.labels();
     this.positions = null;
     this.list = el(doc, 'div', { className: 'tablist' });
@@ -89,6 +90,12 @@ export class WhatIfTabs {
   choiceChanged() {
     for (const t of this.tabs) t.stale = true;
     this.refreshShown();
+  }
+
+  // The ranges the form takes ('default' or 'today'): every tab recomputes under them.
+  setRanges(name) {
+    this.whatIf.setRanges(name);
+    this.choiceChanged();
   }
 
   // The shown tab recomputes (a choice inside it changed, or the case did).
