@@ -89,8 +89,8 @@ int closeoutCommand(const CommandContext& context) {
     CaseFile file = commandCaseFile(context, CaseFileAccess::readOnly);
     const CurrentCase budget = buildCase(context, file);
     const CommandLine actualOptions = actualLine(line);
-    const CommandContext actualContext{actualOptions, context.out, context.utf8Out, context.err,
-                                       context.env, context.ranges};
+    const CommandContext actualContext{actualOptions, context.out, context.utf8Out,
+                                       context.err,   context.env, context.ranges};
     const CurrentCase actual = buildCase(actualContext, file);
     file.close();
     tellLinkNotice(context.err, budget);

@@ -166,5 +166,26 @@ TEST(PageWaiting, SeveralBoxesAreNamedAndSettleDropsWhatWasTyped) {
     EXPECT_EQ(form.waitingText(), "");
 }
 
+// The page's boxes take the ranges in force: under the default ranges a value only today's
+// ranges take stays as typed, and its reason says how to turn them on; under today's it reads.
+TEST(PageRanges, ARefusalTodaysRangesWouldTakeSaysSo) {
+    PageForm form = defaultPage();
+    keys(form, InputId::sellingPrice, "\b\b\b\b\b235");
+    const std::string problem = form.problem(InputId::sellingPrice);
+    EXPECT_NE(problem.find(std::string(inputDef(InputId::sellingPrice).rangeLine)),
+              std::string::npos)
+        << problem;
+    EXPECT_NE(problem.find(todayRangesAcceptLine(todayRangesHow(FormFace::page))),
+              std::string::npos)
+        << problem;
+    EXPECT_FALSE(form.setRanges(RangeSet::today));
+    keys(form, InputId::sellingPrice, "\b\b\b\b\b\b235");
+    EXPECT_EQ(form.problem(InputId::sellingPrice), "");
+    EXPECT_EQ(form.state().position(InputId::sellingPrice), 23500);
+    // A value beyond today's ranges too says nothing of them.
+    keys(form, InputId::sellingPrice, "0000");
+    EXPECT_EQ(form.problem(InputId::sellingPrice).find("Today's ranges"), std::string::npos);
+}
+
 } // namespace
 } // namespace varelto
