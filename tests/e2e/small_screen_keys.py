@@ -62,7 +62,7 @@ def scenario(args, xvfb, cleanups):
         w.click_button("Button4")
         w.settle(0.5)
         w.screenshot(f"exit-box-{answer}")
-        w.xdo("key", "Tab", "Tab", "Tab", "5")
+        w.xdo("key", "Tab", "Tab", "5")  # Yes, No: back on No
         w.settle(0.3)
         w.xdo("key", answer)
         w.settle(0.5)
