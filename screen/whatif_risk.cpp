@@ -68,15 +68,15 @@ RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt,
 }
 
 RiskRowTitles riskRowTitles(double target, const LocaleFormat& fmt) {
-    std::string chanceOfTarget = "Chance of breaking even or better";
+    std::string chanceOfTarget = "Chance of no loss";
     if (target != 0.0) {
         chanceOfTarget = "Chance of ";
         chanceOfTarget += formatMoney(target, fmt, Padding::none);
         chanceOfTarget += " or more";
     }
     return {"Chance of a loss", chanceOfTarget,  "Average",
-            "1 in 20 below",    "1 in 4 below",  "Half below, half above",
-            "1 in 4 above",     "1 in 20 above", "Average of the worst 1 in 20"};
+            "1 in 20 below",    "1 in 4 below",  "Middle (half below)",
+            "1 in 4 above",     "1 in 20 above", "Average, worst 1 in 20"};
 }
 
 namespace {
@@ -124,9 +124,8 @@ RiskView riskView(const BudgetInputs& inputs, const RiskRequest& request, const 
         if (used) floor->premium = *premium;
         if (strategy == Strategy::put && noContract) return;
         beside = "Fair premium " + formatMoney(*premium, fmt, Padding::none);
-        beside += strategy == Strategy::lrp
-                      ? ": what LRP pays back on average, before the subsidy that lowers a quote"
-                      : ": what the put pays back on average";
+        beside += strategy == Strategy::lrp ? ": what LRP pays back on average, before subsidy"
+                                            : ": what the put pays back on average";
         if (used) view.notes.push_back(fairPremiumText(strategy, *floor, fmt));
     };
     fair(risk.put, request.fairPut, Strategy::put, view.putFair);

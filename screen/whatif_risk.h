@@ -115,7 +115,7 @@ struct RiskCurveView {
 
 // The table's row titles as the tab shows them, in the order of kRiskFigures: plain words, the
 // terms of the trade being the Help's; the chance of the target names the target.
-//   {"Chance of a loss", "Chance of breaking even or better", "Average", "1 in 20 below", ...}
+//   {"Chance of a loss", "Chance of no loss", "Average", "1 in 20 below", ...}
 //   target 25: "Chance of $25.00 or more"
 using RiskRowTitles = std::array<std::string, kRiskFigures.size()>;
 RiskRowTitles riskRowTitles(double target, const LocaleFormat& fmt);

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace varelto {
 
@@ -260,9 +261,9 @@ void WhatIfPane::placeOwnWindow(const QRect& focused) {
     QRect results;
     for (const QWidget* kept : keepClear_)
         results |= QRect(kept->mapToGlobal(QPoint(0, 0)), kept->size());
-    // The room left, right, above and below what stays in view: the pane takes the largest
-    // that holds its least size, as much of it as it wants.
-    const auto roomAround = [&](const QRect& clear) {
+    // The rooms left, right, above and below what stays in view that hold the pane's least
+    // size, each with as much of it as the pane wants, the largest first.
+    const auto roomsAround = [&](const QRect& clear) {
         const int across = frame.left() + frame.right();
         const int down = frame.top() + frame.bottom();
         const std::array<QSize, 4> rooms{
@@ -270,27 +271,26 @@ void WhatIfPane::placeOwnWindow(const QRect& focused) {
             QSize(screen.right() - clear.right() - across, screen.height() - down),
             QSize(screen.width() - across, clear.top() - screen.top() - down),
             QSize(screen.width() - across, screen.bottom() - clear.bottom() - down)};
-        QSize best;
-        for (const QSize& room : rooms) {
-            if (room.width() < least.width() || room.height() < least.height()) continue;
-            const QSize fits = wanted.boundedTo(room);
-            if (fits.width() * fits.height() > best.width() * best.height()) best = fits;
-        }
-        return best;
+        std::vector<QSize> fitting;
+        for (const QSize& room : rooms)
+            if (room.width() >= least.width() && room.height() >= least.height())
+                fitting.push_back(wanted.boundedTo(room));
+        std::sort(fitting.begin(), fitting.end(),
+                  [](QSize a, QSize b) { return a.width() * a.height() > b.width() * b.height(); });
+        return fitting;
     };
-    // The control with the focus stays in view first, the results with it where there is room.
-    QRect clear = results;
-    if (!focused.isEmpty()) {
-        if (const QSize both = roomAround(results | focused); !both.isEmpty()) {
-            wanted = both;
-            clear = results | focused;
-        } else {
-            clear = focused;
+    // The control with the focus stays in view first: the pane takes the largest room beside
+    // the results that leaves it uncovered, else the largest beside the control alone.
+    for (const QRect& clear : {results, focused}) {
+        if (clear.isEmpty()) continue;
+        for (const QSize& size : roomsAround(clear)) {
+            const QRect at = placeClear(screen, size, frame, clear);
+            if (at.marginsAdded(frame).intersects(focused)) continue;
+            setGeometry(at);
+            return;
         }
     }
-    if (!clear.isEmpty())
-        if (const QSize fits = roomAround(clear); !fits.isEmpty()) wanted = fits;
-    setGeometry(placeClear(screen, wanted, frame, clear));
+    setGeometry(placeClear(screen, wanted, frame, focused.isEmpty() ? results : focused));
 }
 
 QRect WhatIfPane::focusedArea(const QWidget* control) const {

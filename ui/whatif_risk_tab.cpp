@@ -92,13 +92,13 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
         label->setMinimumHeight(label->fontMetrics().lineSpacing() * lines);
         return label;
     };
-    const auto fairLabel = [&reserved](const char* name) {
-        auto* label = reserved(new QLabel, name, 2);
+    const auto fairLabel = [&reserved](const char* name, int lines) {
+        auto* label = reserved(new QLabel, name, lines);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         return label;
     };
-    putFair_ = fairLabel("RiskPutFair");
-    lrpFair_ = fairLabel("RiskLrpFair");
+    putFair_ = fairLabel("RiskPutFair", 2);
+    lrpFair_ = fairLabel("RiskLrpFair", 2);
     int row = 0;
     for (const RiskFieldDef& def : kRiskFields) {
         QLineEdit* field = box(def.field);
@@ -119,7 +119,7 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
         if (def.field == RiskField::lrpPremium) form->addWidget(lrpFair_, row++, 0, 1, 2);
     }
 
-    problem_ = reserved(new QLabel, "RiskProblem", 2);
+    problem_ = reserved(new QLabel, "RiskProblem", 1);
     problem_->setStyleSheet("color: #b35806");
     // Under the table: what the figures rest on moves only the chart.
     notes_ = reserved(new QLabel, "RiskNotes", 1);
@@ -142,7 +142,7 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
     chart_->moneyText = [this](double v) { return money(v); };
 
     auto* layout = new QVBoxLayout(content_);
-    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setContentsMargins(8, 4, 8, 4);
     layout->addLayout(form);
     layout->addWidget(problem_);
     layout->addWidget(table_, 0, Qt::AlignLeft);

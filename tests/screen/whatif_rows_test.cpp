@@ -308,9 +308,8 @@ TEST(RiskRows, FairPremiumsBesideTheBoxesAndUsedWhereEmpty) {
     const double lrp = *fairPremium(inputs, defaults, 73.5);
     EXPECT_EQ(view.putFair, "Fair premium " + formatMoney(put, fmt, Padding::none) +
                                 ": what the put pays back on average");
-    EXPECT_EQ(view.lrpFair,
-              "Fair premium " + formatMoney(lrp, fmt, Padding::none) +
-                  ": what LRP pays back on average, before the subsidy that lowers a quote");
+    EXPECT_EQ(view.lrpFair, "Fair premium " + formatMoney(lrp, fmt, Padding::none) +
+                                ": what LRP pays back on average, before subsidy");
     // Only LRP's premium was left empty: said in the command line's words.
     EXPECT_EQ(view.notes,
               std::vector<std::string>{fairPremiumText(Strategy::lrp, PriceFloor{73.5, lrp}, fmt)});
@@ -349,9 +348,9 @@ TEST(RiskRows, RowTitlesInPlainWords) {
     const LocaleFormat fmt = usEnglish();
     const RiskRowTitles atZero = riskRowTitles(0.0, fmt);
     EXPECT_EQ(atZero[0], "Chance of a loss");
-    EXPECT_EQ(atZero[1], "Chance of breaking even or better");
+    EXPECT_EQ(atZero[1], "Chance of no loss");
     EXPECT_EQ(atZero[3], "1 in 20 below");
-    EXPECT_EQ(atZero[8], "Average of the worst 1 in 20");
+    EXPECT_EQ(atZero[8], "Average, worst 1 in 20");
     EXPECT_EQ(riskRowTitles(25.0, fmt)[1], "Chance of $25.00 or more");
     EXPECT_EQ(riskRowTitles(-10.0, fmt)[1], "Chance of ($10.00) or more");
     for (const std::string& title : atZero) {

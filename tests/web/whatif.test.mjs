@@ -226,7 +226,7 @@ describe('the figures are the command line\'s', () => {
       const fair = Object.fromEntries([...cli(['risk', ...fairArgs]).matchAll(/^(Put|LRP) at .*: the fair premium, (\S+) per CWT/gm)].map((m) => [m[1], m[2]]));
       assert.equal(await page.$eval('#risk-putPremium-fair', (s) => s.textContent), fair.Put ? `Fair premium ${fair.Put}: what the put pays back on average` : '');
       assert.equal(await page.$eval('#risk-lrpPremium-fair', (s) => s.textContent),
-        fair.LRP ? `Fair premium ${fair.LRP}: what LRP pays back on average, before the subsidy that lowers a quote` : '');
+        fair.LRP ? `Fair premium ${fair.LRP}: what LRP pays back on average, before subsidy` : '');
     });
   }
 
