@@ -146,6 +146,8 @@ constexpr std::string_view kRiskHelp =
     "the commission still move the return.  Put buys the right to sell futures at the strike.  "
     "LRP (Livestock Risk Protection) pays when the price index ends below the coverage price; "
     "its quote is after subsidy.  An empty premium is the fair premium (the expected payoff).  "
+    "The table's rows are: the mean (Average); the 5th, 25th, 50th (median), 75th and 95th "
+    "percentiles (1 in 20 below to 1 in 20 above); the mean of the worst 5 %.  "
     "For the Targets tab's head count, hedge and put are whole futures contracts (Live Cattle, "
     "40,000 lb, from a 1,000 lb ending weight, else Feeder Cattle, 50,000 lb).  The chart: each "
     "strategy's chance of at most each net return; shaded is a loss.  Left out: quantity risk, "

@@ -67,27 +67,74 @@ RiskRequest readRiskRequest(const RiskTexts& texts, const LocaleFormat& fmt,
     return request;
 }
 
+RiskRowTitles riskRowTitles(double target, const LocaleFormat& fmt) {
+    std::string chanceOfTarget = "Chance of no loss";
+    if (target != 0.0) {
+        chanceOfTarget = "Chance of ";
+        chanceOfTarget += formatMoney(target, fmt, Padding::none);
+        chanceOfTarget += " or more";
+    }
+    return {"Chance of a loss", chanceOfTarget,  "Average",
+            "1 in 20 below",    "1 in 4 below",  "Middle (half below)",
+            "1 in 4 above",     "1 in 20 above", "Average, worst 1 in 20"};
+}
+
+namespace {
+
+// The fewest head whose pen takes one contract (the count is rounded, so it grows with the
+// head); 0 when no pen does.
+std::int32_t headForOneContract(const BudgetInputs& inputs) {
+    constexpr std::int32_t kMost = 1 << 24;
+    std::int32_t high = 1;
+    while (high < kMost && penHedge(inputs, high).count < 1)
+        high *= 2;
+    if (penHedge(inputs, high).count < 1) return 0;
+    std::int32_t low = high / 2; // takes none, or 0
+    while (high - low > 1) {
+        const std::int32_t mid = low + (high - low) / 2;
+        (penHedge(inputs, mid).count < 1 ? low : high) = mid;
+    }
+    return high;
+}
+
+std::string smallPenText(std::int32_t head, const PenHedge& hedge, std::int32_t least) {
+    std::string text = "A pen of " + std::to_string(head) + " head is too small for one " +
+                       std::string(hedge.contract.name) + " futures contract";
+    if (least > 0) text += " (it takes " + std::to_string(least) + " head or more)";
+    text += ": no futures are sold and no put is bought, so Hedge and Put are the same as Cash";
+    return text;
+}
+
+} // namespace
+
 RiskView riskView(const BudgetInputs& inputs, const RiskRequest& request, const LocaleFormat& fmt) {
     RiskView view;
+    view.rowTitles = riskRowTitles(request.inputs ? request.inputs->target : 0.0, fmt);
     if (!request.inputs) return view;
     RiskInputs risk = *request.inputs;
     view.target = risk.target;
+    // A pen too small for one contract hedges nothing and buys no put.
+    const bool noContract = risk.head && penHedge(inputs, *risk.head).count < 1;
     // Each floor's fair premium beside its box; used where the box is empty.
     const auto fair = [&](std::optional<PriceFloor>& floor, bool used, Strategy strategy,
                           std::string& beside) {
         if (!floor) return;
         const std::optional<double> premium = fairPremium(inputs, risk, floor->price);
         if (!premium) return;
+        if (used) floor->premium = *premium;
+        if (strategy == Strategy::put && noContract) return;
         beside = "Fair premium " + formatMoney(*premium, fmt, Padding::none);
-        if (strategy == Strategy::lrp) beside += "; a quote is after its subsidy";
-        if (!used) return;
-        floor->premium = *premium;
-        view.notes.push_back(fairPremiumText(strategy, *floor, fmt));
+        beside += strategy == Strategy::lrp ? ": what LRP pays back on average, before subsidy"
+                                            : ": what the put pays back on average";
+        if (used) view.notes.push_back(fairPremiumText(strategy, *floor, fmt));
     };
     fair(risk.put, request.fairPut, Strategy::put, view.putFair);
     fair(risk.lrp, request.fairLrp, Strategy::lrp, view.lrpFair);
     const RiskModel model = riskModel(inputs, risk);
-    if (model.penHedge)
+    if (model.penHedge && model.penHedge->count < 1)
+        view.notes.insert(view.notes.begin(),
+                          smallPenText(*risk.head, *model.penHedge, headForOneContract(inputs)));
+    else if (model.penHedge)
         view.notes.insert(view.notes.begin(), "Hedge and put for a pen of " +
                                                   std::to_string(*risk.head) +
                                                   " head: " + penHedgeText(*model.penHedge, fmt));

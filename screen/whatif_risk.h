@@ -113,14 +113,24 @@ struct RiskCurveView {
     std::vector<double> probabilities;
 };
 
+// The table's row titles as the tab shows them, in the order of kRiskFigures: plain words, the
+// terms of the trade being the Help's; the chance of the target names the target.
+//   {"Chance of a loss", "Chance of no loss", "Average", "1 in 20 below", ...}
+//   target 25: "Chance of $25.00 or more"
+using RiskRowTitles = std::array<std::string, kRiskFigures.size()>;
+RiskRowTitles riskRowTitles(double target, const LocaleFormat& fmt);
+
 struct RiskView {
     std::vector<std::string> problems; // the case's own refusal, if any
-    // What the figures rest on, one line each: the contracts for the pen, a fair premium used.
+    // What the figures rest on, one line each: the contracts for the pen (or that the pen is
+    // too small for one, and what that means), a fair premium used.
     std::vector<std::string> notes;
-    // Beside each premium box, when its price is given: "Fair premium $1.23"; the LRP's says
-    // that a quote is after its subsidy.
+    // Beside each premium box, when its price is given: "Fair premium $1.23: what the put pays
+    // back on average"; the LRP's says that the premium quoted is after its subsidy. None for a
+    // put on a pen too small for one contract.
     std::string putFair;
     std::string lrpFair;
+    RiskRowTitles rowTitles;
     std::vector<RiskColumn> strategies;
     std::vector<RiskCurveView> curves;
     std::string summary; // "Cumulative chance of each net return per head. ..."

@@ -499,4 +499,18 @@ QStringList Memo::lines() const {
     return all.split(QChar::ParagraphSeparator);
 }
 
+void shrinkFontToFit(QWidget* widget, const QFont& full, int smallestPercent,
+                     const std::function<bool()>& fits) {
+    QFont font = full;
+    const double size = full.pointSizeF() > 0 ? full.pointSizeF() : full.pixelSize();
+    for (int percent = 100; percent >= smallestPercent; percent -= 5) {
+        if (full.pointSizeF() > 0)
+            font.setPointSizeF(size * percent / 100.0);
+        else
+            font.setPixelSize(std::max(1, static_cast<int>(size * percent / 100)));
+        if (widget->font() != font) widget->setFont(font);
+        if (fits()) return;
+    }
+}
+
 } // namespace varelto

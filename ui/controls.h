@@ -44,6 +44,11 @@ class Dispatcher {
     ~Dispatcher() = default;
 };
 
+// Steps the widget's font down from `full`, 5 % at a time to smallestPercent of it at most,
+// until fits() holds: titles or figures that keep to their room before they shorten or scroll.
+void shrinkFontToFit(QWidget* widget, const QFont& full, int smallestPercent,
+                     const std::function<bool()>& fits);
+
 // From now on a screen reader hears each drop-down made after this by its accessible name (or
 // its label), its current choice as its value.
 void nameDropDownsByTheirLabels();

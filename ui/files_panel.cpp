@@ -47,6 +47,9 @@ FilesPanel::FilesPanel(ControlPlacer& placer, InputForm& form, MessageArea& mess
     saveNameEdit_ =
         placer.place(new QLineEdit(placer.widget(Control::saveSheet)), row(Control::saveNameEdit));
     saveNameEdit_->setAccessibleName(qs(kSaveNameBoxName));
+    // Enter in the name box saves, as SAVE does.
+    QObject::connect(saveNameEdit_, &QLineEdit::returnPressed, panel_,
+                     [this] { dispatcher_.dispatch([this] { onSaveClicked(); }); });
     auto* save = placer.button(Control::saveButton, [this] { onSaveClicked(); });
     pleaseNameButton_ = placer.button(Control::pleaseNameButton, [this] { onPleaseNameClicked(); });
     pleaseNameButton_->hide();

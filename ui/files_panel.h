@@ -39,6 +39,8 @@ class FilesPanel {
     // panel opens it, the focus left where the user chose the case.
     void openCaseNamed(const std::string& name);
     void hide();
+    // Esc: hidden, the focus back on the Files button.
+    void close() { hideAfterAction(); }
 
     QTabWidget* panel() const { return panel_; }
 

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -124,7 +125,16 @@ void MainWindow::dispatch(const std::function<void()>& handler) {
 void MainWindow::reportError(const QString& message) {
     // A held arrow must not keep repeating behind the error box.
     if (form_) form_->stopRepeats();
+    const QPointer<QWidget> origin = QApplication::focusWidget();
     services_.showError(*this, errorBoxText(message));
+    // Without a window manager nobody hands the keyboard back when the box closes: the window
+    // would take keys unseen, with no focus shown or told to a screen reader.
+    if (origin && origin->isVisible()) {
+        origin->activateWindow();
+        origin->setFocus(Qt::OtherFocusReason);
+    } else if (isVisible()) {
+        activateWindow();
+    }
 }
 
 void MainWindow::buildWindow() {
@@ -165,8 +175,9 @@ void MainWindow::buildWindow() {
     exitBox_ = placer_.place(new QGroupBox(exit.caption, this), exit);
     fillBackground(exitBox_, Qt::white);
     placer_.label(row(Control::exitQuestion));
-    placer_.button(Control::exitYesButton, [this] { confirmExit(); });
-    placer_.button(Control::exitNoButton, [this] { cancelExit(); });
+    for (QPushButton* answer : {placer_.button(Control::exitYesButton, [this] { confirmExit(); }),
+                                placer_.button(Control::exitNoButton, [this] { cancelExit(); })})
+        answer->setAutoDefault(true); // Enter answers with the focused button, as Space does
     exitBox_->hide();
 
     form_->bindHelpLabels([this](const QString& text) { message_->present({text}); });
@@ -386,13 +397,48 @@ void MainWindow::onTitleOkClicked() {
 }
 
 void MainWindow::onExitClicked() {
+    if (exitBox_->isVisible()) return;
+    if (QWidget* focus = QApplication::focusWidget(); focus && !exitBox_->isAncestorOf(focus))
+        exitOrigin_ = focus;
+    enableCovered(false);
     exitBox_->show();
+    placer_.widget(Control::exitNoButton)->setFocus(Qt::OtherFocusReason);
 }
+
 void MainWindow::confirmExit() {
     close();
 }
+
 void MainWindow::cancelExit() {
+    enableCovered(true);
     exitBox_->hide();
+    QWidget* back = exitOrigin_ && exitOrigin_->isVisible() && exitOrigin_->isEnabled()
+                        ? exitOrigin_.data()
+                        : placer_.widget(Control::exitButton);
+    exitOrigin_ = nullptr;
+    back->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    dispatch([this] { closeTopmost(); });
+}
+
+void MainWindow::closeTopmost() {
+    if (exitBox_->isVisible()) {
+        cancelExit();
+        return;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    const bool inFiles = focus && files_->panel()->isAncestorOf(focus);
+    if (files_->panel()->isVisible() && (inFiles || !message_->okButton()->isVisible())) {
+        files_->close();
+        return;
+    }
+    if (message_->okButton()->isVisible()) message_->hide();
 }
 
 } // namespace varelto

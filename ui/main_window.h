@@ -14,6 +14,7 @@
 #include "ui/controls.h"
 #include "ui/services.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -48,6 +49,9 @@ class MainWindow : public QWidget, public Dispatcher {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Esc that no control took closes what lies on top: the exit box, the Files panel, the
+    // message area, in that order; the focus goes back where it was before it opened.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     friend class WindowProbe; // tests and benchmarks: ui/window_probe.h
@@ -71,9 +75,12 @@ class MainWindow : public QWidget, public Dispatcher {
 
     // Title panel and exit box.
     void onTitleOkClicked();
+    // The exit box asks with the focus on No, and nothing under it takes keys or clicks
+    // while it shows; No, Esc or Return on No give the focus back where it was.
     void onExitClicked();
     void confirmExit();
     void cancelExit();
+    void closeTopmost();
 
     void buildWindow();
     void buildTitlePanel();
@@ -95,8 +102,9 @@ class MainWindow : public QWidget, public Dispatcher {
     WhatIfPane* whatIf_ = nullptr;
     QScrollBar* sideways_ = nullptr;
     QScrollBar* upDown_ = nullptr;
-    QPoint scrolled_;     // how far the form is scrolled
-    bool fitted_ = false; // scaled to a screen, the pane told where the form ends
+    QPointer<QWidget> exitOrigin_; // where the focus was when the exit box opened
+    QPoint scrolled_;              // how far the form is scrolled
+    bool fitted_ = false;          // scaled to a screen, the pane told where the form ends
 };
 
 } // namespace varelto

@@ -24,6 +24,9 @@ MessageArea::MessageArea(ControlPlacer& placer, const LocaleFormat& fmt) : fmt_(
 }
 
 void MessageArea::show(const QStringList& lines) {
+    // OK, or Esc, gives the focus back: to the refused box where a message came while typing.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != ok_ && focus != memo_) focusOrigin_ = focus;
     memo_->setLines(lines);
     const QString text = lines.join('\n');
     memo_->setAccessibleDescription(text);
@@ -35,22 +38,21 @@ void MessageArea::show(const QStringList& lines) {
 
 void MessageArea::present(const QStringList& lines) {
     show(lines);
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != ok_ && focus != memo_) focusOrigin_ = focus;
     ok_->activateWindow();
     ok_->setFocus(Qt::OtherFocusReason);
 }
 
 void MessageArea::hide() {
     const bool focusInside = ok_->hasFocus() || memo_->hasFocus();
+    const QPointer<QWidget> origin = focusOrigin_;
+    focusOrigin_ = nullptr;
     memo_->hide();
     ok_->hide();
     if (!focusInside) return;
-    if (QWidget* origin = focusOrigin_; origin && origin->isVisible() && origin->isEnabled()) {
+    if (origin && origin->isVisible() && origin->isEnabled()) {
         origin->activateWindow();
         origin->setFocus(Qt::OtherFocusReason);
     }
-    focusOrigin_ = nullptr;
 }
 
 void MessageArea::clear() {

@@ -3,7 +3,8 @@
 // shows why a typed value was refused, a wait for the case file, the help texts and About;
 // OK hides it. A message the user asked for (Help, About, a caption's help) takes the focus
 // onto OK, where Enter, Space or Esc closes it and gives the focus back; one that comes while
-// typing leaves the focus in the box. Either way a screen reader finds the text as OK's
+// typing leaves the focus in the box, where Esc closes it (the window's Esc), and its OK gives
+// the focus back to that box. Either way a screen reader finds the text as OK's
 // description and the memo's.
 //
 //   message.show({"Waiting for another program ..."}); message.showAbout();

@@ -77,15 +77,34 @@ void RiskChart::paintEvent(QPaintEvent*) {
     // Left of the plot: the y title (turned) and the tick texts; below: tick texts and x title;
     // above: the legend.
     const int left = line + 6 + metrics.horizontalAdvance("100 %") + 6;
-    const int legendHeight = line + 4;
+    // The legend's entries (a stretch of the line, then the name) in as many rows as the
+    // width takes, none cut.
+    const int legendRow = line + 4;
+    std::vector<QPointF> legendAt;
+    double legendX = left;
+    double legendY = 0;
+    for (const RiskCurve& curve : data_.curves) {
+        const int entry = 32 + metrics.horizontalAdvance(curve.name);
+        if (legendX > left && legendX + entry > width()) {
+            legendX = left;
+            legendY += legendRow;
+        }
+        legendAt.emplace_back(legendX, legendY);
+        legendX += entry + 14;
+    }
+    const int legendHeight = static_cast<int>(legendY) + legendRow;
     const int moneyWidth =
         std::max(metrics.horizontalAdvance(money(x0)), metrics.horizontalAdvance(money(x1)));
     const QRectF plot(left, legendHeight + 4, width() - left - moneyWidth / 2 - 4,
                       height() - legendHeight - 2 * line - 12);
-    // Round ticks inside the range, 0 among them; a text that would touch the one before is
-    // left out.
+    // Round ticks over the whole range, 0 among them, so that the loss side has its own; a
+    // text that would touch the one before is left out.
     const std::vector<double> xTicks =
         niceTicks(x0, x1, std::max(2, static_cast<int>(plot.width()) / (moneyWidth + line) + 2));
+    if (!xTicks.empty()) {
+        x0 = std::min(x0, xTicks.front());
+        x1 = std::max(x1, xTicks.back());
+    }
     const std::vector<double> yTicks =
         niceTicks(0.0, 1.0, std::clamp(static_cast<int>(plot.height()) / (2 * line), 2, 6));
     const auto at = [&](double x, double p) {
@@ -145,7 +164,6 @@ void RiskChart::paintEvent(QPaintEvent*) {
     if (data_.target != 0.0)
         mark(data_.target, Qt::DashLine, "Target " + money(data_.target), data_.target > 0.0);
 
-    double legendX = plot.left();
     for (std::size_t k = 0; k < data_.curves.size(); ++k) {
         const RiskCurve& curve = data_.curves[k];
         if (curve.xs.empty()) continue;
@@ -156,13 +174,12 @@ void RiskChart::paintEvent(QPaintEvent*) {
         painter.setPen(curvePen(k));
         painter.drawPath(path);
         // The legend: a stretch of the line, then the name.
-        painter.drawLine(QPointF(legendX, legendHeight / 2.0),
-                         QPointF(legendX + 28, legendHeight / 2.0));
+        const QPointF entry = legendAt[k];
+        painter.drawLine(entry + QPointF(0, legendRow / 2.0), entry + QPointF(28, legendRow / 2.0));
         painter.setPen(Qt::black);
         const int nameWidth = metrics.horizontalAdvance(curve.name);
-        painter.drawText(QRectF(legendX + 32, 0, nameWidth + 2, legendHeight), Qt::AlignVCenter,
-                         curve.name);
-        legendX += 32 + nameWidth + 14;
+        painter.drawText(QRectF(entry.x() + 32, entry.y(), nameWidth + 2, legendRow),
+                         Qt::AlignVCenter, curve.name);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace varelto {
 
@@ -136,8 +138,16 @@ WhatIfPane::WhatIfPane(const LocaleFormat& fmt, QSettings* settings, Dispatcher&
         key(previous, &WhatIfPane::stepTab, -1);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this,
-            [this] { dispatcher_.dispatch([this] { giveFocusBack(); }); });
+    // Beside the form Esc gives the keyboard back; as a window of its own, which lies over the
+    // form, it closes the pane as F9 does.
+    connect(escape, &QShortcut::activated, this, [this] {
+        dispatcher_.dispatch([this] {
+            if (docked_)
+                giveFocusBack();
+            else
+                toggle();
+        });
+    });
     hide();
 }
 
@@ -179,6 +189,10 @@ void WhatIfPane::attach(QWidget* window, QWidget* titlePanel, std::vector<QWidge
         if (old && now && isAncestorOf(now) && !isAncestorOf(old) && old != this &&
             old->window() == window_->window())
             focusOrigin_ = old;
+        // As a window of its own it moves off a control of the form that takes the focus.
+        if (now && !docked_ && isVisible() && now->window() == window_->window() &&
+            frameGeometry().intersects(focusedArea(now)))
+            placeOwnWindow(focusedArea(now));
     });
 }
 
@@ -242,7 +256,7 @@ void WhatIfPane::place() {
     updateVisibility();
 }
 
-void WhatIfPane::placeOwnWindow() {
+void WhatIfPane::placeOwnWindow(const QRect& focused) {
     const QRect screen = window_->screen()->availableGeometry();
     // The frame is known once the window has been shown; before, the style's title bar and edges.
     QMargins frame(frameGeometry().left() - geometry().left(),
@@ -259,12 +273,12 @@ void WhatIfPane::placeOwnWindow() {
     // As tall as the screen lets it be: the Risk figures want every row in view.
     QSize wanted(std::max(least.width(), std::min(520, screen.width() / 2)),
                  std::max(least.height(), screen.height() - frame.top() - frame.bottom()));
-    QRect clear;
+    QRect results;
     for (const QWidget* kept : keepClear_)
-        clear |= QRect(kept->mapToGlobal(QPoint(0, 0)), kept->size());
-    // The room left, right, above and below what stays in view: the pane takes the largest
-    // that holds its least size, as much of it as it wants.
-    if (!clear.isEmpty()) {
+        results |= QRect(kept->mapToGlobal(QPoint(0, 0)), kept->size());
+    // The rooms left, right, above and below what stays in view that hold the pane's least
+    // size, each with as much of it as the pane wants, the largest first.
+    const auto roomsAround = [&](const QRect& clear) {
         const int across = frame.left() + frame.right();
         const int down = frame.top() + frame.bottom();
         const std::array<QSize, 4> rooms{
@@ -272,31 +286,57 @@ void WhatIfPane::placeOwnWindow() {
             QSize(screen.right() - clear.right() - across, screen.height() - down),
             QSize(screen.width() - across, clear.top() - screen.top() - down),
             QSize(screen.width() - across, screen.bottom() - clear.bottom() - down)};
-        QSize best;
-        for (const QSize& room : rooms) {
-            if (room.width() < least.width() || room.height() < least.height()) continue;
-            const QSize fits = wanted.boundedTo(room);
-            if (fits.width() * fits.height() > best.width() * best.height()) best = fits;
+        std::vector<QSize> fitting;
+        for (const QSize& room : rooms)
+            if (room.width() >= least.width() && room.height() >= least.height())
+                fitting.push_back(wanted.boundedTo(room));
+        std::sort(fitting.begin(), fitting.end(),
+                  [](QSize a, QSize b) { return a.width() * a.height() > b.width() * b.height(); });
+        return fitting;
+    };
+    // The control with the focus stays in view first: the pane takes the largest room beside
+    // the results that leaves it uncovered, else the largest beside the control alone.
+    for (const QRect& clear : {results, focused}) {
+        if (clear.isEmpty()) continue;
+        for (const QSize& size : roomsAround(clear)) {
+            const QRect at = placeClear(screen, size, frame, clear);
+            if (at.marginsAdded(frame).intersects(focused)) continue;
+            setGeometry(at);
+            return;
         }
-        if (!best.isEmpty()) wanted = best;
     }
-    setGeometry(placeClear(screen, wanted, frame, clear));
+    setGeometry(placeClear(screen, wanted, frame, focused.isEmpty() ? results : focused));
+}
+
+QRect WhatIfPane::focusedArea(const QWidget* control) const {
+    if (!control || !window_ || isAncestorOf(control) || control == window_) return {};
+    QRect area(control->mapToGlobal(QPoint(0, 0)), control->size());
+    // A box is read with its caption: both stay in view.
+    for (const QLabel* caption : window_->findChildren<QLabel*>())
+        if (caption->buddy() == control && caption->isVisible())
+            area |= QRect(caption->mapToGlobal(QPoint(0, 0)), caption->size());
+    return area;
 }
 
 void WhatIfPane::updateVisibility() {
     const bool titleShown = titlePanel_ && !titlePanel_->isHidden();
     const bool show = placedOnce_ && wanted_ && !titleShown;
     if (show == isVisible() && show != isHidden()) return;
-    if (show && !docked_ && ownPlaceDue_) {
-        ownPlaceDue_ = false;
-        placeOwnWindow();
+    if (show && !docked_) {
+        // Placed when it first shows, and again where it would open over the focused control.
+        const QRect focused = focusedArea(QApplication::focusWidget());
+        if (ownPlaceDue_ || frameGeometry().intersects(focused)) {
+            ownPlaceDue_ = false;
+            placeOwnWindow(focused);
+        }
     }
     setVisible(show);
     if (show && !docked_) raise();
 }
 
 void WhatIfPane::toggle() {
-    if (titlePanel_ && !titlePanel_->isHidden()) return;
+    // Not under the title panel, nor while the exit box asks (it leaves the pane disabled).
+    if ((titlePanel_ && !titlePanel_->isHidden()) || !isEnabled()) return;
     const bool focusWasInside = hasFocusInside();
     wanted_ = !wanted_;
     updateVisibility();
@@ -323,16 +363,8 @@ void WhatIfPane::fitTabTitles() {
     QTabBar* bar = tabs_->tabBar();
     const QWidget* help = tabs_->cornerWidget();
     const int room = tabs_->width() - (help ? help->sizeHint().width() : 0);
-    QFont titles = font();
-    const double full = titles.pointSizeF() > 0 ? titles.pointSizeF() : titles.pixelSize();
-    for (int percent = 100; percent >= kSmallestTitlePercent; percent -= 5) {
-        if (titles.pointSizeF() > 0)
-            titles.setPointSizeF(full * percent / 100.0);
-        else
-            titles.setPixelSize(std::max(1, static_cast<int>(full * percent / 100)));
-        if (bar->font() != titles) bar->setFont(titles);
-        if (bar->sizeHint().width() <= room) break;
-    }
+    shrinkFontToFit(bar, font(), kSmallestTitlePercent,
+                    [bar, room] { return bar->sizeHint().width() <= room; });
 }
 
 // --- recomputation ------------------------------------------------------------------------

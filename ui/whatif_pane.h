@@ -69,7 +69,9 @@ class WhatIfPane : public QWidget {
     bool isDocked() const { return docked_; }
     bool wanted() const { return wanted_; }
     // F9: shows the pane with the focus on its current tab, or hides it; the focus it took
-    // from the form goes back there (Esc inside the pane gives it back too).
+    // from the form goes back there (Esc inside the pane gives it back too, and closes the
+    // pane where it is a window of its own). As a window of its own it never covers the form's
+    // control with the focus: it opens clear of it and moves off one that takes the focus.
     void toggle();
 
     // The case on screen, after each recalculation.
@@ -86,7 +88,10 @@ class WhatIfPane : public QWidget {
 
   private:
     void place();
-    void placeOwnWindow();
+    // focused: the screen area of the form's control with the focus (and its caption), which
+    // the pane leaves in view before anything else.
+    void placeOwnWindow(const QRect& focused = {});
+    QRect focusedArea(const QWidget* control) const;
     void updateVisibility();
     void takeFocus();
     void giveFocusBack();

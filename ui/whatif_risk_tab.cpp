@@ -37,6 +37,8 @@ QString settingKey(const RiskFieldDef& def) {
 }
 
 constexpr int kFigureCount = static_cast<int>(kRiskFigures.size());
+// The smallest the table's font gets, in percent of the tab's, before the tab scrolls.
+constexpr int kSmallestTablePercent = 80;
 
 // A title in two lines parted at the blank nearest its middle: "Mean of the\nworst 5 %".
 std::string twoLines(std::string_view title) {
@@ -61,7 +63,8 @@ struct RiskTab::Outcome {
 
 RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispatcher,
                  QWidget* parent)
-    : QWidget(parent), fmt_(fmt), settings_(settings), dispatcher_(dispatcher) {
+    : QWidget(parent), fmt_(fmt), settings_(settings), dispatcher_(dispatcher),
+      rowTitles_(riskRowTitles(0.0, fmt)) {
     setObjectName("RiskPage");
     content_ = new QWidget;
     // Captions in the first column, wrapped where the tab is narrow; boxes in the second, each
@@ -82,16 +85,21 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
         boxWidth = std::max({boxWidth, field->fontMetrics().horizontalAdvance(qs(def.placeholder)),
                              field->fontMetrics().horizontalAdvance("($1,000.00)")});
     }
-    const auto fairLabel = [](const char* name) {
-        auto* label = new QLabel;
+    // The lines that come and go keep their room, so that nothing moves under the pointer
+    // while typing.
+    const auto reserved = [](QLabel* label, const char* name, int lines) {
         label->setObjectName(name);
         label->setWordWrap(true);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->hide();
+        label->setMinimumHeight(label->fontMetrics().lineSpacing() * lines);
         return label;
     };
-    putFair_ = fairLabel("RiskPutFair");
-    lrpFair_ = fairLabel("RiskLrpFair");
+    const auto fairLabel = [&reserved](const char* name, int lines) {
+        auto* label = reserved(new QLabel, name, lines);
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        return label;
+    };
+    putFair_ = fairLabel("RiskPutFair", 2);
+    lrpFair_ = fairLabel("RiskLrpFair", 2);
     int row = 0;
     for (const RiskFieldDef& def : kRiskFields) {
         QLineEdit* field = box(def.field);
@@ -112,21 +120,19 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
         if (def.field == RiskField::lrpPremium) form->addWidget(lrpFair_, row++, 0, 1, 2);
     }
 
-    problem_ = new QLabel;
-    problem_->setObjectName("RiskProblem");
-    problem_->setWordWrap(true);
+    problem_ = reserved(new QLabel, "RiskProblem", 1);
     problem_->setStyleSheet(problemStyle());
-    problem_->hide();
-
-    notes_ = new QLabel;
-    notes_->setObjectName("RiskNotes");
-    notes_->setWordWrap(true);
-    notes_->hide();
+    // Under the table: what the figures rest on moves only the chart.
+    notes_ = reserved(new QLabel, "RiskNotes", 1);
 
     table_ = new QTableWidget(kFigureCount, 0);
     table_->setObjectName("RiskTable");
     table_->setAccessibleName("Net return per head by strategy");
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One cell marked: the current one, selected; none while the table has not the focus, so
+    // that no cell tells a screen reader it has the focus when another control has it.
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->installEventFilter(this);
     table_->setWordWrap(false);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -137,11 +143,11 @@ RiskTab::RiskTab(const LocaleFormat& fmt, QSettings* settings, Dispatcher& dispa
     chart_->moneyText = [this](double v) { return money(v); };
 
     auto* layout = new QVBoxLayout(content_);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(8, 4, 8, 4);
     layout->addLayout(form);
     layout->addWidget(problem_);
-    layout->addWidget(notes_);
     layout->addWidget(table_, 0, Qt::AlignLeft);
+    layout->addWidget(notes_);
     layout->addWidget(chart_, 1);
 
     // The pane scrolls the tab as a whole where it is short or narrow.
@@ -204,7 +210,6 @@ void RiskTab::recompute() {
     QStringList problems;
     const std::optional<RiskRequest> in = readFields(problems);
     problem_->setText(problems.join('\n'));
-    problem_->setVisible(!problems.isEmpty());
     if (!in) {
         display(Outcome{generation, {}});
         return;
@@ -246,31 +251,47 @@ void RiskTab::recompute() {
 
 void RiskTab::display(const Outcome& outcome) {
     const RiskView& view = outcome.view;
-    if (!view.problems.empty()) {
-        problem_->setText(qs(view.problems.front()));
-        problem_->setVisible(true);
-    }
+    if (!view.problems.empty()) problem_->setText(qs(view.problems.front()));
     QStringList notes;
     for (const std::string& note : view.notes)
         notes << qs(note);
     notes_->setText(notes.join('\n'));
-    notes_->setVisible(!notes.isEmpty());
+    // Read with the table it explains, and each fair premium with its box.
+    table_->setAccessibleDescription(notes.join(' '));
     putFair_->setText(qs(view.putFair));
-    putFair_->setVisible(!view.putFair.empty());
     lrpFair_->setText(qs(view.lrpFair));
-    lrpFair_->setVisible(!view.lrpFair.empty());
+    for (const auto& [field, fair] : {std::pair{RiskField::putPremium, &view.putFair},
+                                      std::pair{RiskField::lrpPremium, &view.lrpFair}}) {
+        const QString caption = qs(kRiskFields[static_cast<std::size_t>(field)].caption);
+        QString described = caption.mid(caption.lastIndexOf(QStringLiteral(", ")) + 2);
+        if (!fair->empty()) described += QStringLiteral(". ") + qs(*fair);
+        box(field)->setAccessibleDescription(described);
+    }
+    rowTitles_ = view.rowTitles;
+    const int currentRow = table_->currentRow();
+    const int currentColumn = table_->currentColumn();
     table_->setColumnCount(static_cast<int>(view.strategies.size()));
     QStringList names;
     for (std::size_t c = 0; c < view.strategies.size(); ++c) {
         const RiskColumn& column = view.strategies[c];
         names << qs(column.title);
         for (int r = 0; r < kFigureCount; ++r) {
-            auto* item = new QTableWidgetItem(qs(column.cells[static_cast<std::size_t>(r)]));
+            const QString text = qs(column.cells[static_cast<std::size_t>(r)]);
+            auto* item = new QTableWidgetItem(text);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // "Put, Chance of a loss: 12.5 %", not the amount alone.
+            item->setData(Qt::AccessibleTextRole, qs(column.title) + QStringLiteral(", ") +
+                                                      qs(rowTitles_[static_cast<std::size_t>(r)]) +
+                                                      QStringLiteral(": ") + text);
             table_->setItem(r, static_cast<int>(c), item);
         }
     }
     table_->setHorizontalHeaderLabels(names);
+    // The cell the keyboard was on stays current; without the focus none is.
+    if (table_->hasFocus() && currentRow >= 0 && currentColumn >= 0)
+        table_->setCurrentCell(currentRow, std::min(currentColumn, table_->columnCount() - 1));
+    else
+        table_->setCurrentItem(nullptr);
     fitTable();
     RiskChartData chart;
     chart.target = view.target;
@@ -280,28 +301,55 @@ void RiskTab::display(const Outcome& outcome) {
                     view.summary.empty() ? QString("No figures for this case.") : qs(view.summary));
 }
 
+bool RiskTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::FocusOut) {
+        lastCell_ = table_->currentIndex();
+        table_->setCurrentItem(nullptr);
+    } else if (watched == table_ && event->type() == QEvent::FocusIn &&
+               !table_->currentIndex().isValid() && table_->rowCount() > 0 &&
+               table_->columnCount() > 0) {
+        const QModelIndex back =
+            lastCell_.isValid() ? QModelIndex(lastCell_) : table_->model()->index(0, 0);
+        table_->setCurrentIndex(back);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void RiskTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitTable();
 }
 
 // The table shows whole: every row, and every column at its text's width. Where the tab is too
-// narrow for the row titles on one line, the longer ones take two.
+// narrow for the row titles on one line, the longer ones take two; where it is too narrow for
+// the figures (four-figure amounts), their font steps down, to kSmallestTablePercent at most,
+// before the tab has to scroll sideways.
 void RiskTab::fitTable() {
+    const QWidget* seen = parentWidget(); // the scroll area's viewport
+    const int room = (seen ? seen->width() : width()) - 16;
+    shrinkFontToFit(table_, font(), kSmallestTablePercent, [this, room] {
+        layOutTable(room);
+        return table_->width() <= room;
+    });
+}
+
+void RiskTab::layOutTable(int room) {
     const QFontMetrics metrics(table_->verticalHeader()->font());
     int cells = 0;
     table_->resizeColumnsToContents();
     for (int c = 0; c < table_->columnCount(); ++c)
         cells += table_->columnWidth(c);
     int oneLine = 0;
-    for (const RiskFigure& figure : kRiskFigures)
-        oneLine = std::max(oneLine, metrics.horizontalAdvance(qs(figure.title)));
-    const int room = width() - cells - 2 * table_->frameWidth() - 24;
-    const bool wrap = oneLine > room;
-    QStringList titles;
-    for (const RiskFigure& figure : kRiskFigures)
-        titles << (wrap ? qs(twoLines(figure.title)) : qs(figure.title));
-    table_->setVerticalHeaderLabels(titles);
+    for (const std::string& title : rowTitles_)
+        oneLine = std::max(oneLine, metrics.horizontalAdvance(qs(title)));
+    const bool wrap = oneLine > room - cells - 2 * table_->frameWidth() - 24;
+    for (int r = 0; r < kFigureCount; ++r) {
+        const std::string& title = rowTitles_[static_cast<std::size_t>(r)];
+        auto* header = new QTableWidgetItem(wrap ? qs(twoLines(title)) : qs(title));
+        // Said on one line, however it is drawn.
+        header->setData(Qt::AccessibleTextRole, qs(title));
+        table_->setVerticalHeaderItem(r, header);
+    }
     table_->resizeRowsToContents();
     const int w = table_->verticalHeader()->sizeHint().width() + cells + 2 * table_->frameWidth();
     int h = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth();

@@ -15,6 +15,7 @@
 #include "ui/controls.h"
 #include "ui/whatif_tab.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <array>
@@ -60,6 +61,7 @@ class RiskTab : public QWidget, public WhatIfTab {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct Outcome;
@@ -68,6 +70,7 @@ class RiskTab : public QWidget, public WhatIfTab {
     void display(const Outcome& outcome);
     std::optional<RiskRequest> readFields(QStringList& problems) const;
     void fitTable();
+    void layOutTable(int room); // in the table's present font, for a tab so wide
     QString money(double value) const;
     // The box of a field; each remembered between runs.
     QLineEdit* box(RiskField field) const { return fields_[static_cast<std::size_t>(field)]; }
@@ -88,6 +91,8 @@ class RiskTab : public QWidget, public WhatIfTab {
     QLabel* putFair_ = nullptr;
     QLabel* lrpFair_ = nullptr;
     QTableWidget* table_ = nullptr;
+    RiskRowTitles rowTitles_;
+    QPersistentModelIndex lastCell_; // the current cell when the table last lost the focus
     QWidget* content_ = nullptr;
     RiskChart* chart_ = nullptr;
 };

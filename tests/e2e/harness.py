@@ -229,6 +229,17 @@ def cups_pdf_out_dir():
     return out.replace("${HOME}", pwd.getpwuid(os.getuid()).pw_dir)
 
 
+def open_window(args, xvfb, cleanups, env=None):
+    """The program started, past its title panel, its first screenshot taken."""
+    w = Window(args.app, xvfb, args.artifacts, env=env)
+    cleanups.append(w.stop)
+    w.settle(1.5)
+    w.leave_title_panel()
+    w.settle(1.0)
+    w.screenshot("started")
+    return w
+
+
 class Window:
     """The running program, its main window, and clicks at design coordinates."""
 

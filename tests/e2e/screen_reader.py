@@ -106,12 +106,7 @@ def scenario(args, xvfb, cleanups):
     os.environ["DISPLAY"] = xvfb.display
     import pyatspi
 
-    w = h.Window(args.app, xvfb, args.artifacts, env=env)
-    cleanups.append(w.stop)
-    w.settle(1.5)
-    w.leave_title_panel()
-    w.settle(1.0)
-    w.screenshot("started")
+    w = h.open_window(args, xvfb, cleanups, env=env)
     # Two saved cases for the Cases tab, written as another program would.
     steers = dict(h.DEFAULT_CASE)
     heifers = dict(h.DEFAULT_CASE, SellPrice=8000)
@@ -214,6 +209,20 @@ def scenario(args, xvfb, cleanups):
     strike = boxes.get("Put strike, $ per CWT")
     h.check(strike is not None and strike.description == "$ per CWT",
             f"the put strike is not described by its unit: {strike and strike.description}")
+    # Each Risk cell is read with its strategy and its row; no row caption breaks its line;
+    # the put's fair premium is read with its box.
+    risk_table = [t for t in walk(app) if t.getRoleName() == "table" and
+                  t.name == "Net return per head by strategy"]
+    h.check(risk_table, "no Risk table showing")
+    table = risk_table[0].queryTable()
+    first = table.getAccessibleAt(0, 0)
+    h.check(first.name.startswith("Cash, Chance of a loss: "),
+            f"a Risk cell is not read with its captions: {first.name!r}")
+    for r in range(table.nRows):
+        header = table.getRowHeader(r)
+        h.check(header is not None and "\n" not in header.name,
+                f"row {r}'s caption breaks its line: {header and header.name!r}")
+    h.log(f"Risk cell 0,0: {first.name}")
 
     # Tab from the first box goes once through the form and the Risk tab and comes back:
     # the focused control is read from the tree after each key.
@@ -226,8 +235,13 @@ def scenario(args, xvfb, cleanups):
                     found.append((n.getRoleName(), n.name))
             except Exception:
                 continue
-        # The current page tab and a table's current cell may still say they are focused
-        # after the focus has moved on: the control itself wins.
+        # Qt's tab bars say of their current tab that it is focused, wherever the focus is;
+        # apart from those, one control at a time (a table and its current cell count as one).
+        claims = [f for f in found if f[0] != "page tab"]
+        owners = [f for f in claims if f[0] != "table cell"]
+        h.check(len(owners) <= 1 and (len(claims) == len(owners) or
+                                      any(f[0] == "table" for f in owners)),
+                f"more than one control says it has the focus: {claims}")
         found.sort(key=lambda f: f[0] in ("page tab", "table cell"))
         return found[0] if found else None
 

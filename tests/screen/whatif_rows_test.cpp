@@ -274,8 +274,17 @@ TEST(RiskRows, TheHedgeForThePenInWholeContracts) {
     const Row rows[] = {
         // 1,000 lb and over: Live Cattle, 40,000 lb.
         {1000, "1",
-         "Hedge and put for a pen of 1 head: 0 Live Cattle futures contracts of "
-         "40,000 lb, 0.0 % of the ending weight"},
+         "A pen of 1 head is too small for one Live Cattle futures contract (it takes 21 head "
+         "or more): no futures are sold and no put is bought, so Hedge and Put are the same as "
+         "Cash"},
+        // 21 x 1,000 lb x 99.5 % = 20,895 lb rounds to 1 contract of 40,000 lb, 20 head to none.
+        {1000, "20",
+         "A pen of 20 head is too small for one Live Cattle futures contract (it takes 21 head "
+         "or more): no futures are sold and no put is bought, so Hedge and Put are the same as "
+         "Cash"},
+        {1000, "21",
+         "Hedge and put for a pen of 21 head: 1 Live Cattle futures contract of "
+         "40,000 lb, 190.5 % of the ending weight"},
         {1000, "37",
          "Hedge and put for a pen of 37 head: 1 Live Cattle futures contract of "
          "40,000 lb, 108.1 % of the ending weight"},
@@ -284,8 +293,9 @@ TEST(RiskRows, TheHedgeForThePenInWholeContracts) {
          "of 40,000 lb, 100.0 % of the ending weight"},
         // Below: Feeder Cattle, 50,000 lb.
         {999, "1",
-         "Hedge and put for a pen of 1 head: 0 Feeder Cattle futures contracts of "
-         "50,000 lb, 0.0 % of the ending weight"},
+         "A pen of 1 head is too small for one Feeder Cattle futures contract (it takes 26 head "
+         "or more): no futures are sold and no put is bought, so Hedge and Put are the same as "
+         "Cash"},
         {999, "37",
          "Hedge and put for a pen of 37 head: 1 Feeder Cattle futures contract of "
          "50,000 lb, 135.3 % of the ending weight"},
@@ -308,7 +318,7 @@ TEST(RiskRows, TheHedgeForThePenInWholeContracts) {
         EXPECT_EQ(view.notes, std::string(row.note).empty() ? std::vector<std::string>{}
                                                             : std::vector<std::string>{row.note});
         // No contract: no hedge, so the hedge's figures are cash's.
-        if (std::string(row.note).find(": 0 ") != std::string::npos)
+        if (std::string(row.note).find("too small") != std::string::npos)
             EXPECT_EQ(view.strategies[1].cells, view.strategies[0].cells);
         else
             EXPECT_NE(view.strategies[1].cells, view.strategies[0].cells);
@@ -329,10 +339,11 @@ TEST(RiskRows, FairPremiumsBesideTheBoxesAndUsedWhereEmpty) {
     const RiskInputs defaults;
     const double put = *fairPremium(inputs, defaults, 74);
     const double lrp = *fairPremium(inputs, defaults, 73.5);
-    EXPECT_EQ(view.putFair, "Fair premium " + formatMoney(put, fmt, Padding::none));
+    EXPECT_EQ(view.putFair, "Fair premium " + formatMoney(put, fmt, Padding::none) +
+                                ": what the put pays back on average");
     EXPECT_EQ(view.lrpFair, "Fair premium " + formatMoney(lrp, fmt, Padding::none) +
-                                "; a quote is after its subsidy");
-    // Only LRP's premium was left empty.
+                                ": what LRP pays back on average, before subsidy");
+    // Only LRP's premium was left empty: said in the command line's words.
     EXPECT_EQ(view.notes,
               std::vector<std::string>{fairPremiumText(Strategy::lrp, PriceFloor{73.5, lrp}, fmt)});
     ASSERT_EQ(view.strategies.size(), 4u);
@@ -343,6 +354,47 @@ TEST(RiskRows, FairPremiumsBesideTheBoxesAndUsedWhereEmpty) {
     const RiskView none = riskView(inputs, readRiskRequest(RiskTexts{}, fmt), fmt);
     EXPECT_TRUE(none.putFair.empty());
     EXPECT_TRUE(none.lrpFair.empty());
+}
+
+// A put on a pen too small for one contract is not bought: no fair premium beside its box,
+// none said used, and its figures are cash's; LRP, sold per head, keeps its own.
+TEST(RiskRows, APenTooSmallForOneContractBuysNoPut) {
+    const BudgetInputs inputs = defaultCase().inputs;
+    const LocaleFormat fmt = usEnglish();
+    RiskTexts texts;
+    texts[static_cast<std::size_t>(RiskField::putStrike)] = "74";
+    texts[static_cast<std::size_t>(RiskField::lrpCoverage)] = "73.50";
+    const RiskView view = riskView(inputs, readRiskRequest(texts, fmt, "5"), fmt);
+    ASSERT_TRUE(view.problems.empty());
+    EXPECT_TRUE(view.putFair.empty());
+    EXPECT_FALSE(view.lrpFair.empty());
+    ASSERT_EQ(view.notes.size(), 2u);
+    EXPECT_NE(view.notes[0].find("A pen of 5 head is too small"), std::string::npos);
+    EXPECT_EQ(view.notes[1].rfind("LRP at a coverage price of $73.50", 0), 0u);
+    ASSERT_EQ(view.strategies.size(), 4u);
+    EXPECT_EQ(view.strategies[2].cells, view.strategies[0].cells);
+}
+
+// The table's rows in plain words, the target said in the chance of reaching it; no title
+// breaks its line.
+TEST(RiskRows, RowTitlesInPlainWords) {
+    const LocaleFormat fmt = usEnglish();
+    const RiskRowTitles atZero = riskRowTitles(0.0, fmt);
+    EXPECT_EQ(atZero[0], "Chance of a loss");
+    EXPECT_EQ(atZero[1], "Chance of no loss");
+    EXPECT_EQ(atZero[3], "1 in 20 below");
+    EXPECT_EQ(atZero[8], "Average, worst 1 in 20");
+    EXPECT_EQ(riskRowTitles(25.0, fmt)[1], "Chance of $25.00 or more");
+    EXPECT_EQ(riskRowTitles(-10.0, fmt)[1], "Chance of ($10.00) or more");
+    for (const std::string& title : atZero) {
+        EXPECT_EQ(title.find('\n'), std::string::npos) << title;
+        for (const char* jargon : {"percentile", "Median", "Mean", "lognormal", "normal "})
+            EXPECT_EQ(title.find(jargon), std::string::npos) << title;
+    }
+    RiskTexts texts;
+    texts[static_cast<std::size_t>(RiskField::target)] = "25";
+    EXPECT_EQ(riskView(defaultCase().inputs, readRiskRequest(texts, fmt), fmt).rowTitles[1],
+              "Chance of $25.00 or more");
 }
 
 // Each curve reads against the chart's ground and the loss shading (WCAG's 3:1 for graphics),

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -172,6 +173,103 @@ TEST_F(Keys, AMessageAskedForTakesTheFocusAndEscClosesIt) {
         EXPECT_EQ(focus(), ask.from) << ask.what << ": the focus did not go back";
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A refused value's message closes with Esc in the box, the value kept; its OK gives the focus
+// back to the refused box.
+TEST_F(Keys, EscOrOkClosesTheRetryMessageAndTheFocusStaysInTheRefusedBox) {
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Space}) {
+        type(InputId::sellingPrice, "190", true);
+        ASSERT_TRUE(messageShown()) << "190 in the selling price";
+        EditBox* box = probe().edit(InputId::sellingPrice);
+        ASSERT_EQ(focus(), box);
+        if (close == Qt::Key_Escape) {
+            press(Qt::Key_Escape);
+        } else {
+            find(Control::messageOkButton)->setFocus();
+            press(close);
+        }
+        EXPECT_FALSE(messageShown()) << "key " << close;
+        EXPECT_EQ(focus(), box) << "key " << close;
+        EXPECT_EQ(box->text(), "190") << "key " << close;
+    }
+}
+
+// The exit box takes the focus on No, answers Return on the focused button and Esc as No,
+// takes every key while it shows (nothing under it is reachable), and gives the focus back.
+TEST_F(Keys, TheExitBoxAsksWithTheFocusAndNothingUnderItTakesKeys) {
+    QWidget* exit = find(Control::exitButton);
+    QWidget* box = find(Control::exitBox);
+    for (const Qt::Key answer : {Qt::Key_Return, Qt::Key_Escape}) {
+        exit->setFocus();
+        press(Qt::Key_Space);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(focus(), find(Control::exitNoButton));
+        for (int k = 0; k < 4; ++k) {
+            press(Qt::Key_Tab);
+            EXPECT_TRUE(box->isAncestorOf(focus()))
+                << "Tab left the exit box for " << describe(focus());
+        }
+        EXPECT_FALSE(probe().edit(InputId::interestRate)->isEnabled());
+        QTest::keyClick(form.get(), Qt::Key_F9);
+        EXPECT_FALSE(pane()->hasFocus() || pane()->isAncestorOf(focus()));
+        find(Control::exitNoButton)->setFocus();
+        press(answer);
+        EXPECT_FALSE(box->isVisible()) << "key " << answer;
+        EXPECT_EQ(focus(), exit) << "key " << answer;
+        EXPECT_TRUE(probe().edit(InputId::interestRate)->isEnabled());
+    }
+    // Return on a focused Yes ends the program.
+    exit->setFocus();
+    press(Qt::Key_Return);
+    find(Control::exitYesButton)->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// Esc closes the Files panel from any of its controls, the focus back on Files; Enter in the
+// name box saves as SAVE does.
+TEST_F(Keys, EscClosesTheFilesPanelAndEnterInTheNameBoxSaves) {
+    QWidget* files = find(Control::filesButton);
+    QWidget* panel = find(Control::filesPanel);
+    files->setFocus();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(panel->isVisible());
+    press(Qt::Key_Tab); // the list
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(focus(), files);
+
+    press(Qt::Key_Space);
+    auto* tabs = find<QTabWidget>(Control::filesPanel);
+    tabs->setCurrentWidget(find(Control::saveSheet));
+    auto* name = find<QLineEdit>(Control::saveNameEdit);
+    name->setFocus();
+    QTest::keyClicks(name, "Steers");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible());
+    files->setFocus();
+    press(Qt::Key_Space);
+    tabs->setCurrentWidget(find(Control::openSheet));
+    auto* list = find<QAbstractItemView>(Control::openList);
+    QStringList names;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        names << list->model()->index(r, 0).data().toString();
+    EXPECT_TRUE(names.contains("Steers")) << names.join(", ").toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A message box over the window hands the keyboard back to the control that had it.
+TEST_F(Keys, TheFocusComesBackAfterTheErrorBox) {
+    services.hasPrinter = [] { return false; };
+    QWidget* print = find(Control::printButton);
+    print->setFocus();
+    QWidget* other = probe().edit(InputId::interestRate);
+    services.showErrorHook = [other] { other->setFocus(); }; // the box takes the focus away
+    press(Qt::Key_Space);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(focus(), print);
+    EXPECT_TRUE(form->isActiveWindow());
 }
 
 } // namespace

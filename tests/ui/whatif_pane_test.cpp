@@ -19,6 +19,7 @@
 #include "ui/window_place.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTabBar>
 
@@ -281,6 +282,44 @@ TEST_F(WhatIf, F9AndEscMoveTheFocusIntoThePaneAndBackCtrlTabStepsItsTabs) {
     f9();
     EXPECT_FALSE(pane()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), box) << "F9 from inside gives the focus back";
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// As a window of its own the pane lies over the form: Esc closes it as F9 does, and the
+// control with the focus is never under it, however the focus gets there.
+TEST_F(WhatIf, APaneOfItsOwnClosesWithEscAndNeverCoversTheFocus) {
+    form.reset();
+    open(1024, 954);
+    start();
+    ASSERT_FALSE(pane()->isDocked());
+    const auto covered = [this](QWidget* control) {
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        return pane()->isVisible() && pane()->frameGeometry().intersects(at);
+    };
+    // Here no window system activates a window: the test does, as one would.
+    for (int i = 0; i < kInputCount; ++i) {
+        QWidget* edit = probe().edit(static_cast<InputId>(i));
+        QApplication::setActiveWindow(form.get());
+        edit->setFocus();
+        f9();
+        ASSERT_TRUE(pane()->isVisible());
+        EXPECT_FALSE(covered(edit)) << "opened over " << edit->objectName().toStdString();
+        QApplication::setActiveWindow(pane());
+        ASSERT_TRUE(pane()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(pane()->isVisible()) << "Esc left the pane open";
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+    }
+    // Open, the pane moves off a box that takes the focus.
+    QApplication::setActiveWindow(form.get());
+    f9();
+    QApplication::setActiveWindow(form.get());
+    for (int i = 0; i < kInputCount; ++i) {
+        QWidget* edit = probe().edit(static_cast<InputId>(i));
+        edit->setFocus();
+        ASSERT_TRUE(pane()->isVisible());
+        EXPECT_FALSE(covered(edit)) << "lies over " << edit->objectName().toStdString();
+    }
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -800,9 +839,10 @@ class WhatIfRisk : public WhatIf, public ::testing::WithParamInterface<PlaceRow>
     RiskTab* tab() const { return static_cast<RiskTab*>(find("RiskPage")); }
     QTableWidget* table() const { return find<QTableWidget>("RiskTable"); }
     RiskChart* chart() const { return static_cast<RiskChart*>(find("RiskChart")); }
+    // By its row's title as a screen reader says it, on one line however it is drawn.
     QString cell(const char* figure, int column) const {
         for (int r = 0; r < table()->rowCount(); ++r)
-            if (table()->verticalHeaderItem(r)->text() == figure)
+            if (table()->verticalHeaderItem(r)->data(Qt::AccessibleTextRole).toString() == figure)
                 return table()->item(r, column) ? table()->item(r, column)->text() : QString();
         ADD_FAILURE() << "no row " << figure;
         return {};
@@ -826,9 +866,9 @@ TEST_P(WhatIfRisk, FiguresAndCurvesOfTheLibraryFollowingTheForm) {
         for (std::size_t c = 0; c < risk.strategies.size(); ++c) {
             const StrategyRisk& s = risk.strategies[c];
             const int col = static_cast<int>(c);
-            EXPECT_EQ(cell("Mean", col), money(s.mean));
-            EXPECT_EQ(cell("5th percentile", col), money(s.percentiles[0]));
-            EXPECT_EQ(cell("Mean of the worst 5 %", col), money(s.worstFivePercentMean));
+            EXPECT_EQ(cell("Average", col), money(s.mean));
+            EXPECT_EQ(cell("1 in 20 below", col), money(s.percentiles[0]));
+            EXPECT_EQ(cell("Average, worst 1 in 20", col), money(s.worstFivePercentMean));
             EXPECT_EQ(cell("Chance of a loss", col),
                       QString::number(100 * s.probabilityOfLoss, 'f', 1) + " %");
             // A cumulative curve: rising from near 0 to near 1.
@@ -854,7 +894,8 @@ TEST_P(WhatIfRisk, FiguresAndCurvesOfTheLibraryFollowingTheForm) {
     expectFigures(withPut);
     // The fair premium beside the box, a quote or not.
     const double fair = *fairPremium(positions(), withPut, 74);
-    EXPECT_EQ(text("RiskPutFair"), "Fair premium " + money(fair));
+    EXPECT_EQ(text("RiskPutFair"),
+              "Fair premium " + money(fair) + ": what the put pays back on average");
     EXPECT_TRUE(text("RiskLrpFair").isEmpty());
 
     // Another head count on the Targets tab: the figures follow it.
@@ -943,11 +984,78 @@ TEST_P(WhatIfRisk, EveryFigureAndHintShowsWhole) {
         rows += table()->rowHeight(r);
     EXPECT_GE(table()->height(), rows);
     EXPECT_LE(table()->width(), tab()->width());
-    if (!row.docked) {                         // in view in the pane as it is, not scrolled
+    if (!row.docked) { // whole in the pane's height: one scroll shows every figure at once
         QWidget* seen = tab()->parentWidget(); // the scroll area's viewport
-        const QPoint bottom = table()->mapTo(seen, QPoint(0, table()->height()));
-        EXPECT_LE(bottom.y(), seen->height());
+        EXPECT_LE(table()->height(), seen->height());
     }
+}
+
+// Typing in the Risk tab moves nothing under the pointer: the boxes and the table stay where
+// they are while fair premiums, notes and problems come and go.
+TEST_F(WhatIf, RiskKeepsItsLayoutWhileTyping) {
+    start();
+    showTab(WhatIfPane::riskTab);
+    auto* tab = static_cast<RiskTab*>(find("RiskPage"));
+    QTRY_VERIFY_WITH_TIMEOUT(!tab->busy(), 10000);
+    const auto places = [this] {
+        std::vector<QPoint> at;
+        for (const char* name : {"RiskPutStrike", "RiskPutPremium", "RiskLrpCoverage",
+                                 "RiskLrpPremium", "RiskTarget", "RiskTable"})
+            at.push_back(find(name)->pos());
+        return at;
+    };
+    const std::vector<QPoint> before = places();
+    for (const auto& [name, typed] : {std::pair{"RiskPutStrike", "74"},
+                                      {"RiskPutPremium", "1.8"},
+                                      {"RiskPutPremium", ""},
+                                      {"RiskLrpCoverage", "73.50"},
+                                      {"RiskVolatility", "abc"},
+                                      {"RiskVolatility", ""}}) {
+        find<QLineEdit>(name)->setText(typed);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->busy(), 10000);
+        QApplication::processEvents();
+        EXPECT_EQ(places(), before) << name << " '" << typed << "'";
+    }
+    EXPECT_FALSE(text("RiskPutFair").isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A screen reader hears each cell with its strategy and its row, the row titles on one line,
+// the fair premium with its box; once Tab has left the table, no cell says it has the focus.
+TEST_F(WhatIf, RiskCellsReadWithTheirCaptionsAndOnlyTheFocusedControlSaysSo) {
+    start();
+    showTab(WhatIfPane::riskTab);
+    auto* tab = static_cast<RiskTab*>(find("RiskPage"));
+    find<QLineEdit>("RiskPutStrike")->setText("74");
+    QTRY_VERIFY_WITH_TIMEOUT(!tab->busy() && find<QTableWidget>("RiskTable")->columnCount() == 3,
+                             10000);
+    auto* table = find<QTableWidget>("RiskTable");
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(view && view->tableInterface());
+    QAccessibleInterface* cell = view->tableInterface()->cellAt(0, 2);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), "Put, Chance of a loss: " + table->item(0, 2)->text());
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const QString name =
+            table->model()->headerData(r, Qt::Vertical, Qt::AccessibleTextRole).toString();
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(name.contains('\n')) << name.toStdString();
+    }
+    EXPECT_TRUE(find("RiskPutPremium")->accessibleDescription().contains(text("RiskPutFair")));
+
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Right);
+    EXPECT_EQ(table->selectedItems().size(), 1);
+    EXPECT_TRUE(view->tableInterface()->cellAt(1, 1)->state().focused);
+    QTest::keyClick(table, Qt::Key_Tab);
+    ASSERT_FALSE(table->hasFocus());
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 0; c < table->columnCount(); ++c)
+            EXPECT_FALSE(view->tableInterface()->cellAt(r, c)->state().focused) << r << "," << c;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(table->currentRow(), 1) << "the table's cell is kept for the way back";
+    EXPECT_EQ(table->currentColumn(), 1);
 }
 
 TEST_F(WhatIf, RiskIsNotComputedWhileHiddenAndSaysWhatIsWrong) {

@@ -40,13 +40,17 @@ struct TestServices {
     QStringList errors;
     std::function<bool()> hasPrinter = [] { return true; };
     std::function<bool(QPrinter&)> printDialog;
-    QString exportPath, importPath; // what the pane's file dialogs answer
+    QString exportPath, importPath;      // what the pane's file dialogs answer
+    std::function<void()> showErrorHook; // what the error box does while it shows
 
     WindowServices make(const TempFolder& folder, QSettings* settings = nullptr) {
         WindowServices s;
         s.caseFile = folder.casePath();
         s.today = [] { return kFixedToday; };
-        s.showError = [this](QWidget&, const QString& text) { errors << text; };
+        s.showError = [this](QWidget&, const QString& text) {
+            errors << text;
+            if (showErrorHook) showErrorHook();
+        };
         s.hasDefaultPrinter = [this] { return hasPrinter(); };
         s.runPrintDialog = [this](QWidget&, QPrinter& printer) {
             return printDialog && printDialog(printer);

@@ -224,9 +224,9 @@ describe('the figures are the command line\'s', () => {
       // says it for a floor given without its premium).
       const fairArgs = cliArgs.map((a, k) => (['--put', '--lrp'].includes(cliArgs[k - 1]) ? a.split(':')[0] : a));
       const fair = Object.fromEntries([...cli(['risk', ...fairArgs]).matchAll(/^(Put|LRP) at .*: the fair premium, (\S+) per CWT/gm)].map((m) => [m[1], m[2]]));
-      assert.equal(await page.$eval('#risk-putPremium-fair', (s) => s.textContent), fair.Put ? `Fair premium ${fair.Put}` : '');
+      assert.equal(await page.$eval('#risk-putPremium-fair', (s) => s.textContent), fair.Put ? `Fair premium ${fair.Put}: what the put pays back on average` : '');
       assert.equal(await page.$eval('#risk-lrpPremium-fair', (s) => s.textContent),
-        fair.LRP ? `Fair premium ${fair.LRP}; a quote is after its subsidy` : '');
+        fair.LRP ? `Fair premium ${fair.LRP}: what LRP pays back on average, before subsidy` : '');
     });
   }
 
