@@ -140,7 +140,7 @@ TEST_F(CliLink, DamagedLinksChangeNothing) {
           "varelto-cli: the link is damaged: the position of Misc, 20001, is outside its range "
           "0 to 20000\n"},
          {"control bytes, shown escaped",
-          {"--link", good.substr(0, good.rfind('.')) + ".\x1B[2J\r\x01"},
+          {"--link", unchecked.substr(0, unchecked.rfind('.')) + ".\x1B[2J\r\x01"},
           usEnglish(),
           2,
           "varelto-cli: the link is damaged: the position of Misc ('\\x1B[2J\\x0D\\x01') is not "

@@ -80,7 +80,10 @@ TEST(WideCase, BeyondTodaysRangesIsBroughtInOrRefused) {
               "line 2, column 13 (SellPrice): Sell price is invalid, use a number between $0.00 "
               "and 1000.00");
 
-    const std::string fragment = caseLinkFragment("Beyond", winterPen());
+    // A position changed in a link with a check breaks the check first: the range is read in a
+    // link written before links carried one.
+    const std::string checked = caseLinkFragment("Beyond", winterPen());
+    const std::string fragment = "v1" + checked.substr(2, checked.rfind('.') - 2);
     const std::string tooFar = fragment.substr(0, fragment.rfind('.')) + ".20001";
     EXPECT_EQ(readCaseLink(tooFar).problem,
               "the link is damaged: the position of Misc, 20001, is outside its range 0 to "

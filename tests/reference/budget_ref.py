@@ -12,7 +12,7 @@ Python operation, written in the order and grouping of the calculation table.
 """
 
 import re
-from dataclasses import dataclass, field
+from dataclasses import dataclass, field, replace
 from fractions import Fraction
 
 # --------------------------------------------------------------------------------------------
@@ -261,6 +261,22 @@ def rejection_lines(row):
     return ["Retry", "", row.invalid_line, row.range_line]
 
 
+# Today's ranges, the switch for today's prices and weights: the upper ends they move (the issue's
+# figures); the lower ends and every other input stay. Off by default, a value they would take
+# is refused with one more line saying how to turn them on.
+TODAY_HIGHEST = {"BeginWt": 1500, "EndWt": 2500, "PurchPrice": 1000.0, "SellPrice": 1000.0,
+                 "ProcCharge": 200.0, "PregCheck": 200.0, "Vet": 200.0, "Haul": 200.0,
+                 "HaulS": 200.0, "Misc": 200.0}
+TODAY_ACCEPT_LINE = ("Today's ranges accept this value: add --ranges today, or set "
+                     "VARELTO_RANGES=today.")
+
+
+def today_accepts(row, text, loc):
+    if row.id not in TODAY_HIGHEST:
+        return False
+    return check_typed(replace(row, highest=TODAY_HIGHEST[row.id]), text, loc)[0] == "accepted"
+
+
 # --------------------------------------------------------------------------------------------
 # The fifteen steps
 
@@ -471,6 +487,21 @@ def report_lines(case_name, date_text, input_texts, result_texts):
 # The command line's expected behaviour
 
 
+def shown_escaped(message):
+    """A message as the terminal is given it: control characters as escapes, C0 and DEL as
+    \\xHH, C1 as \\u00HH ("'\\t1'" -> "'\\x091'")."""
+    out = []
+    for ch in message:
+        code = ord(ch)
+        if code < 0x20 or code == 0x7F:
+            out.append("\\x%02X" % code)
+        elif 0x80 <= code <= 0x9F:
+            out.append("\\u00%02X" % code)
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
 def with_full_stop(message):
     return message + "." if message and message[-1] > "." else message
 
@@ -489,9 +520,12 @@ def expected_report(ops, date, loc):
         if outcome == "accepted":
             pos[ident] = payload
         elif outcome == "range":
-            return "", "".join(line + "\n" for line in rejection_lines(row)), 2
+            lines = rejection_lines(row)
+            if today_accepts(row, text, loc):
+                lines.append(TODAY_ACCEPT_LINE)
+            return "", "".join(line + "\n" for line in lines), 2
         else:
-            return "", with_full_stop(payload) + "\n", 2
+            return "", shown_escaped(with_full_stop(payload)) + "\n", 2
     budget = compute_budget(pos)
     if budget.failure is not None:
         return "", with_full_stop(budget.failure.message) + "\n", 3

@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "accepted value, 7 lbs."},
         TypingCase{"out_of_range_stays", InputId::veterinary, typing(InputId::veterinary, "0"),
                    "50", 500,
-                   "Veterinary check charge is invalid, use a number between $0.00 and 10.00", "",
+                   "Veterinary check charge is invalid, use a number between $0.00 and 10.00. "
+                   "Today's ranges accept this value: tick Today's ranges next to the About "
+                   "button.",
+                   "",
                    "Waiting for Veterinary / Medical costs: these figures are for its last "
                    "accepted value, $5.00 per head."},
         TypingCase{"leaving_a_box_that_does_not_read", InputId::beginWeight,
