@@ -72,8 +72,10 @@ std::string changeText(const InputDef& def, const ChangeWords& words, std::int64
 
 std::string signedInputText(const InputDef& def, std::int64_t change, const LocaleFormat& fmt) {
     if (change == 0) return displayText(def, 0, fmt);
-    return (change > 0 ? "+" : "-") +
-           displayText(def, static_cast<std::int32_t>(std::llabs(change)), fmt);
+    // Built by appending: GCC 12 warns falsely at -O3 on a literal plus a string.
+    std::string text(1, change > 0 ? '+' : '-');
+    text += displayText(def, static_cast<std::int32_t>(std::llabs(change)), fmt);
+    return text;
 }
 
 std::string resultCaption(OutputId id) {

@@ -55,8 +55,10 @@ void refuseFailure(CloseoutSide side, const BudgetValues& values) {
 void writeCsv(const CloseoutTexts& texts, std::ostream& out) {
     const auto row = [&](std::initializer_list<std::string_view> fields) {
         std::string text;
-        for (std::string_view field : fields)
-            text += (text.empty() ? "" : ",") + csvField(field);
+        for (std::string_view field : fields) {
+            if (!text.empty()) text += ',';
+            text += csvField(field);
+        }
         if (!(out << text << "\r\n")) throw OutputFailed{};
     };
     out << "section,id,caption,budget,actual,difference,words\r\n";
@@ -67,9 +69,10 @@ void writeCsv(const CloseoutTexts& texts, std::ostream& out) {
              ""});
     for (std::size_t d = 0; d < texts.drivers.size(); ++d) {
         std::string ids;
-        for (int i = 0; i < kDrivers[d].count; ++i)
-            ids += (i > 0 ? " " : "") +
-                   std::string(inputDef(kDrivers[d].inputs[static_cast<std::size_t>(i)]).id);
+        for (int i = 0; i < kDrivers[d].count; ++i) {
+            if (i > 0) ids += ' ';
+            ids += inputDef(kDrivers[d].inputs[static_cast<std::size_t>(i)]).id;
+        }
         row({"driver", ids, texts.drivers[d].caption, "", "", texts.drivers[d].amount,
              texts.drivers[d].words});
     }

@@ -19,8 +19,9 @@ const calculator = (locale) => {
   return calculators.get(key);
 };
 
-// What `varelto-cli report` prints for operations on the default case.
-function report(ops, [year, month, day], locale) {
+// What `varelto-cli report` prints for operations on the default case; todayLine, the command
+// line's words for a refused value that today's ranges take.
+function report(ops, [year, month, day], locale, todayLine) {
   const positions = inputs.map((row) => row.defaultPos);
   for (const [op, id, arg] of ops) {
     const i = index.get(id);
@@ -31,7 +32,10 @@ function report(ops, [year, month, day], locale) {
     const text = arg === '' ? calculator(locale).emptyText(i) : arg;
     const check = calculator(locale).checkTyped(i, text);
     if (check.outcome === 'accepted') positions[i] = check.position;
-    else if (check.outcome === 'outOfRange') return { stdout: '', stderr: inputs[i].rejection.map((l) => `${l}\n`).join(''), status: 2 };
+    else if (check.outcome === 'outOfRange') {
+      const lines = check.todayAccepts ? [...inputs[i].rejection, todayLine] : inputs[i].rejection;
+      return { stdout: '', stderr: lines.map((l) => `${l}\n`).join(''), status: 2 };
+    }
     else return { stdout: '', stderr: `${engine.withFullStop(check.error)}\n`, status: 2 };
   }
   const budget = calculator(locale).computeBudget(positions);
@@ -45,7 +49,7 @@ test('the reference sweep gives the desktop texts byte for byte', () => {
   const sweep = JSON.parse(readFileSync(path.join(repo, 'build-web/sweep.json'), 'utf8'));
   assert.ok(sweep.length > 900, `only ${sweep.length} cases in the sweep`);
   const mismatches = sweep.filter((c) => {
-    const got = report(c.ops, c.date, c.locale);
+    const got = report(c.ops, c.date, c.locale, c.todayAcceptLine);
     return got.stdout !== c.expected.stdout || got.stderr !== c.expected.stderr || got.status !== c.expected.status;
   });
   const statuses = new Set(sweep.map((c) => c.expected.status));

@@ -287,15 +287,17 @@ describe('the form', () => {
 });
 
 describe("today's ranges", () => {
-  const sellRetry = ['Retry', '', 'Sell price is invalid', 'use a number between $0.00 and 150.00'];
   const accepts = "Today's ranges accept this value: tick Today's ranges next to the About button.";
 
   test('the switch widens the boxes, is remembered, and a wide case is brought back into range when cleared', async () => {
     const page = await openPage(session.chromium.browser, session.server.url);
     try {
       assert.equal(await page.$eval('#today-ranges', (box) => box.checked), false);
+      // Refused as the page refuses while typing: the reason beside the box, no message.
       await enter(page, 'SellPrice', '235');
-      assert.deepEqual((await shown(page)).message, [...sellRetry, accepts]);
+      assert.equal((await shown(page)).message, null);
+      assert.equal(await page.$eval('#problem-SellPrice', (p) => p.textContent),
+        `Sell price is invalid, use a number between $0.00 and 150.00. ${accepts}`);
 
       await page.click('#today-ranges');
       await enter(page, 'SellPrice', '235');

@@ -40,7 +40,8 @@ def main():
         stdout, stderr, status = ref.expected_report(ops, date, loc)
         out.append({"locale": locale_settings(loc), "localeName": locale_name,
                     "ops": [list(op) for op in ops], "date": list(date),
-                    "expected": {"stdout": stdout, "stderr": stderr, "status": status}})
+                    "expected": {"stdout": stdout, "stderr": stderr, "status": status},
+                    "todayAcceptLine": ref.TODAY_ACCEPT_LINE})
     json.dump(out, sys.stdout, ensure_ascii=False)
 
 

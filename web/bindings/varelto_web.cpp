@@ -176,6 +176,9 @@ class Calculator {
         out.set("outcome", std::string(kOutcomes[static_cast<int>(check.outcome)]));
         out.set("position", check.position);
         out.set("error", check.error);
+        // Refused under the default ranges, taken under today's.
+        out.set("todayAccepts", check.outcome == TypedCheck::Outcome::outOfRange &&
+                                    todayRangesAccept(static_cast<InputId>(index), text, fmt_));
         return out;
     }
 

@@ -58,6 +58,7 @@ export interface TypedCheck {
   outcome: 'accepted' | 'outOfRange' | 'notANumber' | 'overflow';
   position: number; // when accepted
   error: string;    // "'abc' is not a valid floating point value", without a full stop
+  todayAccepts: boolean; // refused under the default ranges, taken under today's
 }
 
 export interface Budget {

@@ -371,7 +371,7 @@ class WhatIf {
             sortKeys[k].order = k;
         }
         val out = val::array();
-        for (const std::size_t index : caseOrder(sortKeys, ascending))
+        for (const std::size_t index : varelto::caseOrder(sortKeys, ascending))
             out.call<void>("push", static_cast<unsigned>(index));
         return out;
     }
