@@ -87,7 +87,7 @@ case "${1:-}" in
         npm_packages
         python3 tests/web/sweep_cases.py >build-web/sweep.json
         node --test tests/web/engine.test.mjs tests/web/page.test.mjs tests/web/whatif.test.mjs \
-            tests/web/tls.test.mjs
+            tests/web/closeout.test.mjs tests/web/tls.test.mjs
         ;;
     bench)
         build

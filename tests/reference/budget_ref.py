@@ -506,9 +506,11 @@ def with_full_stop(message):
     return message + "." if message and message[-1] > "." else message
 
 
-def expected_report(ops, date, loc):
+def expected_report(ops, date, loc, escaped=True):
     """ops: [("pos", id, int) | ("set", id, text)] applied left to right on the default case;
-    date: (y, m, d). Returns (stdout, stderr, exit status)."""
+    date: (y, m, d). Returns (stdout, stderr, exit status); escaped: control characters in a
+    message as the command line shows them on a terminal (the engine's own text has them as
+    typed)."""
     pos = default_positions()
     for op, ident, arg in ops:
         row = INPUTS[ident]
@@ -525,7 +527,8 @@ def expected_report(ops, date, loc):
                 lines.append(TODAY_ACCEPT_LINE)
             return "", "".join(line + "\n" for line in lines), 2
         else:
-            return "", shown_escaped(with_full_stop(payload)) + "\n", 2
+            message = with_full_stop(payload)
+            return "", (shown_escaped(message) if escaped else message) + "\n", 2
     budget = compute_budget(pos)
     if budget.failure is not None:
         return "", with_full_stop(budget.failure.message) + "\n", 3

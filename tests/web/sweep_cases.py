@@ -4,7 +4,8 @@ of the WebAssembly engine:
     python3 tests/web/sweep_cases.py [--seed 20240305] [--count 600] [--near-ties 300] > sweep.json
 
 Each case: the locale's settings, the operations on the default case, the date, and the
-command line's expected stdout, stderr and exit status (budget_ref.expected_report).
+command line's expected stdout, stderr and exit status (budget_ref.expected_report), control
+characters in a message as typed rather than escaped for a terminal.
 """
 
 import argparse
@@ -37,7 +38,8 @@ def main():
     out = []
     for locale_name, ops, date in cases:
         loc = crosscheck.LOCALES[locale_name]
-        stdout, stderr, status = ref.expected_report(ops, date, loc)
+        # The engine's texts, before the command line escapes control characters for a terminal.
+        stdout, stderr, status = ref.expected_report(ops, date, loc, escaped=False)
         out.append({"locale": locale_settings(loc), "localeName": locale_name,
                     "ops": [list(op) for op in ops], "date": list(date),
                     "expected": {"stdout": stdout, "stderr": stderr, "status": status},
