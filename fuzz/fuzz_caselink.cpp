@@ -40,8 +40,11 @@ void checkRead(std::string_view text) {
     }
     require(read.problem.empty(), "an accepted link also gave a problem", text);
     const varelto::LinkedCase& linked = *read.linked;
-    for (std::size_t i = 0; i < varelto::inputTable().size(); ++i) {
-        const varelto::InputDef& def = varelto::inputTable()[i];
+    // A link carries positions up to today's ranges; the face that opens it brings them into
+    // its own.
+    const auto& table = varelto::inputTable(varelto::RangeSet::today);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const varelto::InputDef& def = table[i];
         const std::int32_t position = linked.inputs.positions[i];
         require(position >= def.minPos && position <= def.maxPos,
                 "an accepted position lies outside its range", text);
