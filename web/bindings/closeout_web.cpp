@@ -26,12 +26,8 @@ namespace {
 
 using emscripten::val;
 using web::arrayOf;
+using web::cssColour;
 using web::positionsFrom;
-
-std::string cssColour(Rgb rgb) {
-    return "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + "," +
-           std::to_string(rgb.blue) + ")";
-}
 
 val rowsOf(const std::vector<CloseoutRowView>& rows) {
     val out = val::array();

@@ -4,6 +4,7 @@
 
 #include "model/format.h"
 #include "model/inputs.h"
+#include "screen/whatif_sensitivity.h"
 
 #include <emscripten/val.h>
 
@@ -22,6 +23,12 @@ template <typename Range> val arrayOf(const Range& items) {
     for (const auto& item : items)
         out.call<void>("push", val(std::string(item)));
     return out;
+}
+
+// A colour as CSS writes it: "rgb(33,102,172)".
+inline std::string cssColour(Rgb rgb) {
+    return "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + "," +
+           std::to_string(rgb.blue) + ")";
 }
 
 // {currencySymbol, positiveCurrencyFormat, negativeCurrencyFormat, thousandSeparator,

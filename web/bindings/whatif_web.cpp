@@ -38,13 +38,9 @@ namespace {
 
 using emscripten::val;
 using web::arrayOf;
+using web::cssColour;
 using web::inputAt;
 using web::positionsFrom;
-
-std::string cssColour(Rgb rgb) {
-    return "rgb(" + std::to_string(rgb.red) + "," + std::to_string(rgb.green) + "," +
-           std::to_string(rgb.blue) + ")";
-}
 
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
