@@ -68,7 +68,8 @@ TEST(CloseoutRows, TableRowsAndBarsSortedEitherSideOfZero) {
     ASSERT_GE(view.ticks.size(), 3u);
     EXPECT_EQ(view.ticks.front().at, 0.0);
     EXPECT_EQ(view.ticks.back().at, 1.0);
-    EXPECT_TRUE(std::ranges::any_of(view.ticks, [&](const CloseoutTick& tick) {
+    // std::any_of, not std::ranges::any_of: emscripten's libc++ 14 has no ranges algorithms.
+    EXPECT_TRUE(std::any_of(view.ticks.begin(), view.ticks.end(), [&](const CloseoutTick& tick) {
         return tick.text == "$0.00" && tick.at == view.zeroAt;
     }));
 }
