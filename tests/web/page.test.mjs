@@ -27,7 +27,14 @@ const session = siteAndBrowser();
 // The results the summary strip holds: the net return per head and the two break-even prices.
 const STRIP = ['GretMV', 'BESell', 'BEpurch'];
 
-const scratch = () => mkdtempSync(path.join(tmpdir(), 'varelto-web-'));
+// Scratch folders, removed when the file's tests end, whether they passed or not.
+const scratches = [];
+const scratch = () => {
+  const dir = mkdtempSync(path.join(tmpdir(), 'varelto-web-'));
+  scratches.push(dir);
+  return dir;
+};
+after(() => { for (const dir of scratches) rmSync(dir, { recursive: true, force: true }); });
 
 // What axe-core finds against WCAG 2.1 AA in the page as it is.
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
