@@ -7,7 +7,7 @@ run_pkgs="g++ cmake make qt6-base-dev libgl-dev libicu-dev fonts-liberation loca
 test_pkgs="$run_pkgs googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
  xvfb xauth xdotool x11-utils imagemagick cups printer-driver-cups-pdf
  appstream desktop-file-utils dpkg-dev lintian clang libclang-rt-14-dev util-linux file python3 libx11-dev
- libxdamage-dev emscripten nodejs chromium nginx at-spi2-core python3-pyatspi dbus-x11"
+ libxdamage-dev emscripten nodejs chromium nginx openssl at-spi2-core python3-pyatspi dbus-x11"
 case "${1:-run}" in
     run) want=$run_pkgs ;;
     test) want=$test_pkgs ;;
